@@ -1,0 +1,62 @@
+# Project-wide compile settings and helpers shared by every folder.
+
+function(quarn_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+endfunction()
+
+# Adds C++ sources (relative to the calling folder) to the one application library.
+function(quarn_sources)
+  set(abs)
+  foreach(f IN LISTS ARGN)
+    list(APPEND abs "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
+  target_sources(quarnlib PRIVATE ${abs})
+  # The generated QML type registration includes headers by file name alone, so header names
+  # must be unique across the areas.
+  target_include_directories(quarnlib PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# Adds QML files (relative to the calling folder) to the Quarn QML module, flattened to their
+# file names so every view is importable as a plain type of "Quarn".
+function(quarn_qml)
+  set(abs)
+  foreach(f IN LISTS ARGN)
+    set(p "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+    list(APPEND abs "${p}")
+  endforeach()
+  # Generated rules must live in the library's own folder: collected here, added by quarn_finish().
+  set_property(GLOBAL APPEND PROPERTY QUARN_QML_FILES ${abs})
+endfunction()
+
+# Adds packaged pictures and other files (relative to the calling folder) under qrc:/assets/...
+function(quarn_assets)
+  set(abs)
+  foreach(f IN LISTS ARGN)
+    list(APPEND abs "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QUARN_ASSET_FILES ${abs})
+endfunction()
+
+# Called once in src/ after every area: adds the collected QML files and assets.
+function(quarn_finish)
+  get_property(qml GLOBAL PROPERTY QUARN_QML_FILES)
+  get_property(assets GLOBAL PROPERTY QUARN_ASSET_FILES)
+  # Source-file properties are per folder, so they are set here, where the rules are made.
+  foreach(p IN LISTS qml)
+    get_filename_component(name "${p}" NAME)
+    set_source_files_properties("${p}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+    if(name MATCHES "^(Theme|L10n)\\.qml$")
+      set_source_files_properties("${p}" PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+  endforeach()
+  foreach(p IN LISTS assets)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/assets" "${p}")
+    set_source_files_properties("${p}" PROPERTIES QT_RESOURCE_ALIAS "${rel}")
+  endforeach()
+  if(qml)
+    qt_target_qml_sources(quarnlib QML_FILES ${qml})
+  endif()
+  if(assets)
+    qt_add_resources(quarnlib "quarn_assets" PREFIX "/assets" FILES ${assets})
+  endif()
+endfunction()

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Quarn
+
+// The root window: one frameless 508 × 438 window whose StackView follows the router.
+ApplicationWindow {
+    id: window
+    title: AppWindow.title
+    width: AppWindow.designWidth
+    height: AppWindow.designHeight
+    minimumWidth: width
+    minimumHeight: height
+    maximumWidth: width
+    maximumHeight: height
+    flags: Qt.Window | Qt.FramelessWindowHint
+    visible: true
+    color: "transparent"
+    font.family: Theme.fontFamily
+
+    WindowFrame {
+        anchors.fill: parent
+        window: window
+
+        StackView {
+            id: stack
+            anchors.fill: parent
+            Component.onCompleted: {
+                Router.navigator = stack
+                stack.push(Router.pageUrl(Router.location), {}, StackView.Immediate)
+            }
+            Component.onDestruction: Router.navigator = null
+
+            Connections {
+                target: Router
+                function onNavigated(action, path) {
+                    const url = Router.pageUrl(path)
+                    const op = Router.animates(path) ? StackView.PushTransition : StackView.Immediate
+                    if (action === Router.Go)
+                        stack.replace(null, url, {}, StackView.Immediate)
+                    else if (action === Router.Push)
+                        stack.push(url, {}, op)
+                    else
+                        stack.pop(Router.animates(stack.currentItem ? stack.currentItem.routePath || "" : "")
+                                  ? StackView.PopTransition : StackView.Immediate)
+                }
+            }
+        }
+    }
+
+    ToastHost {
+        id: toastHost
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+import Quarn
+
+// Placeholder for the toast host; toasts arrive with the shared utilities.
+Item {
+}

@@ -1,0 +1,33 @@
+#include "app/global_auth_listener.h"
+
+#include "app/router.h"
+#include "core/auth/unauthorized_signal.h"
+#include "core/state/root_scope.h"
+#include "features/auth/auth_controller.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace quarn {
+
+namespace {
+QCoro::Task<void> signOut(AuthController* auth) {
+  // A refused call (a sign-out already running) is the login state's own answer.
+  co_await auth->logout();
+}
+}  // namespace
+
+GlobalAuthListener::GlobalAuthListener(RootScope& scope, QObject* parent) : QObject(parent) {
+  AuthController* auth = &authControllerProvider(scope);
+  Router* router = &rootNavKey(scope);
+
+  unauthorizedSignalProvider(scope).listen(this, [auth](const UnauthorizedEvent& prev, const UnauthorizedEvent& next) {
+    if (next.sequence != prev.sequence) signOut(auth);
+  });
+  auth->watch(
+      this, [](const AuthState& s) { return s.userLoginStatus; },
+      [router](UserLoginStatus status) {
+        if (status == UserLoginStatus::inputPhone && router->navigator()) router->go(QStringLiteral("/qrLogin"));
+      });
+}
+
+}  // namespace quarn

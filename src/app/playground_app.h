@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QSystemTrayIcon;
+
+namespace quarn {
+
+class RootScope;
+class GlobalAuthListener;
+
+// The root of the client: wires the services without a view of their own, follows the accent
+// theme and the chosen language (refreshing globalL10n on every change), and hosts the router
+// and the root QML view.
+class PlaygroundApp : public QObject {
+  Q_OBJECT
+ public:
+  explicit PlaygroundApp(RootScope& scope, QObject* parent = nullptr);
+  ~PlaygroundApp() override;
+
+  // Loads the root view into `engine`.
+  bool load(QQmlApplicationEngine& engine);
+
+  // The application builder: recomputes the localisation in force and publishes it.
+  void rebuild();
+
+ private:
+  RootScope& _scope;
+  std::unique_ptr<GlobalAuthListener> _authListener;
+  std::unique_ptr<QSystemTrayIcon> _tray;
+};
+
+}  // namespace quarn

@@ -1,0 +1,111 @@
+#include "app/router.h"
+
+#include "core/state/qml_scope.h"
+#include "core/state/root_scope.h"
+#include "features/auth/auth_controller.h"
+
+#include <QLoggingCategory>
+
+namespace quarn {
+
+Q_LOGGING_CATEGORY(lcRouter, "quarn.router")
+
+std::optional<QString> loginRedirect(const QString& target, UserLoginStatus status) {
+  if (target == QLatin1String("/splash") || target == QLatin1String("/qrLogin")) return std::nullopt;
+  if (status != UserLoginStatus::main) return QStringLiteral("/qrLogin");
+  return std::nullopt;
+}
+
+Router::Router(Redirect redirect, QObject* parent) : QObject(parent), _redirect(std::move(redirect)) {
+  _stack << QStringLiteral("/splash");
+}
+
+Router* Router::create(QQmlEngine* engine, QJSEngine*) { return qmlFromScope(engine, routerProvider); }
+
+const QList<RouteEntry>& Router::routes() {
+  static const QList<RouteEntry> table = {
+      {QStringLiteral("/splash"), QStringLiteral("SplashScreen.qml"), false},
+      {QStringLiteral("/qrLogin"), QStringLiteral("QrLoginScreen.qml"), false},
+      {QStringLiteral("/home"), QStringLiteral("HomeScreen.qml"), false},
+      {QStringLiteral("/comment"), QStringLiteral("CommentScreen.qml"), false},
+      {QStringLiteral("/setting"), QStringLiteral("SettingPage.qml"), true},
+  };
+  return table;
+}
+
+const RouteEntry* Router::find(const QString& path) {
+  for (const RouteEntry& r : routes()) {
+    if (r.path == path) return &r;
+  }
+  return nullptr;
+}
+
+std::optional<QString> Router::resolve(const QString& target) const {
+  QString at = target;
+  for (int redirects = 0;; ++redirects) {
+    if (!find(at)) return std::nullopt;
+    const std::optional<QString> next = _redirect ? _redirect(at) : std::nullopt;
+    if (!next || *next == at) return at;
+    if (redirects + 1 > kRedirectLimit) return std::nullopt;
+    at = *next;
+  }
+}
+
+bool Router::go(const QString& path) {
+  const std::optional<QString> to = resolve(path);
+  if (!to) {
+    qCWarning(lcRouter) << "no route for" << path;
+    return false;
+  }
+  _stack = QStringList{*to};
+  Q_EMIT locationChanged();
+  Q_EMIT navigated(Go, *to);
+  return true;
+}
+
+bool Router::push(const QString& path) {
+  const std::optional<QString> to = resolve(path);
+  if (!to) {
+    qCWarning(lcRouter) << "no route for" << path;
+    return false;
+  }
+  _stack << *to;
+  Q_EMIT locationChanged();
+  Q_EMIT navigated(Push, *to);
+  return true;
+}
+
+bool Router::pop() {
+  if (_stack.size() <= 1) return false;
+  _stack.removeLast();
+  Q_EMIT locationChanged();
+  Q_EMIT navigated(Pop, _stack.last());
+  return true;
+}
+
+QUrl Router::pageUrl(const QString& path) const {
+  const RouteEntry* r = find(path);
+  return r ? QUrl(QStringLiteral("qrc:/Quarn/") + r->page) : QUrl();
+}
+
+bool Router::animates(const QString& path) const {
+  const RouteEntry* r = find(path);
+  return r && r->transition;
+}
+
+void Router::setNavigator(QObject* navigator) {
+  if (_navigator == navigator) return;
+  _navigator = navigator;
+  Q_EMIT navigatorChanged();
+}
+
+Router& routerProvider(RootScope& scope) {
+  return scope.provide<Router>([&] {
+    AuthController* auth = &authControllerProvider(scope);
+    return new Router([auth](const QString& target) { return loginRedirect(target, auth->userLoginStatus()); });
+  });
+}
+
+Router& rootNavKey(RootScope& scope) { return routerProvider(scope); }
+
+}  // namespace quarn

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "features/auth/auth_state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace quarn {
+
+class RootScope;
+
+struct RouteEntry {
+  QString path;
+  QString page;     // QML file of the screen, relative to the module
+  bool transition;  // the toolkit's default page transition, else none
+};
+
+// The redirect rule: every path but "/splash" and "/qrLogin" goes to "/qrLogin" unless signed in.
+std::optional<QString> loginRedirect(const QString& target, UserLoginStatus status);
+
+// The router: the five routes, the initial location "/splash", a redirect before every
+// navigation (at most five in a row), go / push / pop. QML's root StackView follows
+// `navigated` and registers itself as the navigator.
+class Router : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+  Q_PROPERTY(QStringList stack READ stack NOTIFY locationChanged)
+  Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+ public:
+  enum Action { Go, Push, Pop };
+  Q_ENUM(Action)
+
+  static constexpr int kRedirectLimit = 5;
+  using Redirect = std::function<std::optional<QString>(const QString& target)>;
+
+  explicit Router(Redirect redirect, QObject* parent = nullptr);
+  static Router* create(QQmlEngine* engine, QJSEngine*);
+
+  static const QList<RouteEntry>& routes();
+  static const RouteEntry* find(const QString& path);
+
+  QString location() const { return _stack.isEmpty() ? QString() : _stack.last(); }
+  QStringList stack() const { return _stack; }
+
+  // The path a navigation to `target` ends at after redirects; none when the target is
+  // unknown or the redirects do not settle within the limit.
+  std::optional<QString> resolve(const QString& target) const;
+
+  // Replace the whole stack with `path`.
+  Q_INVOKABLE bool go(const QString& path);
+  // Put `path` on top of the stack.
+  Q_INVOKABLE bool push(const QString& path);
+  // Remove the top page; false when it is the last one.
+  Q_INVOKABLE bool pop();
+  Q_INVOKABLE QUrl pageUrl(const QString& path) const;
+  Q_INVOKABLE bool animates(const QString& path) const;
+
+  QObject* navigator() const { return _navigator; }
+  void setNavigator(QObject* navigator);
+
+ Q_SIGNALS:
+  void locationChanged();
+  void navigatorChanged();
+  // action: Go, Push or Pop; path: the page now on top.
+  void navigated(int action, const QString& path);
+
+ private:
+  Redirect _redirect;
+  QStringList _stack;
+  QPointer<QObject> _navigator;
+};
+
+// The router of the root scope; its redirect reads the login status afresh each time.
+Router& routerProvider(RootScope& scope);
+// The navigator key: the router itself, whose navigator exists once the root view is up.
+Router& rootNavKey(RootScope& scope);
+
+}  // namespace quarn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/platform/clock.h"
+#include "core/platform/folders.h"
+#include "core/platform/process_runner.h"
+#include "core/platform/stores.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace quarn {
+
+// The platform seams one root scope is built over. `Platform::system()` gives the real ones;
+// tests fill the struct with fakes.
+struct Platform {
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<SecureStore> secureStore;
+  std::shared_ptr<PrefsStore> prefs;
+  std::shared_ptr<Folders> folders;
+  std::shared_ptr<ProcessRunner> processes;
+  // The system's preferred languages, most preferred first (BCP-47 names such as "fr-FR").
+  std::function<QStringList()> systemLanguages;
+  // Environment lookup, so tests can pose as another machine.
+  std::function<QString(const QString&)> env;
+
+  static Platform system();
+};
+
+}  // namespace quarn

@@ -1,0 +1,108 @@
+// The router's redirect and navigation, and the global sign-out listener.
+#include "app/global_auth_listener.h"
+#include "app/router.h"
+#include "core/auth/unauthorized_signal.h"
+#include "core/state/root_scope.h"
+#include "features/auth/auth_controller.h"
+#include "test_platform.h"
+
+#include <QtTest>
+
+using namespace quarn;
+
+class TestRouter : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void redirect_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("landing");
+    QTest::newRow("signed out: setting") << "/setting" << false << "/qrLogin";
+    QTest::newRow("signed out: home") << "/home" << false << "/qrLogin";
+    QTest::newRow("signed out: comment") << "/comment" << false << "/qrLogin";
+    QTest::newRow("signed out: splash stays") << "/splash" << false << "/splash";
+    QTest::newRow("signed out: qrLogin stays") << "/qrLogin" << false << "/qrLogin";
+    QTest::newRow("signed in: home passes") << "/home" << true << "/home";
+    QTest::newRow("signed in: setting passes") << "/setting" << true << "/setting";
+    QTest::newRow("signed in: qrLogin passes") << "/qrLogin" << true << "/qrLogin";
+  }
+  void redirect() {
+    QFETCH(QString, target);
+    QFETCH(bool, signedIn);
+    QFETCH(QString, landing);
+    const UserLoginStatus status = signedIn ? UserLoginStatus::main : UserLoginStatus::inputPhone;
+    Router router([status](const QString& t) { return loginRedirect(t, status); });
+    QVERIFY(router.go(target));
+    QCOMPARE(router.location(), landing);
+  }
+
+  void initialStatusAlsoRedirects() {
+    Router router([](const QString& t) { return loginRedirect(t, UserLoginStatus::initial); });
+    QCOMPARE(router.location(), QStringLiteral("/splash"));
+    QVERIFY(router.go(QStringLiteral("/home")));
+    QCOMPARE(router.location(), QStringLiteral("/qrLogin"));
+  }
+
+  void goPushPop() {
+    Router router([](const QString&) { return std::nullopt; });
+    QSignalSpy spy(&router, &Router::navigated);
+    QVERIFY(router.go(QStringLiteral("/home")));
+    QVERIFY(router.push(QStringLiteral("/setting")));
+    QCOMPARE(router.stack(), (QStringList{"/home", "/setting"}));
+    QVERIFY(router.pop());
+    QCOMPARE(router.location(), QStringLiteral("/home"));
+    QVERIFY(!router.pop());  // the last page stays
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(1).at(0).toInt(), int(Router::Push));
+  }
+
+  void unknownPathAndEndlessRedirectsAreRefused() {
+    Router loop([](const QString& t) {
+      return std::optional<QString>(t == QLatin1String("/home") ? QStringLiteral("/setting") : QStringLiteral("/home"));
+    });
+    QVERIFY(!loop.go(QStringLiteral("/home")));
+    QVERIFY(!loop.go(QStringLiteral("/nowhere")));
+    QCOMPARE(loop.location(), QStringLiteral("/splash"));
+  }
+
+  void onlySettingAnimates() {
+    Router router([](const QString&) { return std::nullopt; });
+    for (const RouteEntry& r : Router::routes()) QCOMPARE(router.animates(r.path), r.path == QLatin1String("/setting"));
+    QCOMPARE(router.pageUrl(QStringLiteral("/qrLogin")), QUrl(QStringLiteral("qrc:/Quarn/QrLoginScreen.qml")));
+  }
+
+  void unauthorizedEventsSignOutAndRouteToSignIn() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    AuthController& auth = authControllerProvider(scope);
+    Router& router = routerProvider(scope);
+    GlobalAuthListener listener(scope);
+    QObject navigator;
+    router.setNavigator(&navigator);
+    QVERIFY(router.go(QStringLiteral("/splash")));
+
+    auth.loadToken();  // signed out: the listener routes to "/qrLogin"
+    QCOMPARE(router.location(), QStringLiteral("/qrLogin"));
+    router.go(QStringLiteral("/splash"));
+
+    int logouts = 0;
+    auth.listen(&listener, [&](const AuthState&, const AuthState&) { ++logouts; });
+    unauthorizedSignalProvider(scope).fire();
+    unauthorizedSignalProvider(scope).fire();
+    QCOMPARE(unauthorizedSignalProvider(scope).state().sequence, 2);
+    // Already signed out: the second sign-out replaces the state with an equal one.
+    QCOMPARE(router.location(), QStringLiteral("/splash"));
+    QVERIFY(logouts <= 1);
+  }
+
+  void noNavigatorNoNavigation() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    GlobalAuthListener listener(scope);
+    authControllerProvider(scope).loadToken();
+    QCOMPARE(routerProvider(scope).location(), QStringLiteral("/splash"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRouter)
+#include "tst_router.moc"

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHttpServer;
+class QWebSocketServer;
+class QWebSocket;
+
+namespace quarn::test {
+
+using Json = nlohmann::ordered_json;
+
+// One request as the fake service received it.
+struct FakeRequest {
+  QString method;  // "GET", "POST", ...
+  QString path;    // decoded path, e.g. "/api/v1/content/team"
+  QString rawPath; // the path exactly as sent (percent-encoding kept)
+  QString rawQuery;
+  QUrlQuery query;
+  QList<std::pair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent
+  QByteArray body;
+
+  // The first header of that name (case-insensitive); none when absent.
+  std::optional<QByteArray> header(const QByteArray& name) const;
+  // The body parsed as JSON; a discarded value when it is not JSON.
+  Json json() const;
+  // A query value decoded exactly once ("+" stays "+").
+  QString queryValue(const QString& key) const;
+};
+
+// What a handler answers.
+struct FakeResponse {
+  int status = 200;
+  QByteArray body;
+  QByteArray contentType = "application/json";
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  std::chrono::milliseconds delay{0};  // answer after this much real time
+  bool noAnswer = false;               // never answer (for time-outs)
+
+  static FakeResponse json(int status, const Json& body);
+  static FakeResponse ok(const Json& body) { return json(200, body); }
+  static FakeResponse error(int status, const Json& code, const QString& reason);
+  static FakeResponse raw(int status, QByteArray body, QByteArray contentType);
+  static FakeResponse silence() {
+    FakeResponse r;
+    r.noAnswer = true;
+    return r;
+  }
+};
+
+using FakeHandler = std::function<FakeResponse(const FakeRequest&)>;
+
+// A real HTTP + WebSocket server on 127.0.0.1 (ports chosen by the system) that tests script.
+// Every request is logged; an unscripted path answers 404 {"code":404,"reason":"resource_not_found"}.
+class FakeService : public QObject {
+  Q_OBJECT
+ public:
+  explicit FakeService(QObject* parent = nullptr);
+  ~FakeService() override;
+
+  // Binds both servers; false when that failed.
+  bool start();
+  // Binds the HTTP server to `httpPort` and the WebSocket server to httpPort + 1 (the
+  // client's rule for plain endpoints). false when either port is taken.
+  bool start(quint16 httpPort);
+
+  quint16 port() const { return _port; }
+  quint16 webSocketPort() const;
+  // "http://127.0.0.1:<port>": the service endpoint to configure the client with.
+  QString endpoint() const;
+
+  // Scripts `method` + `path` (the full path, e.g. "/api/v1/auth/refresh-token"). A later
+  // script for the same pair replaces the earlier one. Method "*" matches any method.
+  void on(const QString& method, const QString& path, FakeHandler handler);
+  // Scripts every path that starts with `prefix`.
+  void onPrefix(const QString& method, const QString& prefix, FakeHandler handler);
+  void clearScripts();
+
+  const QList<FakeRequest>& requests() const { return _log; }
+  QList<FakeRequest> requestsTo(const QString& path) const;
+  int countOf(const QString& method, const QString& path) const;
+  void clearLog() { _log.clear(); }
+
+  // WebSocket side: connected clients, the query each connected with, and sending.
+  QList<QUrl> webSocketConnections() const { return _wsUrls; }
+  int connectedWebSockets() const;
+  void sendToWebSockets(const QByteArray& text);
+  void closeWebSockets();
+
+ Q_SIGNALS:
+  void requestArrived(const QString& method, const QString& path);
+  void webSocketConnected(const QUrl& url);
+
+ private:
+  struct Script {
+    QString method;
+    QString path;
+    bool prefix;
+    FakeHandler handler;
+  };
+  const Script* _match(const QString& method, const QString& path) const;
+
+  std::unique_ptr<QHttpServer> _http;
+  std::unique_ptr<QWebSocketServer> _ws;
+  quint16 _port = 0;
+  QList<Script> _scripts;
+  QList<FakeRequest> _log;
+  QList<QWebSocket*> _sockets;
+  QList<QUrl> _wsUrls;
+};
+
+}  // namespace quarn::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/platform/platform.h"
+#include "fake_stores.h"
+#include "manual_clock.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace quarn::test {
+
+// A platform of fakes with handles to each, for building a RootScope in tests.
+struct TestPlatform {
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  std::shared_ptr<FakeSecureStore> secureStore = std::make_shared<FakeSecureStore>();
+  std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
+  std::shared_ptr<TempFolders> folders = std::make_shared<TempFolders>();
+  QStringList systemLanguages{QStringLiteral("en-US")};
+  QHash<QString, QString> env;
+
+  quarn::Platform platform() const;
+};
+
+}  // namespace quarn::test

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the client. Without QUARN_SERVICE_URL the local
+# stand-in service is started beside it and the client talks to that.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/install-deps.sh"
+"$root/tools/build.sh"
+build="${BUILD_DIR:-$root/build}"
+standin_pid=""
+cleanup() { [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${QUARN_SERVICE_URL:-}" ]; then
+  "$build/tools/standin/quarn-standin" --port 47900 &
+  standin_pid=$!
+  export QUARN_SERVICE_URL="http://127.0.0.1:47900"
+  export QUARN_OSS_HOST_SUFFIX="${QUARN_OSS_HOST_SUFFIX:-127.0.0.1}"
+  sleep 0.5
+fi
+# Under Wayland the window cannot place itself: use X11 (XWayland) on Linux desktops.
+if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -n "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=xcb; fi
+"$build/src/quarn" "$@"

@@ -1,0 +1,38 @@
+// The local stand-in service: the fake service with an in-memory data set, so that the client
+// can be started and used on a machine with no account.
+#include "standin.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quarn-standin"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Quarn stand-in service on 127.0.0.1"));
+  parser.addHelpOption();
+  QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP port (WebSocket on port + 1)."),
+                                QStringLiteral("port"), QStringLiteral("47900"));
+  parser.addOption(portOption);
+  parser.process(app);
+
+  bool ok = false;
+  const uint port = parser.value(portOption).toUInt(&ok);
+  if (!ok || port == 0 || port > 65534) {
+    QTextStream(stderr) << "quarn-standin: invalid port " << parser.value(portOption) << "\n";
+    return 2;
+  }
+
+  quarn::test::FakeService service;
+  quarn::standin::installAll(service);
+  if (!service.start(static_cast<quint16>(port)) || service.webSocketPort() != port + 1) {
+    QTextStream(stderr) << "quarn-standin: cannot listen on 127.0.0.1:" << port << " and " << port + 1 << "\n";
+    return 1;
+  }
+  QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "
+                      << service.webSocketPort() << ")\n";
+  QTextStream(stdout).flush();
+  return app.exec();
+}

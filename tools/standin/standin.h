@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fake_service.h"
+
+namespace quarn::standin {
+
+// The account the stand-in signs everybody in as, and its teammates.
+inline constexpr const char* kMyUserId = "1001";
+inline constexpr const char* kMyName = "Lin Qiao";
+
+// Each area scripts its own endpoints over its own in-memory data.
+void installCoreRoutes(quarn::test::FakeService& service);
+void installAuthRoutes(quarn::test::FakeService& service);
+void installUserRoutes(quarn::test::FakeService& service);
+void installMediaRoutes(quarn::test::FakeService& service);
+void installTeamRoutes(quarn::test::FakeService& service);
+void installContentRoutes(quarn::test::FakeService& service);
+
+inline void installAll(quarn::test::FakeService& service) {
+  installCoreRoutes(service);
+  installAuthRoutes(service);
+  installUserRoutes(service);
+  installMediaRoutes(service);
+  installTeamRoutes(service);
+  installContentRoutes(service);
+}
+
+}  // namespace quarn::standin
