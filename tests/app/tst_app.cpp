@@ -1,0 +1,114 @@
+// The root view: the window it opens, the first route it settles on, and language and theme
+// changes reaching bindings that are already on screen.
+#include "app/playground_app.h"
+#include "app/router.h"
+#include "core/config/app_profile.h"
+#include "core/state/root_scope.h"
+#include "l10n/app_localizations.h"
+#include "l10n/locale_controller.h"
+#include "shared/theme/theme_bridge.h"
+#include "test_platform.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace quarn;
+
+class TestApp : public QObject {
+  Q_OBJECT
+
+  struct Root {
+    test::TestPlatform tp;
+    std::unique_ptr<RootScope> scope;
+    std::unique_ptr<PlaygroundApp> app;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+
+    explicit Root(QStringList languages = {QStringLiteral("en-US")}) {
+      tp.systemLanguages = std::move(languages);
+      scope = std::make_unique<RootScope>(tp.platform());
+      app = std::make_unique<PlaygroundApp>(*scope);
+      engine = std::make_unique<QQmlApplicationEngine>();
+      if (app->load(*engine)) window = qobject_cast<QQuickWindow*>(engine->rootObjects().value(0));
+    }
+    ~Root() {
+      engine.reset();
+      app.reset();
+      scope.reset();
+      setGlobalL10n(nullptr);
+    }
+  };
+
+ private Q_SLOTS:
+  void cleanup() { AppProfile::setIdForTesting(QString()); }
+
+  void opensOneFramelessFixedWindow() {
+    Root root;
+    QVERIFY(root.window);
+    QCOMPARE(root.window->title(), QStringLiteral("Quarn"));
+    QCOMPARE(root.window->size(), QSize(508, 438));
+    QCOMPARE(root.window->minimumSize(), QSize(508, 438));
+    QCOMPARE(root.window->maximumSize(), QSize(508, 438));
+    QVERIFY(root.window->flags().testFlag(Qt::FramelessWindowHint));
+  }
+
+  void titleCarriesTheProfile() {
+    AppProfile::setIdForTesting(AppProfile::sanitize(QStringLiteral(" Work Laptop! ")));
+    Root root;
+    QVERIFY(root.window);
+    QCOMPARE(root.window->title(), QString::fromUtf8("Quarn · worklaptop"));
+  }
+
+  void signedOutStartSettlesOnTheSignInRoute() {
+    Root root;
+    Router& router = routerProvider(*root.scope);
+    QTRY_COMPARE(router.location(), QStringLiteral("/qrLogin"));
+    auto* stack = root.window->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);
+    QVERIFY(stack);
+    QObject* navigator = router.navigator();
+    QVERIFY(navigator);
+    QTRY_COMPARE(navigator->property("currentItem").value<QObject*>()->property("routePath").toString(),
+                 QStringLiteral("/qrLogin"));
+    QCOMPARE(navigator->property("depth").toInt(), 1);
+  }
+
+  void languageChangeReachesBindingsAndGlobalL10n() {
+    Root root(QStringList{QStringLiteral("fr-FR")});  // French system: English texts
+    QVERIFY(root.window);
+    QVERIFY(globalL10n());
+    QCOMPARE(globalL10n()->localeName(), QStringLiteral("en"));
+    QQmlComponent component(root.engine.get());
+    component.setData("import QtQuick\nimport Quarn\nText { text: L10n.t(\"Settings\", \"设置\") }", QUrl());
+    std::unique_ptr<QObject> text(component.create());
+    QVERIFY2(text, qPrintable(component.errorString()));
+    QCOMPARE(text->property("text").toString(), QStringLiteral("Settings"));
+
+    localeProvider(*root.scope).setLocale(QStringLiteral("zh"));
+    QCOMPARE(globalL10n()->localeName(), QStringLiteral("zh"));
+    QCOMPARE(text->property("text").toString(), QStringLiteral("设置"));
+    QCOMPARE(tr2(QStringLiteral("Exit"), QStringLiteral("退出")), QStringLiteral("退出"));
+
+    localeProvider(*root.scope).setLocale(std::nullopt);  // back to the system language
+    QCOMPARE(text->property("text").toString(), QStringLiteral("Settings"));
+  }
+
+  void accentChangeRethemesBoundColours() {
+    Root root;
+    QQmlComponent component(root.engine.get());
+    component.setData("import QtQuick\nimport Quarn\nRectangle { color: Theme.primary }", QUrl());
+    std::unique_ptr<QObject> rect(component.create());
+    QVERIFY2(rect, qPrintable(component.errorString()));
+    QCOMPARE(rect->property("color").value<QColor>(), QColor(0x58, 0x56, 0xD6));
+    ThemeBridge::instance()->setAccent(AppTheme::green);
+    // The theme animates to the new accent.
+    QTRY_COMPARE(rect->property("color").value<QColor>(), QColor(0x1C, 0x9C, 0x8B));
+    QCOMPARE(ThemeBridge::instance()->accentName(), QStringLiteral("AppTheme.green"));
+    ThemeBridge::instance()->setAccent(AppTheme::purple);
+  }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
