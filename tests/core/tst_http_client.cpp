@@ -223,6 +223,39 @@ class TestHttpClient : public QObject {
     QCOMPARE(httpErrMsg(std::make_exception_ptr(std::runtime_error("x")), fallback), fallback);
   }
 
+  void reasonTablesFollowTheirRules() {
+    const QStringList keys = knownReasonKeys();
+    QCOMPARE(keys.size(), 146);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 146);
+    static const QRegularExpression limit(QStringLiteral("_(\\d+)$"));
+    static const QRegularExpression required(QStringLiteral("^(.+)_required(?:_v2)?$"));
+    for (const QString& key : keys) {
+      const QString en = errorMessageForReason(key, true).value_or(QString());
+      const QString zh = errorMessageForReason(key, false).value_or(QString());
+      QVERIFY2(!en.isEmpty() && !zh.isEmpty(), qPrintable(key));
+      QVERIFY2(!en.endsWith(u'.') && !zh.endsWith(u'.') && !zh.endsWith(u'。'), qPrintable(key));
+      QVERIFY2(zh != en, qPrintable(key));
+      if (const auto m = limit.match(key); m.hasMatch()) {
+        QVERIFY2(en.contains(m.captured(1)) && zh.contains(m.captured(1)), qPrintable(key));
+      }
+      // Every "…_required" key names request fields, but for a role and for a post's body.
+      const bool field =
+          key != QLatin1String("admin_required") && key != QLatin1String("content_or_attachment_required");
+      if (const auto m = required.match(key); field && m.hasMatch()) {
+        for (const QString& field : m.captured(1).split(QStringLiteral("_and_"))) {
+          QVERIFY2(en.contains(field) && zh.contains(field), qPrintable(key));
+        }
+      }
+    }
+    QCOMPARE(errorMessageForReason(QStringLiteral("no_such_key"), true), std::nullopt);
+    QCOMPARE(localizedReason(QString()), std::nullopt);
+    QCOMPARE(localizedReason(std::nullopt), std::nullopt);
+    setGlobalL10n(lookupAppLocalizations(QStringLiteral("zh")));
+    QCOMPARE(localizedReason(QStringLiteral("date_required")), QStringLiteral("date 必填"));
+    setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
+    QCOMPARE(localizedReason(QStringLiteral("date_required")), QStringLiteral("date is required"));
+  }
+
   void textForm() {
     QCOMPARE(
         ApiException(5001, QStringLiteral("Content not found"), 500, QStringLiteral("content_not_found"))
