@@ -202,6 +202,38 @@ class TestHttpClient : public QObject {
     QCOMPARE(e.message, message);
   }
 
+  void aDoubled401SignsOutOnce() {
+    Session s;
+    s.script(QStringLiteral("/x"), {R"(401 {"code":401})"});
+    s.fake.on(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out"), [](const FakeRequest&) {
+      FakeResponse r = FakeResponse::ok({});
+      r.delay = std::chrono::milliseconds(30);
+      return r;
+    });
+    // A single-flight sign-out like the login state's: a second event while one runs is refused.
+    int started = 0;
+    bool running = false;
+    QObject context;
+    unauthorizedSignalProvider(*s.scope).listen(&context,
+                                                [&](const UnauthorizedEvent&, const UnauthorizedEvent&) {
+                                                  if (running) return;
+                                                  running = true;
+                                                  ++started;
+                                                  [](HttpClient* client, bool* flag) -> QCoro::Task<void> {
+                                                    try {
+                                                      co_await client->post(QStringLiteral("/auth/sign-out"));
+                                                    } catch (const ApiException&) {
+                                                    }
+                                                    *flag = false;
+                                                  }(&s.client(), &running);
+                                                });
+    QVERIFY(runCall(s.client().get(QStringLiteral("/x"))).error);
+    QCOMPARE(s.fired(), 2);
+    QTRY_VERIFY(!running);
+    QCOMPARE(started, 1);
+    QCOMPARE(s.fake.countOf(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out")), 1);
+  }
+
   void httpErrMsgWordsOnlyKnownReasons() {
     setGlobalL10n(lookupAppLocalizations(QStringLiteral("zh")));
     Session s;
