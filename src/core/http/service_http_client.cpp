@@ -131,11 +131,7 @@ QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query
   } catch (HttpFailure& f) {
     failure = std::move(f);
   }
-  if (failure) {
-    if (failure->error) throw *failure->error;
-    throw ApiException(-1, failure->message.isEmpty() ? QStringLiteral("network error") : failure->message,
-                       failure->response ? std::optional<int>(failure->response->status) : std::nullopt);
-  }
+  if (failure) throw apiExceptionOf(*failure);
   if (!isSuccess(response.status)) throw apiExceptionFromResponse(response);
   if (response.body.trimmed().isEmpty()) co_return Json();
   Json parsed = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
