@@ -15,15 +15,22 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QImage photo(int width, int height, quint32 seed) {
+QImage photo(int width, int height, quint32 seed, int noise, int grain) {
   QImage image(width, height, QImage::Format_RGB32);
   QRandomGenerator random(seed);
+  // One noise value per grain × grain block, so that the grain survives scaling down.
+  const int columns = (width + grain - 1) / grain;
+  QList<int> blockNoise(columns * 3);
   for (int y = 0; y < height; ++y) {
+    if (y % grain == 0) {
+      for (int& n : blockNoise) n = int(random.bounded(2 * noise)) - noise;
+    }
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {
-      const int n = int(random.bounded(48)) - 24;
-      line[x] = qRgb(std::clamp(x * 255 / width + n, 0, 255), std::clamp(y * 255 / height + n, 0, 255),
-                     std::clamp(128 + n, 0, 255));
+      const int* n = &blockNoise[x / grain * 3];
+      line[x] = noise >= 127 ? qRgb(128 + n[0], 128 + n[1], 128 + n[2])
+                             : qRgb(std::clamp(x * 255 / width + n[0], 0, 255),
+                                    std::clamp(y * 255 / height + n[1], 0, 255), std::clamp(128 + n[2], 0, 255));
     }
   }
   return image;
@@ -104,17 +111,18 @@ bool makeGif(const QString& path, int frames) {
 }
 
 bool makeVideo(const QString& path, int width, int height, int rotation) {
-  QStringList args{QStringLiteral("-f"),
-                   QStringLiteral("lavfi"),
-                   QStringLiteral("-i"),
-                   QStringLiteral("testsrc=size=%1x%2:rate=10").arg(width).arg(height),
-                   QStringLiteral("-t"),
-                   QStringLiteral("1"),
-                   QStringLiteral("-pix_fmt"),
-                   QStringLiteral("yuv420p")};
-  if (rotation) args << QStringLiteral("-metadata:s:v:0") << QStringLiteral("rotate=%1").arg(rotation);
-  args << path;
-  return ffmpeg(args);
+  const QString plain = rotation ? path + QStringLiteral(".plain.mp4") : path;
+  if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("testsrc=size=%1x%2:rate=10").arg(width).arg(height), QStringLiteral("-t"),
+               QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), plain})) {
+    return false;
+  }
+  if (!rotation) return true;
+  // The display rotation is written when the stream is copied into a new file.
+  const bool ok = ffmpeg({QStringLiteral("-i"), plain, QStringLiteral("-c"), QStringLiteral("copy"),
+                          QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(rotation), path});
+  QFile::remove(plain);
+  return ok;
 }
 
 }  // namespace fixtures

@@ -5,6 +5,7 @@
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
+#include "await_task.h"
 #include "media_fixtures.h"
 #include "test_platform.h"
 
@@ -17,6 +18,9 @@
 #include <QtTest>
 
 using namespace quarn;
+
+// JSON text written with single quotes (easier to read in tables).
+inline QByteArray q(const char* text) { return QByteArray(text).replace('\'', '"'); }
 using namespace std::chrono_literals;
 using test::FakeRequest;
 using test::FakeResponse;
@@ -151,8 +155,8 @@ class TestCos : public QObject {
     QTest::addColumn<int>("requests");
     QTest::newRow("foreign host") << "https://images.example.org/a.jpg" << true << 200 << QByteArray() << 0;
     QTest::newRow("before the root's first build") << "@/desktop/a.jpg" << false << 200 << QByteArray() << 0;
-    QTest::newRow("empty url answer") << "@/desktop/a.jpg" << true << 200 << QByteArray(R"({"url":""})") << 1;
-    QTest::newRow("server error") << "@/desktop/a.jpg" << true << 500 << QByteArray(R"({"code":500})") << 1;
+    QTest::newRow("empty url answer") << "@/desktop/a.jpg" << true << 200 << (q("{'url':''}")) << 1;
+    QTest::newRow("server error") << "@/desktop/a.jpg" << true << 500 << (q("{'code':500}")) << 1;
     QTest::newRow("empty address") << "" << true << 200 << QByteArray() << 0;
   }
   void unsignedAnswers() {
@@ -199,7 +203,7 @@ class TestCos : public QObject {
     // A refused download is an error and stores nothing.
     bool failed = false;
     try {
-      QCoro::waitFor(again.fetch(env.address(QStringLiteral("desktop/d.png")), QStringLiteral("d")));
+      fixtures::awaitTask(again.fetch(env.address(QStringLiteral("desktop/d.png")), QStringLiteral("d")));
     } catch (const std::exception&) {
       failed = true;
     }
@@ -252,17 +256,19 @@ class TestCos : public QObject {
     view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
                                     new CacheImageProvider(quarnImageCacheProvider(*env.scope)));
     view.setColor(Qt::white);
-    const QByteArray qml = QStringLiteral(R"(
-      import QtQuick
-      import Quarn
-      Row {
-        spacing: 12; padding: 12
-        property alias good: good
-        property alias bad: bad
-        CacheImage { id: good; objectName: "good"; file: "%1/desktop/photo.png"; width: 120; height: 90; radius: 12 }
-        CacheImage { id: bad; objectName: "bad"; file: "%1/other/refused.png"; width: 90; height: 90; radius: 45 }
-        CacheImage { objectName: "empty"; file: ""; width: 60; height: 60 }
-      })").arg(env.fake.endpoint()).toUtf8();
+    const QByteArray qml = QStringLiteral(
+                               "import QtQuick\n"
+                               "import Quarn\n"
+                               "Row {\n"
+                               "  spacing: 12; padding: 12\n"
+                               "  CacheImage { objectName: 'good'; file: '%1/desktop/photo.png';"
+                               " width: 120; height: 90; radius: 12 }\n"
+                               "  CacheImage { objectName: 'bad'; file: '%1/other/refused.png';"
+                               " width: 90; height: 90; radius: 45 }\n"
+                               "  CacheImage { objectName: 'empty'; file: ''; width: 60; height: 60 }\n"
+                               "}\n")
+                               .arg(env.fake.endpoint())
+                               .toUtf8();
     QQmlComponent component(view.engine());
     component.setData(qml, QUrl(QStringLiteral("qrc:/tst_cos.qml")));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));

@@ -7,6 +7,7 @@
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "l10n/app_localizations.h"
+#include "await_task.h"
 #include "media_fixtures.h"
 #include "test_platform.h"
 
@@ -59,14 +60,14 @@ class TestMedia : public QObject {
     setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
   }
 
-  // A 12-megapixel photo needs more than the first step: each further step starts from the
-  // photo itself, and the first one at or below 1 MiB ends the search.
+  // A grainy photo needs more than the first step: each further step starts from the photo
+  // itself, and the first one at or below 1 MiB ends the search.
   void postPhotoTakesStepsUntilSmallEnough() {
     test::TestPlatform tp;
     RootScope scope(tp.platform());
-    const QImage picture = fixtures::photo(4000, 3000);
-    const QByteArray original = fixtures::jpeg(picture, 95);
-    const QByteArray out = QCoro::waitFor(imageCompressorProvider(scope).forPost(original, QStringLiteral("JPG")));
+    const QImage picture = fixtures::photo(1440, 1440, 7, 127);
+    const QByteArray original = fixtures::png(picture);
+    const QByteArray out = QCoro::waitFor(imageCompressorProvider(scope).forPost(original, QStringLiteral("PNG")));
 
     // Which step should end it, measured on the same decoded photo.
     CompressStep expected{};
@@ -81,7 +82,7 @@ class TestMedia : public QObject {
     QVERIFY(out.size() < original.size());
     const QSize size = sizeOf(out);
     QCOMPARE(std::max(size.width(), size.height()), expected.maxEdge);
-    QCOMPARE(size.width() * 3, size.height() * 4);  // aspect kept
+    QCOMPARE(size.width(), size.height());  // aspect kept
   }
 
   void postPicturesKeptOrConverted_data() {
@@ -311,7 +312,7 @@ class TestMedia : public QObject {
     RootScope scope(tp.platform());
     bool thrown = false;
     try {
-      QCoro::waitFor(ossUploaderProvider(scope).uploadBytes(QByteArray(10, 'b'), QStringLiteral("jpg")));
+      fixtures::awaitTask(ossUploaderProvider(scope).uploadBytes(QByteArray(10, 'b'), QStringLiteral("jpg")));
     } catch (const ApiException& e) {
       thrown = true;
       if (!message.isEmpty()) QCOMPARE(e.message, message);

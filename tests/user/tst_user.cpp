@@ -11,6 +11,9 @@
 #include <QtTest>
 
 using namespace quarn;
+
+// JSON text written with single quotes (easier to read in tables).
+inline QByteArray q(const char* text) { return QByteArray(text).replace('\'', '"'); }
 using test::FakeRequest;
 using test::FakeResponse;
 using test::Json;
@@ -35,15 +38,15 @@ class TestUser : public QObject {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("fails");
     QTest::newRow("empty object: all defaults") << QByteArray("{}") << false;
-    QTest::newRow("nulls: defaults") << QByteArray(R"({"name":null,"age":null,"avatar":null,"email_verify":null})")
+    QTest::newRow("nulls: defaults") << (q("{'name':null,'age':null,'avatar':null,'email_verify':null}"))
                                      << false;
-    QTest::newRow("gender as number") << QByteArray(R"({"gender":1})") << true;
-    QTest::newRow("age as text") << QByteArray(R"({"age":"29"})") << true;
-    QTest::newRow("age as fraction") << QByteArray(R"({"age":29.5})") << true;
-    QTest::newRow("avatar as text") << QByteArray(R"({"avatar":"http://x/y.jpg"})") << true;
-    QTest::newRow("avatar with a wrong member") << QByteArray(R"({"avatar":{"file_size":"12"}})") << true;
-    QTest::newRow("email_verify as text") << QByteArray(R"({"email_verify":"true"})") << true;
-    QTest::newRow("bad dates give none") << QByteArray(R"({"birthday":"","created_time":"soon","updated_time":5})")
+    QTest::newRow("gender as number") << (q("{'gender':1}")) << true;
+    QTest::newRow("age as text") << (q("{'age':'29'}")) << true;
+    QTest::newRow("age as fraction") << (q("{'age':29.5}")) << true;
+    QTest::newRow("avatar as text") << (q("{'avatar':'http://x/y.jpg'}")) << true;
+    QTest::newRow("avatar with a wrong member") << (q("{'avatar':{'file_size':'12'}}")) << true;
+    QTest::newRow("email_verify as text") << (q("{'email_verify':'true'}")) << true;
+    QTest::newRow("bad dates give none") << (q("{'birthday':'','created_time':'soon','updated_time':5}"))
                                          << false;
     QTest::newRow("not an object") << QByteArray("[]") << true;
   }
@@ -62,9 +65,11 @@ class TestUser : public QObject {
   }
 
   void fromJsonKeepsValuesAndWritesThemBack() {
-    const Json source = Json::parse(R"({"id":"7","name":"Amy","nickname":"A","age":30,"email_verify":true,
-      "work_start_time":"2020-01-02T03:04:05.000Z","okr_count":4,
-      "avatar":{"id":"f","domain":"https://cos.example.com","base_path":"desktop/1.jpg"}})");
+    const Json source = Json::parse(
+        q("{'id':'7','name':'Amy','nickname':'A','age':30,'email_verify':true,"
+          "'work_start_time':'2020-01-02T03:04:05.000Z','okr_count':4,"
+          "'avatar':{'id':'f','domain':'https://cos.example.com','base_path':'desktop/1.jpg'}}")
+            .toStdString());
     const User user = User::fromJson(source);
     QCOMPARE(user.displayName(), QStringLiteral("A"));
     QCOMPARE(user.age, 30);

@@ -17,6 +17,9 @@
 #include <qcoro/qcorotask.h>
 
 using namespace quarn;
+
+// JSON text written with single quotes (easier to read in tables).
+inline QByteArray q(const char* text) { return QByteArray(text).replace('\'', '"'); }
 using namespace std::chrono_literals;
 
 namespace {
@@ -117,6 +120,8 @@ class TestUtil : public QObject {
     QTest::newRow("javascript") << "javascript:alert(1)" << "";
     QTest::newRow("local file") << "file:///etc/passwd" << "";
     QTest::newRow("other scheme") << "ftp://example.com/file" << "";
+    QTest::newRow("mail address") << "mailto:someone@example.com" << "";
+    QTest::newRow("host with port") << "localhost:8080/app" << "https://localhost:8080/app";
   }
   void externalUrlTarget() {
     QFETCH(QString, text);
@@ -218,11 +223,11 @@ class TestUtil : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("city");  // "" = none
-    QTest::newRow("found, trimmed") << 200 << QByteArray(R"({"has_data":true,"city":" Hangzhou "})") << "Hangzhou";
-    QTest::newRow("no data") << 200 << QByteArray(R"({"has_data":false,"city":"Hangzhou"})") << "";
-    QTest::newRow("empty city") << 200 << QByteArray(R"({"has_data":true,"city":"  "})") << "";
+    QTest::newRow("found, trimmed") << 200 << (q("{'has_data':true,'city':' Hangzhou '}")) << "Hangzhou";
+    QTest::newRow("no data") << 200 << (q("{'has_data':false,'city':'Hangzhou'}")) << "";
+    QTest::newRow("empty city") << 200 << (q("{'has_data':true,'city':'  '}")) << "";
     QTest::newRow("not an object") << 200 << QByteArray("[]") << "";
-    QTest::newRow("server error") << 500 << QByteArray(R"({"code":500,"reason":"internal"})") << "";
+    QTest::newRow("server error") << 500 << (q("{'code':500,'reason':'internal'}")) << "";
   }
   void cityIsLookedUpOncePerRun() {
     QFETCH(int, status);

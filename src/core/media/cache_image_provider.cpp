@@ -65,7 +65,8 @@ QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> resp
     response->deliver({}, error);
     co_return;
   }
-  const QImage image = co_await QtConcurrent::run(&CacheImageProvider::decodeCovering, bytes, requested);
+  QFuture<QImage> decoding = QtConcurrent::run(&CacheImageProvider::decodeCovering, bytes, requested);
+  const QImage image = co_await decoding;
   if (image.isNull() && alive) {
     // Not a picture: forget it so that the next view downloads it again.
     alive->remove(key);
