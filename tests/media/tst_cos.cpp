@@ -1,11 +1,11 @@
 // Signed read links, the disk image cache and CacheImage against the fake service.
+#include "await_task.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
-#include "await_task.h"
 #include "media_fixtures.h"
 #include "test_platform.h"
 
@@ -20,7 +20,9 @@
 using namespace quarn;
 
 // JSON text written with single quotes (easier to read in tables).
-inline QByteArray q(const char* text) { return QByteArray(text).replace('\'', '"'); }
+inline QByteArray q(const char* text) {
+  return QByteArray(text).replace('\'', '"');
+}
 using namespace std::chrono_literals;
 using test::FakeRequest;
 using test::FakeResponse;
@@ -40,7 +42,8 @@ struct SignedStorage {
       return FakeResponse::ok({{"url", url.toStdString()}});
     });
     fake.onPrefix(QStringLiteral("GET"), QStringLiteral("/desktop/"), [this](const FakeRequest& r) {
-      if (r.queryValue(QStringLiteral("q-signature")).isEmpty()) return FakeResponse::raw(403, "denied", "text/plain");
+      if (r.queryValue(QStringLiteral("q-signature")).isEmpty())
+        return FakeResponse::raw(403, "denied", "text/plain");
       ++downloads;
       return FakeResponse::raw(200, picture, "image/png");
     });
@@ -81,17 +84,23 @@ class TestCos : public QObject {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("instruction");
-    QTest::newRow("no query") << "https://b.cos.example.com/desktop/1.jpg" << "https://b.cos.example.com/desktop/1.jpg"
+    QTest::newRow("no query") << "https://b.cos.example.com/desktop/1.jpg"
+                              << "https://b.cos.example.com/desktop/1.jpg"
                               << "";
-    QTest::newRow("trailing ?") << "https://b.cos.example.com/a.jpg?" << "https://b.cos.example.com/a.jpg" << "";
+    QTest::newRow("trailing ?") << "https://b.cos.example.com/a.jpg?"
+                                << "https://b.cos.example.com/a.jpg"
+                                << "";
     QTest::newRow("signature only")
         << "https://b.cos.example.com/a.jpg?q-sign-algorithm=sha1&Q-AK=x&x-cos-security-token=t"
-        << "https://b.cos.example.com/a.jpg" << "";
+        << "https://b.cos.example.com/a.jpg"
+        << "";
     QTest::newRow("thumbnail instruction first")
         << "https://b.cos.example.com/a.jpg?imageMogr2/thumbnail/200x&q-sign-time=1"
-        << "https://b.cos.example.com/a.jpg?imageMogr2/thumbnail/200x" << "imageMogr2/thumbnail/200x";
+        << "https://b.cos.example.com/a.jpg?imageMogr2/thumbnail/200x"
+        << "imageMogr2/thumbnail/200x";
     QTest::newRow("instruction after the signature")
-        << "https://b.cos.example.com/a.jpg?q-sign-time=1&imageView2%2F1" << "https://b.cos.example.com/a.jpg?imageView2/1"
+        << "https://b.cos.example.com/a.jpg?q-sign-time=1&imageView2%2F1"
+        << "https://b.cos.example.com/a.jpg?imageView2/1"
         << "imageView2/1";
   }
   void cacheKey() {
@@ -137,7 +146,8 @@ class TestCos : public QObject {
     SignedStorage storage(env.fake);
     CosReadUrl& reader = env.signer();
     const QString plain = env.address(QStringLiteral("desktop/p.jpg"));
-    const QString thumb = env.address(QStringLiteral("desktop/p.jpg"), QStringLiteral("imageMogr2/thumbnail/200x"));
+    const QString thumb =
+        env.address(QStringLiteral("desktop/p.jpg"), QStringLiteral("imageMogr2/thumbnail/200x"));
     QCoro::waitFor(reader.resolve(plain));
     QCoro::waitFor(reader.resolve(thumb));
     const auto asks = env.fake.requestsTo(QStringLiteral("/api/v1/oss/read-url"));
@@ -174,8 +184,10 @@ class TestCos : public QObject {
     QCOMPARE(QCoro::waitFor(reader.resolve(address)), address);
     QCOMPARE(env.fake.countOf(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/read-url")), requests);
     // Nothing is cached for a storage address that was not signed.
-    if (reader.isCosUrl(address)) QCOMPARE(reader.peek(address), std::nullopt);
-    else QCOMPARE(reader.peek(address), address.isEmpty() ? std::nullopt : std::optional<QString>(address));
+    if (reader.isCosUrl(address))
+      QCOMPARE(reader.peek(address), std::nullopt);
+    else
+      QCOMPARE(reader.peek(address), address.isEmpty() ? std::nullopt : std::optional<QString>(address));
   }
 
   // Two signed addresses of one file share one disk entry, which outlives the process's cache
@@ -188,15 +200,17 @@ class TestCos : public QObject {
     const QString key = CosReadUrl::cacheKeyOf(env.address(QStringLiteral("desktop/c.png")));
     {
       QuarnImageCache cache(dir, env.tp.clock);
-      auto a = cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=one")), key);
-      auto b = cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=two")), key);
+      auto a =
+          cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=one")), key);
+      auto b =
+          cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=two")), key);
       QCOMPARE(QCoro::waitFor(std::move(a)), storage.picture);
       QCOMPARE(QCoro::waitFor(std::move(b)), storage.picture);
       QCOMPARE(storage.downloads, 1);
     }
     QuarnImageCache again(dir, env.tp.clock);
-    QCOMPARE(QCoro::waitFor(again.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=3")),
-                                        key)),
+    QCOMPARE(QCoro::waitFor(again.fetch(
+                 env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=3")), key)),
              storage.picture);
     QCOMPARE(storage.downloads, 1);
 
@@ -238,8 +252,16 @@ class TestCos : public QObject {
     const QUrl source = CacheImageProvider::sourceFor(address, key);
     QString k;
     QString a;
-    QVERIFY(CacheImageProvider::parseId(source.toString().mid(QStringLiteral("image://quarncache/").size()), &k, &a));
+    int radius = -1;
+    QVERIFY(CacheImageProvider::parseId(source.toString().mid(QStringLiteral("image://quarncache/").size()),
+                                        &k, &a, &radius));
     QCOMPARE(k, key);
+    QCOMPARE(a, address);
+    QCOMPARE(radius, 0);
+    const QUrl rounded = CacheImageProvider::sourceFor(address, key, 12);
+    QVERIFY(CacheImageProvider::parseId(rounded.toString().mid(QStringLiteral("image://quarncache/").size()),
+                                        &k, &a, &radius));
+    QCOMPARE(radius, 12);
     QCOMPARE(a, address);
   }
 
@@ -284,9 +306,6 @@ class TestCos : public QObject {
     QTRY_COMPARE(bad->property("status").toInt(), 3);   // Image.Error
     QCOMPARE(storage.signings, 2);
     QCOMPARE(storage.downloads, 1);
-    // Decoded at the shown size, not at the picture's own 400 × 300.
-    auto* picture = good->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);
-    Q_UNUSED(picture);
     const QImage shot = view.grabWindow();
     QVERIFY(!shot.isNull());
     const QString out = qEnvironmentVariable("QUARN_RENDER_DIR");

@@ -19,7 +19,9 @@
 using namespace quarn;
 
 // JSON text written with single quotes (easier to read in tables).
-inline QByteArray q(const char* text) { return QByteArray(text).replace('\'', '"'); }
+inline QByteArray q(const char* text) {
+  return QByteArray(text).replace('\'', '"');
+}
 using namespace std::chrono_literals;
 
 namespace {
@@ -50,13 +52,20 @@ class TestUtil : public QObject {
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
     const QDateTime now(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
-    QTest::newRow("none") << qint64(-1) << "" << "";
-    QTest::newRow("59 s") << qint64(59) << "Just now" << "刚刚";
-    QTest::newRow("5 min in the future") << qint64(-300) << "Just now" << "刚刚";
-    QTest::newRow("5 min") << qint64(300) << "5 min ago" << "5分钟前";
-    QTest::newRow("61 min") << qint64(61 * 60) << "1 hr ago" << "1小时前";
-    QTest::newRow("exactly 1 day") << qint64(86400) << "1 days ago" << "1天前";
-    QTest::newRow("6 days 23 hours") << qint64(6 * 86400 + 23 * 3600) << "6 days ago" << "6天前";
+    QTest::newRow("none") << qint64(-1) << ""
+                          << "";
+    QTest::newRow("59 s") << qint64(59) << "Just now"
+                          << "刚刚";
+    QTest::newRow("5 min in the future") << qint64(-300) << "Just now"
+                                         << "刚刚";
+    QTest::newRow("5 min") << qint64(300) << "5 min ago"
+                           << "5分钟前";
+    QTest::newRow("61 min") << qint64(61 * 60) << "1 hr ago"
+                            << "1小时前";
+    QTest::newRow("exactly 1 day") << qint64(86400) << "1 days ago"
+                                   << "1天前";
+    QTest::newRow("6 days 23 hours") << qint64(6 * 86400 + 23 * 3600) << "6 days ago"
+                                     << "6天前";
     const QString sevenDaysAgo = TimeUtil::formatTimestamp(now.addDays(-7));
     QTest::newRow("7 days") << qint64(7 * 86400) << sevenDaysAgo << sevenDaysAgo;
   }
@@ -98,10 +107,14 @@ class TestUtil : public QObject {
   void formatMobile_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("11 digits") << "13812345678" << "138****5678";
-    QTest::newRow("10 digits") << "1381234567" << "1381234567";
-    QTest::newRow("12 digits") << "138123456789" << "138123456789";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("11 digits") << "13812345678"
+                               << "138****5678";
+    QTest::newRow("10 digits") << "1381234567"
+                               << "1381234567";
+    QTest::newRow("12 digits") << "138123456789"
+                               << "138123456789";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void formatMobile() {
     QFETCH(QString, input);
@@ -112,16 +125,26 @@ class TestUtil : public QObject {
   void externalUrlTarget_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("opened");  // "" = nothing opened
-    QTest::newRow("bare host") << "example.com/a?b=1" << "https://example.com/a?b=1";
-    QTest::newRow("http kept") << "http://example.com/x" << "http://example.com/x";
-    QTest::newRow("https trimmed") << "  https://example.com  " << "https://example.com";
-    QTest::newRow("capital scheme not doubled") << "HTTPS://example.com/p" << "https://example.com/p";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("javascript") << "javascript:alert(1)" << "";
-    QTest::newRow("local file") << "file:///etc/passwd" << "";
-    QTest::newRow("other scheme") << "ftp://example.com/file" << "";
-    QTest::newRow("mail address") << "mailto:someone@example.com" << "";
-    QTest::newRow("host with port") << "localhost:8080/app" << "https://localhost:8080/app";
+    QTest::newRow("bare host") << "example.com/a?b=1"
+                               << "https://example.com/a?b=1";
+    QTest::newRow("http kept") << "http://example.com/x"
+                               << "http://example.com/x";
+    QTest::newRow("https trimmed") << "  https://example.com  "
+                                   << "https://example.com";
+    QTest::newRow("capital scheme not doubled") << "HTTPS://example.com/p"
+                                                << "https://example.com/p";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("local file") << "file:///etc/passwd"
+                                << "";
+    QTest::newRow("other scheme") << "ftp://example.com/file"
+                                  << "";
+    QTest::newRow("mail address") << "mailto:someone@example.com"
+                                  << "";
+    QTest::newRow("host with port") << "localhost:8080/app"
+                                    << "https://localhost:8080/app";
   }
   void externalUrlTarget() {
     QFETCH(QString, text);
@@ -179,12 +202,30 @@ class TestUtil : public QObject {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<bool>("ownAvatar");
-    QTest::newRow("me, nickname") << true << "Qiao" << "Lin Qiao" << "1001" << "Qiao" << true;
-    QTest::newRow("me, no nickname") << true << "" << "Lin Qiao" << "1001" << "Lin Qiao" << true;
-    QTest::newRow("me, no names") << true << "" << "" << "1001" << "given" << true;
-    QTest::newRow("somebody else") << true << "Qiao" << "Lin Qiao" << "2002" << "given" << false;
-    QTest::newRow("no user id") << true << "Qiao" << "Lin Qiao" << "" << "given" << false;
-    QTest::newRow("signed out") << false << "" << "" << "1001" << "given" << false;
+    QTest::newRow("me, nickname") << true << "Qiao"
+                                  << "Lin Qiao"
+                                  << "1001"
+                                  << "Qiao" << true;
+    QTest::newRow("me, no nickname") << true << ""
+                                     << "Lin Qiao"
+                                     << "1001"
+                                     << "Lin Qiao" << true;
+    QTest::newRow("me, no names") << true << ""
+                                  << ""
+                                  << "1001"
+                                  << "given" << true;
+    QTest::newRow("somebody else") << true << "Qiao"
+                                   << "Lin Qiao"
+                                   << "2002"
+                                   << "given" << false;
+    QTest::newRow("no user id") << true << "Qiao"
+                                << "Lin Qiao"
+                                << ""
+                                << "given" << false;
+    QTest::newRow("signed out") << false << ""
+                                << ""
+                                << "1001"
+                                << "given" << false;
   }
   void userCard() {
     QFETCH(bool, signedIn);

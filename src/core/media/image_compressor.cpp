@@ -56,7 +56,8 @@ QCoro::Task<QByteArray> ImageCompressor::cropSquare(QByteArray bytes) {
 QCoro::Task<QByteArray> ImageCompressor::_run(QByteArray bytes, QList<CompressStep> steps) {
   QByteArray input = bytes;
   try {
-    QFuture<QByteArray> work = _worker.run([input, steps] { return imagecodec::recompress(input, steps, kPostLimit); });
+    QFuture<QByteArray> work =
+        _worker.run([input, steps] { return imagecodec::recompress(input, steps, kPostLimit); });
     QByteArray result = co_await work;
     co_return result;
   } catch (const std::exception& e) {

@@ -98,7 +98,8 @@ QCoro::Task<FileInfo> OssUploader::uploadFile(QString path, std::optional<QStrin
   const QByteArray compressed = co_await _compressor.forPost(original, extension);
   if (!self) throw ApiException(-1, QStringLiteral("upload cancelled"));
   if (compressed.size() != original.size() || compressed != original) {
-    FileInfo stored = co_await uploadBytes(compressed, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), name);
+    FileInfo stored =
+        co_await uploadBytes(compressed, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), name);
     co_return stored;
   }
   FileInfo stored = co_await uploadBytes(original, extension, std::nullopt, name);
@@ -112,7 +113,8 @@ QCoro::Task<FileInfo> OssUploader::uploadBytes(QByteArray bytes, QString extensi
   buffer->setData(bytes);
   buffer->open(QIODevice::ReadOnly);
   const qint64 size = bytes.size();
-  FileInfo stored = co_await _upload(buffer, size, std::move(extension), std::move(contentType), std::move(fileName));
+  FileInfo stored =
+      co_await _upload(buffer, size, std::move(extension), std::move(contentType), std::move(fileName));
   co_return stored;
 }
 
