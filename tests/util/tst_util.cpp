@@ -12,7 +12,13 @@
 #include "test_platform.h"
 
 #include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QtTest>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -193,6 +199,55 @@ class TestUtil : public QObject {
     QCOMPARE(toasts.kindName(), QStringLiteral("plain"));
     toasts.dismiss();
     QVERIFY(!toasts.visible());
+  }
+
+  // The toast host in a window of the app's size: one toast at the bottom centre, replaced at
+  // once by the next one, gone after its time.
+  void toastHostShowsTheCurrentToast() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
+    QQuickView view;
+    scope.attach(view.engine());
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setColor(QColor(0xF3, 0xF1, 0xEC));
+    QQmlComponent component(view.engine());
+    component.setData(
+        "import QtQuick\nimport Quarn\nItem { width: 508; height: 438; ToastHost { anchors.fill: parent } }",
+        QUrl(QStringLiteral("qrc:/tst_toast.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    auto* root = qobject_cast<QQuickItem*>(component.create());
+    QVERIFY(root);
+    view.setContent(QUrl(), &component, root);
+    view.show();
+    auto* toast = root->findChild<QQuickItem*>(QStringLiteral("toast"));
+    auto* label = root->findChild<QQuickItem*>(QStringLiteral("toastText"));
+    QVERIFY(toast && label);
+    QVERIFY(!toast->isVisible());
+
+    ToastUtil& toasts = toastProvider(scope);
+    const QString out = qEnvironmentVariable("QUARN_RENDER_DIR");
+    const QList<std::pair<QString, std::function<void()>>> shots{
+        {QStringLiteral("fail"), [&] { toasts.fail(QStringLiteral("Network error, please try again")); }},
+        {QStringLiteral("success"), [&] { toasts.success(QStringLiteral("Published")); }},
+        {QStringLiteral("plain"), [&] { toasts.show(QStringLiteral("Copied to the clipboard")); }},
+        {QStringLiteral("long"),
+         [&] {
+           toasts.fail(QStringLiteral(
+               "上传失败：获取上传凭证失败，请检查网络连接后再试一次，或者稍后重新上传这张图片"));
+         }},
+    };
+    for (const auto& [name, show] : shots) {
+      show();
+      QTRY_COMPARE(toast->opacity(), 1.0);
+      QCOMPARE(label->property("text").toString(), toasts.text());
+      QVERIFY(toast->width() <= 508 - 48);
+      QVERIFY(toast->y() + toast->height() < 438 && toast->y() > 438 / 2);
+      QVERIFY(qAbs(toast->x() + toast->width() / 2 - 254.0) <= 1.0);  // centred
+      if (!out.isEmpty()) view.grabWindow().save(out + QStringLiteral("/toast_%1.png").arg(name));
+    }
+    tp.clock->advance(ToastUtil::kShownFor);
+    QTRY_VERIFY(!toast->isVisible());
   }
 
   void userCard_data() {
