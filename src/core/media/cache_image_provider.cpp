@@ -138,18 +138,30 @@ QImage CacheImageProvider::decodeCovering(const QByteArray& bytes, const QSize& 
   QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   const QSize stored = reader.size();
-  if (stored.isValid() && (requested.width() > 0 || requested.height() > 0)) {
-    // The requested size is in display orientation; the reader scales before rotating.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize shown = turned ? stored.transposed() : stored;
-    const double fx = requested.width() > 0 ? double(requested.width()) / shown.width() : 0;
-    const double fy = requested.height() > 0 ? double(requested.height()) / shown.height() : 0;
-    const double factor = std::max(fx, fy);
-    if (factor > 0 && factor < 1) {
-      reader.setScaledSize(QSize(std::max(1, int(std::ceil(stored.width() * factor))),
-                                 std::max(1, int(std::ceil(stored.height() * factor)))));
+  if (!stored.isValid() || (requested.width() <= 0 && requested.height() <= 0)) return reader.read();
+  // The requested size is in display orientation; the reader scales before rotating.
+  const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+  const QSize shown = turned ? stored.transposed() : stored;
+  const double fx = requested.width() > 0 ? double(requested.width()) / shown.width() : 0;
+  const double fy = requested.height() > 0 ? double(requested.height()) / shown.height() : 0;
+  const double factor = std::max(fx, fy);
+  if (factor <= 0 || factor >= 1) return reader.read();
+  const QSize target(std::max(1, int(std::ceil(shown.width() * factor))),
+                     std::max(1, int(std::ceil(shown.height() * factor))));
+  if (reader.format() == "jpeg") {
+    // JPEG decodes fastest at 1/2, 1/4 or 1/8 of its size: take the smallest of those that
+    // still covers the target, then scale the rest of the way with averaging.
+    int denominator = 1;
+    while (denominator < 8 && factor * denominator * 2 <= 1) denominator *= 2;
+    if (denominator > 1) {
+      reader.setScaledSize(QSize((stored.width() + denominator - 1) / denominator,
+                                 (stored.height() + denominator - 1) / denominator));
     }
+    const QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.size() == target) return decoded;
+    return decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
+  reader.setScaledSize(turned ? target.transposed() : target);
   return reader.read();
 }
 
