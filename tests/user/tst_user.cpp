@@ -28,6 +28,15 @@ Json meJson() {
               {"age", 29},      {"created_time", "2024-03-01T08:00:00.000Z"}};
 }
 
+// Scripts "/oss/upload-url" with a PUT address back on the fake service ("/put").
+void scriptUploadAddress(test::FakeService& fake) {
+  fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [&fake](const FakeRequest& r) {
+    return FakeResponse::ok({{"domain", fake.endpoint().toStdString()},
+                             {"key", r.queryValue(QStringLiteral("key")).toStdString()},
+                             {"url", (fake.endpoint() + QStringLiteral("/put")).toStdString()}});
+  });
+}
+
 }  // namespace
 
 class TestUser : public QObject {
@@ -134,11 +143,7 @@ class TestUser : public QObject {
     QByteArray uploadedType;
     fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"),
             [&](const FakeRequest&) { return FakeResponse::ok(me); });
-    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [&](const FakeRequest& r) {
-      return FakeResponse::ok({{"domain", fake.endpoint().toStdString()},
-                               {"key", r.queryValue(QStringLiteral("key")).toStdString()},
-                               {"url", (fake.endpoint() + QStringLiteral("/put")).toStdString()}});
-    });
+    scriptUploadAddress(fake);
     fake.on(QStringLiteral("PUT"), QStringLiteral("/put"), [&](const FakeRequest& r) {
       uploaded = r.body;
       uploadedType = r.header("content-type").value_or(QByteArray());
@@ -178,11 +183,7 @@ class TestUser : public QObject {
     test::FakeService fake;
     QVERIFY(fake.start());
     QByteArray uploaded;
-    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [&](const FakeRequest& r) {
-      return FakeResponse::ok({{"domain", fake.endpoint().toStdString()},
-                               {"key", r.queryValue(QStringLiteral("key")).toStdString()},
-                               {"url", (fake.endpoint() + QStringLiteral("/put")).toStdString()}});
-    });
+    scriptUploadAddress(fake);
     fake.on(QStringLiteral("PUT"), QStringLiteral("/put"), [&](const FakeRequest& r) {
       uploaded = r.body;
       return FakeResponse::raw(200, {}, "text/plain");
