@@ -1,0 +1,45 @@
+import QtQuick
+import Quarn
+
+// The body of the avatar views: the picture through the image cache when there is one,
+// else the glyph on a light tile.
+Item {
+    id: box
+    property string avatarUrl: ""
+    property string glyph: ""
+    property real size: 40
+    property real radius: 12
+    property real glyphScale: 0.42
+    readonly property bool showsPicture: avatarUrl.length > 0
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Rectangle {
+        objectName: "avatarFallback"
+        anchors.fill: parent
+        visible: !box.showsPicture
+        radius: box.radius
+        color: "#F8F7F3"
+        Text {
+            objectName: "avatarGlyph"
+            anchors.centerIn: parent
+            text: box.glyph
+            textFormat: Text.PlainText
+            color: "#8C000000"
+            font.family: Theme.fontFamily
+            font.weight: 500
+            font.pixelSize: Math.max(1, box.size * box.glyphScale)
+        }
+    }
+    Image {
+        objectName: "avatarPicture"
+        anchors.fill: parent
+        visible: box.showsPicture
+        source: box.showsPicture ? box.avatarUrl : ""
+        sourceSize: Qt.size(box.size * 2, box.size * 2)
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        autoTransform: true
+    }
+}
