@@ -2,12 +2,17 @@
 
 #include "app/global_auth_listener.h"
 #include "app/router.h"
+#include "core/http/http_client.h"
+#include "core/media/cache_image_provider.h"
+#include "core/media/cos_read_url.h"
+#include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
+#include "shared/util/ip_city.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,6 +24,9 @@ namespace quarn {
 
 PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent), _scope(scope) {
   // 1. Services without a view of their own get the one authenticated client here.
+  HttpClient& http = authHttpProvider(_scope);
+  cosReadUrlProvider(_scope).setClient(&http);
+  ipCityProvider(_scope).setClient(&http);
   // 2. The MCP bridge exists from start-up.
   // 3. Only the accent theme of the editor state re-themes the root (purple until it is held).
   ThemeBridge::instance()->setAccent(AppTheme::purple);
@@ -34,10 +42,10 @@ PlaygroundApp::~PlaygroundApp() = default;
 
 void PlaygroundApp::rebuild() {
   const LocaleState chosen = localeProvider(_scope).state();
-  const QString code = chosen ? canonicalLanguageCode(*chosen)
-                              : resolveSystemLocale(_scope.platform().systemLanguages
-                                                        ? _scope.platform().systemLanguages()
-                                                        : QStringList{});
+  const QString code =
+      chosen ? canonicalLanguageCode(*chosen)
+             : resolveSystemLocale(_scope.platform().systemLanguages ? _scope.platform().systemLanguages()
+                                                                     : QStringList{});
   setGlobalL10n(lookupAppLocalizations(code == QLatin1String("zh") ? code : QStringLiteral("en")));
   L10nBridge::instance()->refresh();
 }
@@ -45,6 +53,9 @@ void PlaygroundApp::rebuild() {
 bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   _scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
+  // CacheImage loads through the disk cache; the engine owns the provider.
+  engine.addImageProvider(QLatin1String(CacheImageProvider::kName),
+                          new CacheImageProvider(quarnImageCacheProvider(_scope)));
   engine.load(QUrl(QStringLiteral("qrc:/Quarn/Main.qml")));
   if (engine.rootObjects().isEmpty()) return false;
 
