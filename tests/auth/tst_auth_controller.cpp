@@ -3,6 +3,7 @@
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "features/auth/auth_controller.h"
+#include "features/user/user_info_controller.h"
 #include "test_platform.h"
 
 #include <QDir>

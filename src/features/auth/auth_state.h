@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/auth/pending/pending_deps.h"
+#include "shared/models/user.h"
 #include "shared/models/file_info.h"
 
 #include <QtQml/qqmlregistration.h>
