@@ -5,7 +5,9 @@ import Quarn
 // else the glyph on a light tile.
 Item {
     id: box
-    property string avatarUrl: ""
+    // A FileInfo, an address text, or nothing.
+    property var avatar: null
+    readonly property string avatarUrl: !avatar ? "" : (typeof avatar === "string" ? avatar : (avatar.url || ""))
     property string glyph: ""
     property real size: 40
     property real radius: 12
@@ -32,14 +34,11 @@ Item {
             font.pixelSize: Math.max(1, box.size * box.glyphScale)
         }
     }
-    Image {
+    CacheImage {
         objectName: "avatarPicture"
         anchors.fill: parent
         visible: box.showsPicture
-        source: box.showsPicture ? box.avatarUrl : ""
-        sourceSize: Qt.size(box.size * 2, box.size * 2)
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        autoTransform: true
+        file: box.showsPicture ? box.avatarUrl : ""
+        radius: box.radius
     }
 }
