@@ -55,11 +55,13 @@ struct Fixture {
   }
 
   // Lets one poll interval pass and waits until its answer has been handled.
+  // (The latency report's timer runs beside the poll's wait.)
   void step(const QCoro::Task<void>& session) {
     const int before = polls();
+    const int waiting = tp.clock->activeTimers();
     tp.clock->advance(AuthController::kPollInterval);
     QTRY_COMPARE(polls(), before + 1);
-    QTRY_VERIFY(session.isReady() || tp.clock->activeTimers() == 1);
+    QTRY_VERIFY(session.isReady() || tp.clock->activeTimers() == waiting);
   }
 
   std::optional<QString> stored(const char* key) const {
@@ -279,10 +281,11 @@ class TestAuthController : public QObject {
       QVERIFY(QCoro::waitFor(f.auth().logout()));
     } else {
       f.script(QStringLiteral("new"), {FakeResponse::ok({{"status", 1}})});
+      const int waiting = f.tp.clock->activeTimers();
       f.auth().resetQrStatus();
       QCoro::Task<void> newer = f.auth().startQrSession(QStringLiteral("d"), QStringLiteral("n"));
       QTRY_COMPARE(f.auth().state().qrLinkId, std::optional<QString>(QStringLiteral("new")));
-      QTRY_COMPARE(f.tp.clock->activeTimers(), 2);
+      QTRY_COMPARE(f.tp.clock->activeTimers(), waiting + 1);
     }
     f.tp.clock->advance(AuthController::kPollInterval);
     QTRY_VERIFY(older.isReady());

@@ -3,13 +3,12 @@
 #include "core/http/http_providers.h"
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
+#include "core/storage/snapshot_store.h"
 #include "features/auth/auth_api.h"
 #include "features/user/user_info_controller.h"
 
-#include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace quarn {
@@ -28,15 +27,6 @@ QString describe(const std::exception_ptr& error) {
   } catch (...) {
     return QStringLiteral("unknown error");
   }
-}
-
-// Stand-in until the snapshot store lands: deletes the signed-in account's snapshot folder,
-// found through the stored user id (only an id of safe characters names a folder).
-QCoro::Task<void> clearAccountSnapshots(RootScope* scope) {
-  const std::optional<QString> id = co_await authStorageProvider(*scope).readUserId();
-  static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-  if (!id || !safe.match(*id).hasMatch()) co_return;
-  QDir(scope->platform().folders->appSupport() + QStringLiteral("/snapshots/") + *id).removeRecursively();
 }
 
 }  // namespace
@@ -167,7 +157,7 @@ QCoro::Task<bool> AuthController::logout() {
   }
   try {
     // The snapshot folder is found through the stored user id: before the tokens go.
-    co_await clearAccountSnapshots(&_scope);
+    co_await snapshotStoreProvider(_scope).clear();
     co_await authStorageProvider(_scope).clear();
   } catch (...) {
     if (self) _loggingOut = false;

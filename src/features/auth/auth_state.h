@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/models/user.h"
 #include "shared/models/file_info.h"
+#include "shared/models/user.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

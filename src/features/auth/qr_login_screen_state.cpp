@@ -14,7 +14,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcAuth)
 
 QrLoginScreenState::QrLoginScreenState(QObject* parent) : QObject(parent) {}
 
-QrLoginScreenState::QrLoginScreenState(RootScope& scope, QObject* parent) : QObject(parent) { _attach(scope); }
+QrLoginScreenState::QrLoginScreenState(RootScope& scope, QObject* parent) : QObject(parent) {
+  _attach(scope);
+}
 
 void QrLoginScreenState::componentComplete() {
   RootScope* scope = RootScope::of(qmlEngine(this));
@@ -28,7 +30,8 @@ void QrLoginScreenState::componentComplete() {
 void QrLoginScreenState::_attach(RootScope& scope) {
   _scope = &scope;
   _auth = &authControllerProvider(scope);
-  _auth->listen(this, [this](const AuthState& previous, const AuthState& next) { _onAuthState(previous, next); });
+  _auth->listen(this,
+                [this](const AuthState& previous, const AuthState& next) { _onAuthState(previous, next); });
 }
 
 void QrLoginScreenState::startQr() {

@@ -2,9 +2,9 @@
 
 #include "features/auth/auth_state.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 
 namespace quarn {
 
