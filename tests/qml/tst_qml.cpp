@@ -1,5 +1,7 @@
 // View tests of the sign-in screens and the shared views, against the real login state over the
 // loopback fake service, with the manual clock.
+#include "core/media/cache_image_provider.h"
+#include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "features/auth/auth_controller.h"
@@ -78,6 +80,8 @@ class Setup : public QObject {
     _driver = std::make_unique<TestDriver>();
     _driver->scope->attach(engine);
     engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->addImageProvider(QLatin1String(CacheImageProvider::kName),
+                             new CacheImageProvider(quarnImageCacheProvider(*_driver->scope)));
     qmlRegisterSingletonInstance("QuarnTest", 1, 0, "TestDriver", _driver.get());
     _driver->setLanguage(QStringLiteral("en"));
   }

@@ -69,6 +69,5 @@ Popup {
         const r = resolver
         resolver = null
         if (r) r(result)
-        sheet.destroy()
     }
 }

@@ -46,7 +46,7 @@ Popup {
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
     background: Rectangle { color: "white"; radius: 16 }
 
-    readonly property var locale: Qt.locale(L10n.chinese ? "zh_CN" : "en_US")
+    readonly property var calendarLocale: Qt.locale(L10n.chinese ? "zh_CN" : "en_US")
 
     contentItem: ColumnLayout {
         spacing: 8
@@ -56,7 +56,7 @@ Popup {
                 Layout.fillWidth: true
                 textStyle: Theme.labelLarge
                 text: L10n.chinese ? picker.shownYear + "年" + (picker.shownMonth + 1) + "月"
-                                   : picker.locale.standaloneMonthName(picker.shownMonth) + " " + picker.shownYear
+                                   : picker.calendarLocale.standaloneMonthName(picker.shownMonth) + " " + picker.shownYear
             }
             Repeater {
                 model: [-1, 1]
@@ -77,7 +77,7 @@ Popup {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: picker.locale
+            locale: picker.calendarLocale
             delegate: StyledText {
                 required property string shortName
                 text: shortName
@@ -91,7 +91,7 @@ Popup {
             Layout.fillWidth: true
             year: picker.shownYear
             month: picker.shownMonth
-            locale: picker.locale
+            locale: picker.calendarLocale
             delegate: AbstractButton {
                 id: cell
                 required property var model
@@ -124,6 +124,5 @@ Popup {
         const r = resolver
         resolver = null
         if (r) r(result)
-        picker.destroy()
     }
 }

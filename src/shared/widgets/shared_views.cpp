@@ -16,11 +16,14 @@ Q_LOGGING_CATEGORY(lcSharedViews, "quarn.widgets")
 
 QStringList SharedViews::commonEmojis() {
   static const QStringList list = QString::fromUtf8(
-                                      "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 🤪 🤗 🤔 "
+                                      "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 🤪 🤗 "
+                                      "🤔 "
                                       "😐 😶 "
-                                      "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 😴 🥱 👍 "
+                                      "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 😴 🥱 "
+                                      "👍 "
                                       "👎 "
-                                      "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 💜 🖤 "
+                                      "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 💜 "
+                                      "🖤 "
                                       "💔")
                                       .split(u' ', Qt::SkipEmptyParts);
   return list;
@@ -37,18 +40,22 @@ QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantM
                                       "d.resolve = res; }); return d; })()"));
   QJSValue resolve = deferred.property(QStringLiteral("resolve"));
 
-  // The view calls `resolver` with its value once it has closed, then destroys itself.
+  // The view calls `resolver` with its value once it has closed.
   QVariantMap initial = properties;
   initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(context->window()->contentItem()));
   initial.insert(QStringLiteral("resolver"), QVariant::fromValue(resolve));
   QQmlComponent component(engine, url);
+  if (component.isError()) qCWarning(lcSharedViews) << component.errors();
   QObject* view = component.createWithInitialProperties(initial, qmlContext(context));
   if (!view) {
     qCWarning(lcSharedViews) << component.errors();
     resolve.call({QJSValue(QJSValue::UndefinedValue)});
     return deferred.property(QStringLiteral("promise"));
   }
-  QQmlEngine::setObjectOwnership(view, QQmlEngine::JavaScriptOwnership);
+  // Kept by the window until it has closed (JavaScript holds no reference to it).
+  QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+  view->setParent(context->window()->contentItem());
+  connect(view, SIGNAL(closed()), view, SLOT(deleteLater()));
   QMetaObject::invokeMethod(view, "open");
   return deferred.property(QStringLiteral("promise"));
 }
