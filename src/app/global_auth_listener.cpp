@@ -5,14 +5,22 @@
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
 
+#include <QLoggingCategory>
+
 #include <qcoro/qcorotask.h>
 
 namespace quarn {
 
+Q_LOGGING_CATEGORY(lcAuthListener, "quarn.auth.listener")
+
 namespace {
 QCoro::Task<void> signOut(AuthController* auth) {
   // A refused call (a sign-out already running) is the login state's own answer.
-  co_await auth->logout();
+  try {
+    co_await auth->logout();
+  } catch (const std::exception& e) {
+    qCWarning(lcAuthListener).noquote() << QStringLiteral("[auth] 退出登录失败: ") + QString::fromUtf8(e.what());
+  }
 }
 }  // namespace
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Quarn
 
 // The 172 × 172 card of the QR sign-in screen. `mode` is "code", "scanned", "expired" or
@@ -16,14 +15,20 @@ Item {
     width: 172
     height: 172
 
-    RectangularGlow {
-        anchors.fill: face
-        anchors.topMargin: 8
-        anchors.bottomMargin: -8
-        glowRadius: 11
-        spread: 0
-        cornerRadius: face.radius + glowRadius
-        color: "#14000000"
+    // Soft shadow (black at 8 %, offset (0, 8), blur 22) as stacked translucent layers, so it
+    // draws on every scene-graph backend.
+    Repeater {
+        model: 8
+        delegate: Rectangle {
+            required property int index
+            readonly property real spread: (index + 1) * 11 / 8 - 4
+            x: -spread
+            y: 8 - spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: face.radius + Math.max(0, spread)
+            color: Qt.rgba(0, 0, 0, 0.08 / 8)
+        }
     }
     Rectangle {
         id: face
