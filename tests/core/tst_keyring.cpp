@@ -1,6 +1,8 @@
 // The platform's secure store for real: QtKeychain over the Secret Service of a D-Bus session
 // (run under tools/with-keyring.sh). Without a reachable Secret Service the test skips on a
 // developer machine and fails in CI.
+#include "core/auth/auth_storage.h"
+#include "core/config/app_profile.h"
 #include "core/platform/keychain_secure_store.h"
 #include "core/platform/secure_store.h"
 #include "core_test_util.h"
@@ -49,15 +51,24 @@ class TestKeyring : public QObject {
     await(store.remove(key));  // removing what is gone is not an error
   }
 
-  void theSystemStoreKeepsItsCopyInStep() {
-    const QString key = QStringLiteral("quarn-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const std::shared_ptr<SecureStore> store = makeSystemSecureStore();
-    await(store->write(key, QStringLiteral("v1")));
-    QCOMPARE(await(store->read(key)), QStringLiteral("v1"));
-    QCOMPARE(await(KeychainSecureStore().read(key)), QStringLiteral("v1"));
-    await(store->remove(key));
-    QCOMPARE(await(KeychainSecureStore().read(key)), std::nullopt);
-    QCOMPARE(await(store->read(key)), std::nullopt);
+  void tokensRoundTripThroughTheSystemStore() {
+    // A profile of its own keeps the keys apart from any other run.
+    AppProfile::setIdForTesting(QStringLiteral("t") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString access = QStringLiteral("eyJhbGciOi.eyJleHAiOjE3.c2ln");
+    AuthStorage storage(makeSystemSecureStore());
+    await(storage.writeTokens(access, QStringLiteral("r1"), QStringLiteral("u1")));
+    await(storage.writeTokens(access, QStringLiteral("r2")));
+    // A new store, as after a restart, reads from the Secret Service itself.
+    AuthStorage restarted(std::make_shared<KeychainSecureStore>());
+    QCOMPARE(await(restarted.readAccess()), access);
+    QCOMPARE(await(restarted.readRefresh()), QStringLiteral("r2"));
+    QCOMPARE(await(restarted.readUserId()), QStringLiteral("u1"));
+    await(storage.clear());
+    QCOMPARE(await(restarted.readAccess()), std::nullopt);
+    QCOMPARE(await(restarted.readRefresh()), std::nullopt);
+    QCOMPARE(await(restarted.readUserId()), std::nullopt);
+    QCOMPARE(await(storage.readAccess()), std::nullopt);
+    AppProfile::setIdForTesting(QString());
   }
 };
 

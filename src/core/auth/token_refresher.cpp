@@ -37,7 +37,7 @@ bool TokenRefresher::_expiringSoon(const QString& token) const {
 QCoro::Task<std::optional<QString>> TokenRefresher::freshAccessToken() {
   QPointer<TokenRefresher> self(this);
   std::optional<QString> token = co_await _storage.readAccess();
-  if (!token || token->isEmpty() || !_expiringSoon(*token)) co_return token;
+  if (!self || !token || token->isEmpty() || !_expiringSoon(*token)) co_return token;
   co_await refresh();
   if (!self) co_return token;
   co_return co_await _storage.readAccess();

@@ -55,11 +55,7 @@ QCoro::Task<HttpResponse> AuthInterceptor::onResponse(HttpRequestPtr request, Ht
 }
 
 QCoro::Task<HttpFailure> AuthInterceptor::onError(HttpFailure failure) {
-  if (!failure.error) {
-    const QString message = failure.message.isEmpty() ? QStringLiteral("network error") : failure.message;
-    failure.error = ApiException(
-        -1, message, failure.response ? std::optional<int>(failure.response->status) : std::nullopt);
-  }
+  if (!failure.error) failure.error = apiExceptionOf(failure);
   co_return failure;
 }
 

@@ -19,6 +19,12 @@ std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const {
   return std::nullopt;
 }
 
+ApiException apiExceptionOf(const HttpFailure& failure) {
+  if (failure.error) return *failure.error;
+  return ApiException(-1, failure.message.isEmpty() ? QStringLiteral("network error") : failure.message,
+                      failure.response ? std::optional<int>(failure.response->status) : std::nullopt);
+}
+
 QCoro::Task<void> HttpInterceptor::onRequest(HttpRequestPtr) {
   co_return;
 }

@@ -43,6 +43,10 @@ struct HttpFailure {
   std::optional<ApiException> error;
 };
 
+// The failure's ApiException: the one it carries, else code -1 with the failure's message
+// ("network error" when it has none) and the answer's status when there was one.
+ApiException apiExceptionOf(const HttpFailure& failure);
+
 // A request, response and error stage. Defaults pass everything on unchanged.
 class HttpInterceptor {
  public:

@@ -131,11 +131,7 @@ QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query
   } catch (HttpFailure& f) {
     failure = std::move(f);
   }
-  if (failure) {
-    if (failure->error) throw *failure->error;
-    throw ApiException(-1, failure->message.isEmpty() ? QStringLiteral("network error") : failure->message,
-                       failure->response ? std::optional<int>(failure->response->status) : std::nullopt);
-  }
+  if (failure) throw apiExceptionOf(*failure);
   if (!isSuccess(response.status)) throw apiExceptionFromResponse(response);
   if (response.body.trimmed().isEmpty()) co_return Json();
   Json parsed = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
@@ -148,10 +144,12 @@ QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query
 QCoro::Task<HttpResponse> ServiceHttpClient::fetch(HttpRequestPtr request) {
   // Stages added while this request runs apply to the next ones only.
   const auto chain = _interceptors;
+  QPointer<ServiceHttpClient> alive(this);
   std::optional<HttpFailure> failure;
   HttpResponse response;
   try {
     for (const auto& stage : chain) co_await stage->onRequest(request);
+    if (!alive) throw HttpFailure{HttpFailure::Kind::cancel, QStringLiteral("request cancelled"), request};
     response = co_await _transport(request);
     for (const auto& stage : chain) response = co_await stage->onResponse(request, std::move(response));
   } catch (HttpFailure& f) {

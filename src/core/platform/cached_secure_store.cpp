@@ -14,31 +14,30 @@ QCoro::Task<std::optional<QString>> CachedSecureStore::read(QString key) {
 }
 
 QCoro::Task<void> CachedSecureStore::write(QString key, QString value) {
+  return _change(std::move(key), value);
+}
+
+QCoro::Task<void> CachedSecureStore::remove(QString key) {
+  return _change(std::move(key), std::nullopt);
+}
+
+QCoro::Task<void> CachedSecureStore::_change(QString key, std::optional<QString> value) {
   const std::shared_ptr<State> state = _state;
+  // Reads that start before the change ends must not cache what they find.
   ++state->generation[key];
   state->values.remove(key);
   try {
-    co_await _inner->write(key, value);
+    if (value) {
+      co_await _inner->write(key, *value);
+    } else {
+      co_await _inner->remove(key);
+    }
   } catch (...) {
     ++state->generation[key];
     throw;
   }
   ++state->generation[key];
   state->values.insert(key, value);
-}
-
-QCoro::Task<void> CachedSecureStore::remove(QString key) {
-  const std::shared_ptr<State> state = _state;
-  ++state->generation[key];
-  state->values.remove(key);
-  try {
-    co_await _inner->remove(key);
-  } catch (...) {
-    ++state->generation[key];
-    throw;
-  }
-  ++state->generation[key];
-  state->values.insert(key, std::nullopt);
 }
 
 }  // namespace quarn

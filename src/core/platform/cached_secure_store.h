@@ -21,6 +21,9 @@ class CachedSecureStore final : public SecureStore {
   QCoro::Task<void> remove(QString key) override;
 
  private:
+  // Writes `value`, or removes the key when it is none.
+  QCoro::Task<void> _change(QString key, std::optional<QString> value);
+
   struct State {
     QHash<QString, std::optional<QString>> values;
     QHash<QString, quint64> generation;
