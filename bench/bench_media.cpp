@@ -22,7 +22,8 @@ double medianMs(QList<double> samples) {
   return samples[samples.size() / 2];
 }
 
-void compressCase(ImageCompressor& compressor, const char* name, const QByteArray& input, const QString& extension) {
+void compressCase(ImageCompressor& compressor, const char* name, const QByteArray& input,
+                  const QString& extension) {
   QList<double> times;
   QByteArray out;
   for (int i = 0; i < 5; ++i) {
@@ -33,8 +34,8 @@ void compressCase(ImageCompressor& compressor, const char* name, const QByteArra
   }
   const QSize size = QImage::fromData(out).size();
   QTextStream(stdout) << name << ": input " << input.size() << " B -> output " << out.size() << " B ("
-                      << size.width() << "x" << size.height() << "), median " << medianMs(times) << " ms over "
-                      << times.size() << " runs\n";
+                      << size.width() << "x" << size.height() << "), median " << medianMs(times)
+                      << " ms over " << times.size() << " runs\n";
 }
 
 }  // namespace
@@ -69,8 +70,8 @@ int main(int argc, char* argv[]) {
       decodeNs += timer.nsecsElapsed();
       if (image.isNull()) return 1;
     }
-    QTextStream(stdout) << "cache hit, " << picture.size() << " B JPEG 1440x1080 shown at " << shown.width() << "x"
-                        << shown.height() << ": read " << readNs / kRuns / 1e3 << " us, decode "
+    QTextStream(stdout) << "cache hit, " << picture.size() << " B JPEG 1440x1080 shown at " << shown.width()
+                        << "x" << shown.height() << ": read " << readNs / kRuns / 1e3 << " us, decode "
                         << decodeNs / kRuns / 1e3 << " us per hit\n";
   }
   return 0;

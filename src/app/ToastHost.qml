@@ -94,6 +94,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: "#FFFFFF"
+                font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
         }

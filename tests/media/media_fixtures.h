@@ -12,7 +12,8 @@ namespace fixtures {
 bool writeFile(const QString& path, const QByteArray& bytes);
 
 // Noise over a smooth gradient, so that JPEG sizes stay realistic for a photo of that size.
-QImage photo(int width, int height, quint32 seed = 7);
+// `noise` is the amplitude of the grain (more grain, larger JPEGs).
+QImage photo(int width, int height, quint32 seed = 7, int noise = 24, int grain = 1);
 QByteArray jpeg(const QImage& image, int quality);
 QByteArray png(const QImage& image);
 // A noisy PNG; with `transparentLeft` its left half is fully transparent.

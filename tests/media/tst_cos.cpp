@@ -1,4 +1,5 @@
 // Signed read links, the disk image cache and CacheImage against the fake service.
+#include "await_task.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
@@ -17,6 +18,11 @@
 #include <QtTest>
 
 using namespace quarn;
+
+// JSON text written with single quotes (easier to read in tables).
+inline QByteArray q(const char* text) {
+  return QByteArray(text).replace('\'', '"');
+}
 using namespace std::chrono_literals;
 using test::FakeRequest;
 using test::FakeResponse;
@@ -36,7 +42,8 @@ struct SignedStorage {
       return FakeResponse::ok({{"url", url.toStdString()}});
     });
     fake.onPrefix(QStringLiteral("GET"), QStringLiteral("/desktop/"), [this](const FakeRequest& r) {
-      if (r.queryValue(QStringLiteral("q-signature")).isEmpty()) return FakeResponse::raw(403, "denied", "text/plain");
+      if (r.queryValue(QStringLiteral("q-signature")).isEmpty())
+        return FakeResponse::raw(403, "denied", "text/plain");
       ++downloads;
       return FakeResponse::raw(200, picture, "image/png");
     });
@@ -77,17 +84,23 @@ class TestCos : public QObject {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("instruction");
-    QTest::newRow("no query") << "https://b.cos.example.com/desktop/1.jpg" << "https://b.cos.example.com/desktop/1.jpg"
+    QTest::newRow("no query") << "https://b.cos.example.com/desktop/1.jpg"
+                              << "https://b.cos.example.com/desktop/1.jpg"
                               << "";
-    QTest::newRow("trailing ?") << "https://b.cos.example.com/a.jpg?" << "https://b.cos.example.com/a.jpg" << "";
+    QTest::newRow("trailing ?") << "https://b.cos.example.com/a.jpg?"
+                                << "https://b.cos.example.com/a.jpg"
+                                << "";
     QTest::newRow("signature only")
         << "https://b.cos.example.com/a.jpg?q-sign-algorithm=sha1&Q-AK=x&x-cos-security-token=t"
-        << "https://b.cos.example.com/a.jpg" << "";
+        << "https://b.cos.example.com/a.jpg"
+        << "";
     QTest::newRow("thumbnail instruction first")
         << "https://b.cos.example.com/a.jpg?imageMogr2/thumbnail/200x&q-sign-time=1"
-        << "https://b.cos.example.com/a.jpg?imageMogr2/thumbnail/200x" << "imageMogr2/thumbnail/200x";
+        << "https://b.cos.example.com/a.jpg?imageMogr2/thumbnail/200x"
+        << "imageMogr2/thumbnail/200x";
     QTest::newRow("instruction after the signature")
-        << "https://b.cos.example.com/a.jpg?q-sign-time=1&imageView2%2F1" << "https://b.cos.example.com/a.jpg?imageView2/1"
+        << "https://b.cos.example.com/a.jpg?q-sign-time=1&imageView2%2F1"
+        << "https://b.cos.example.com/a.jpg?imageView2/1"
         << "imageView2/1";
   }
   void cacheKey() {
@@ -133,7 +146,8 @@ class TestCos : public QObject {
     SignedStorage storage(env.fake);
     CosReadUrl& reader = env.signer();
     const QString plain = env.address(QStringLiteral("desktop/p.jpg"));
-    const QString thumb = env.address(QStringLiteral("desktop/p.jpg"), QStringLiteral("imageMogr2/thumbnail/200x"));
+    const QString thumb =
+        env.address(QStringLiteral("desktop/p.jpg"), QStringLiteral("imageMogr2/thumbnail/200x"));
     QCoro::waitFor(reader.resolve(plain));
     QCoro::waitFor(reader.resolve(thumb));
     const auto asks = env.fake.requestsTo(QStringLiteral("/api/v1/oss/read-url"));
@@ -151,8 +165,8 @@ class TestCos : public QObject {
     QTest::addColumn<int>("requests");
     QTest::newRow("foreign host") << "https://images.example.org/a.jpg" << true << 200 << QByteArray() << 0;
     QTest::newRow("before the root's first build") << "@/desktop/a.jpg" << false << 200 << QByteArray() << 0;
-    QTest::newRow("empty url answer") << "@/desktop/a.jpg" << true << 200 << QByteArray(R"({"url":""})") << 1;
-    QTest::newRow("server error") << "@/desktop/a.jpg" << true << 500 << QByteArray(R"({"code":500})") << 1;
+    QTest::newRow("empty url answer") << "@/desktop/a.jpg" << true << 200 << (q("{'url':''}")) << 1;
+    QTest::newRow("server error") << "@/desktop/a.jpg" << true << 500 << (q("{'code':500}")) << 1;
     QTest::newRow("empty address") << "" << true << 200 << QByteArray() << 0;
   }
   void unsignedAnswers() {
@@ -170,8 +184,10 @@ class TestCos : public QObject {
     QCOMPARE(QCoro::waitFor(reader.resolve(address)), address);
     QCOMPARE(env.fake.countOf(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/read-url")), requests);
     // Nothing is cached for a storage address that was not signed.
-    if (reader.isCosUrl(address)) QCOMPARE(reader.peek(address), std::nullopt);
-    else QCOMPARE(reader.peek(address), address.isEmpty() ? std::nullopt : std::optional<QString>(address));
+    if (reader.isCosUrl(address))
+      QCOMPARE(reader.peek(address), std::nullopt);
+    else
+      QCOMPARE(reader.peek(address), address.isEmpty() ? std::nullopt : std::optional<QString>(address));
   }
 
   // Two signed addresses of one file share one disk entry, which outlives the process's cache
@@ -184,22 +200,24 @@ class TestCos : public QObject {
     const QString key = CosReadUrl::cacheKeyOf(env.address(QStringLiteral("desktop/c.png")));
     {
       QuarnImageCache cache(dir, env.tp.clock);
-      auto a = cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=one")), key);
-      auto b = cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=two")), key);
+      auto a =
+          cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=one")), key);
+      auto b =
+          cache.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=two")), key);
       QCOMPARE(QCoro::waitFor(std::move(a)), storage.picture);
       QCOMPARE(QCoro::waitFor(std::move(b)), storage.picture);
       QCOMPARE(storage.downloads, 1);
     }
     QuarnImageCache again(dir, env.tp.clock);
-    QCOMPARE(QCoro::waitFor(again.fetch(env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=3")),
-                                        key)),
+    QCOMPARE(QCoro::waitFor(again.fetch(
+                 env.address(QStringLiteral("desktop/c.png"), QStringLiteral("q-signature=3")), key)),
              storage.picture);
     QCOMPARE(storage.downloads, 1);
 
     // A refused download is an error and stores nothing.
     bool failed = false;
     try {
-      QCoro::waitFor(again.fetch(env.address(QStringLiteral("desktop/d.png")), QStringLiteral("d")));
+      fixtures::awaitTask(again.fetch(env.address(QStringLiteral("desktop/d.png")), QStringLiteral("d")));
     } catch (const std::exception&) {
       failed = true;
     }
@@ -234,8 +252,16 @@ class TestCos : public QObject {
     const QUrl source = CacheImageProvider::sourceFor(address, key);
     QString k;
     QString a;
-    QVERIFY(CacheImageProvider::parseId(source.toString().mid(QStringLiteral("image://quarncache/").size()), &k, &a));
+    int radius = -1;
+    QVERIFY(CacheImageProvider::parseId(source.toString().mid(QStringLiteral("image://quarncache/").size()),
+                                        &k, &a, &radius));
     QCOMPARE(k, key);
+    QCOMPARE(a, address);
+    QCOMPARE(radius, 0);
+    const QUrl rounded = CacheImageProvider::sourceFor(address, key, 12);
+    QVERIFY(CacheImageProvider::parseId(rounded.toString().mid(QStringLiteral("image://quarncache/").size()),
+                                        &k, &a, &radius));
+    QCOMPARE(radius, 12);
     QCOMPARE(a, address);
   }
 
@@ -252,17 +278,19 @@ class TestCos : public QObject {
     view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
                                     new CacheImageProvider(quarnImageCacheProvider(*env.scope)));
     view.setColor(Qt::white);
-    const QByteArray qml = QStringLiteral(R"(
-      import QtQuick
-      import Quarn
-      Row {
-        spacing: 12; padding: 12
-        property alias good: good
-        property alias bad: bad
-        CacheImage { id: good; objectName: "good"; file: "%1/desktop/photo.png"; width: 120; height: 90; radius: 12 }
-        CacheImage { id: bad; objectName: "bad"; file: "%1/other/refused.png"; width: 90; height: 90; radius: 45 }
-        CacheImage { objectName: "empty"; file: ""; width: 60; height: 60 }
-      })").arg(env.fake.endpoint()).toUtf8();
+    const QByteArray qml = QStringLiteral(
+                               "import QtQuick\n"
+                               "import Quarn\n"
+                               "Row {\n"
+                               "  spacing: 12; padding: 12\n"
+                               "  CacheImage { objectName: 'good'; file: '%1/desktop/photo.png';"
+                               " width: 120; height: 90; radius: 12 }\n"
+                               "  CacheImage { objectName: 'bad'; file: '%1/other/refused.png';"
+                               " width: 90; height: 90; radius: 45 }\n"
+                               "  CacheImage { objectName: 'empty'; file: ''; width: 60; height: 60 }\n"
+                               "}\n")
+                               .arg(env.fake.endpoint())
+                               .toUtf8();
     QQmlComponent component(view.engine());
     component.setData(qml, QUrl(QStringLiteral("qrc:/tst_cos.qml")));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
@@ -278,9 +306,6 @@ class TestCos : public QObject {
     QTRY_COMPARE(bad->property("status").toInt(), 3);   // Image.Error
     QCOMPARE(storage.signings, 2);
     QCOMPARE(storage.downloads, 1);
-    // Decoded at the shown size, not at the picture's own 400 × 300.
-    auto* picture = good->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);
-    Q_UNUSED(picture);
     const QImage shot = view.grabWindow();
     QVERIFY(!shot.isNull());
     const QString out = qEnvironmentVariable("QUARN_RENDER_DIR");

@@ -1,4 +1,5 @@
 // Recompression, video frames and uploads with the real codecs, against the fake service.
+#include "await_task.h"
 #include "core/http/api_exception.h"
 #include "core/media/image_codec.h"
 #include "core/media/image_compressor.h"
@@ -21,20 +22,26 @@ using test::FakeResponse;
 
 namespace {
 
-QSize sizeOf(const QByteArray& bytes) { return QImage::fromData(bytes).size(); }
+QSize sizeOf(const QByteArray& bytes) {
+  return QImage::fromData(bytes).size();
+}
 
-bool isJpeg(const QByteArray& bytes) { return bytes.startsWith("\xff\xd8\xff"); }
+bool isJpeg(const QByteArray& bytes) {
+  return bytes.startsWith("\xff\xd8\xff");
+}
 
 // A stand-in storage: "/oss/upload-url" answers with a PUT address on the same server; the PUT
 // requests are kept.
 struct Storage {
   explicit Storage(test::FakeService& fake, QString domain = {}) : fake(fake) {
-    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [this, domain](const FakeRequest& r) {
-      const std::string key = r.queryValue(QStringLiteral("key")).toStdString();
-      return FakeResponse::ok({{"domain", (domain.isEmpty() ? this->fake.endpoint() : domain).toStdString()},
-                               {"key", key},
-                               {"url", (this->fake.endpoint() + QStringLiteral("/bucket/")).toStdString() + key}});
-    });
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"),
+            [this, domain](const FakeRequest& r) {
+              const std::string key = r.queryValue(QStringLiteral("key")).toStdString();
+              return FakeResponse::ok(
+                  {{"domain", (domain.isEmpty() ? this->fake.endpoint() : domain).toStdString()},
+                   {"key", key},
+                   {"url", (this->fake.endpoint() + QStringLiteral("/bucket/")).toStdString() + key}});
+            });
     fake.onPrefix(QStringLiteral("PUT"), QStringLiteral("/bucket/"), [this](const FakeRequest& r) {
       puts.append(r);
       return FakeResponse::raw(200, {}, "text/plain");
@@ -59,14 +66,15 @@ class TestMedia : public QObject {
     setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
   }
 
-  // A 12-megapixel photo needs more than the first step: each further step starts from the
-  // photo itself, and the first one at or below 1 MiB ends the search.
+  // A grainy photo needs more than the first step: each further step starts from the photo
+  // itself, and the first one at or below 1 MiB ends the search.
   void postPhotoTakesStepsUntilSmallEnough() {
     test::TestPlatform tp;
     RootScope scope(tp.platform());
-    const QImage picture = fixtures::photo(4000, 3000);
-    const QByteArray original = fixtures::jpeg(picture, 95);
-    const QByteArray out = QCoro::waitFor(imageCompressorProvider(scope).forPost(original, QStringLiteral("JPG")));
+    const QImage picture = fixtures::photo(1440, 1440, 7, 127);
+    const QByteArray original = fixtures::png(picture);
+    const QByteArray out =
+        QCoro::waitFor(imageCompressorProvider(scope).forPost(original, QStringLiteral("PNG")));
 
     // Which step should end it, measured on the same decoded photo.
     CompressStep expected{};
@@ -81,7 +89,7 @@ class TestMedia : public QObject {
     QVERIFY(out.size() < original.size());
     const QSize size = sizeOf(out);
     QCOMPARE(std::max(size.width(), size.height()), expected.maxEdge);
-    QCOMPARE(size.width() * 3, size.height() * 4);  // aspect kept
+    QCOMPARE(size.width(), size.height());  // aspect kept
   }
 
   void postPicturesKeptOrConverted_data() {
@@ -119,7 +127,8 @@ class TestMedia : public QObject {
     RootScope scope(tp.platform());
     const QByteArray input = fixtures::noisePng(1200, 800, true);
     QVERIFY(input.size() > ImageCompressor::kMinInput);
-    const QByteArray out = QCoro::waitFor(imageCompressorProvider(scope).forPost(input, QStringLiteral("png")));
+    const QByteArray out =
+        QCoro::waitFor(imageCompressorProvider(scope).forPost(input, QStringLiteral("png")));
     QVERIFY(isJpeg(out));
     const QImage image = QImage::fromData(out);
     QCOMPARE(image.size(), QSize(1200, 800));
@@ -130,7 +139,8 @@ class TestMedia : public QObject {
     test::TestPlatform tp;
     RootScope scope(tp.platform());
     const QByteArray input = fixtures::bandedJpegWithOrientation(2400, 1600, 6);
-    const QByteArray out = QCoro::waitFor(imageCompressorProvider(scope).forPost(input, QStringLiteral("jpg")));
+    const QByteArray out =
+        QCoro::waitFor(imageCompressorProvider(scope).forPost(input, QStringLiteral("jpg")));
     const QImage image = QImage::fromData(out);
     QCOMPARE(image.size(), QSize(960, 1440));  // portrait, as the photo is seen
     QVERIFY(fixtures::isNear(image.pixelColor(480, 50), Qt::red));
@@ -178,7 +188,8 @@ class TestMedia : public QObject {
     QVERIFY(frame);
     const QFileInfo info(*frame);
     QCOMPARE(info.absolutePath(), QFileInfo(tp.folders->temp()).absoluteFilePath());
-    QVERIFY(info.fileName().startsWith(QLatin1String("thumb_")) && info.fileName().endsWith(QLatin1String(".jpg")));
+    QVERIFY(info.fileName().startsWith(QLatin1String("thumb_")) &&
+            info.fileName().endsWith(QLatin1String(".jpg")));
     QImageReader reader(*frame);
     QCOMPARE(reader.format(), QByteArray("jpeg"));
     QCOMPARE(reader.size(), frameSize);
@@ -204,13 +215,34 @@ class TestMedia : public QObject {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("contentType");
     QTest::addColumn<bool>("sameBytes");
-    QTest::newRow("small png as it is") << "logo.png" << "smallpng" << "png" << "image/png" << true;
-    QTest::newRow("large photo as jpg") << "IMG_1.PNG" << "photo" << "jpg" << "image/jpeg" << false;
-    QTest::newRow("gif unchanged") << "anim.gif" << "gif" << "gif" << "image/gif" << true;
-    QTest::newRow("MP4 never recompressed") << "clip.MP4" << "video" << "mp4" << "video/mp4" << true;
-    QTest::newRow("mkv as octet stream") << "clip.mkv" << "video" << "mkv" << "application/octet-stream" << true;
-    QTest::newRow("no dot: jpg") << "picture" << "smalljpeg" << "jpg" << "image/jpeg" << true;
-    QTest::newRow("dot only in the folder") << "v1.2/picture" << "smalljpeg" << "jpg" << "image/jpeg" << true;
+    QTest::newRow("small png as it is") << "logo.png"
+                                        << "smallpng"
+                                        << "png"
+                                        << "image/png" << true;
+    QTest::newRow("large photo as jpg") << "IMG_1.PNG"
+                                        << "photo"
+                                        << "jpg"
+                                        << "image/jpeg" << false;
+    QTest::newRow("gif unchanged") << "anim.gif"
+                                   << "gif"
+                                   << "gif"
+                                   << "image/gif" << true;
+    QTest::newRow("MP4 never recompressed") << "clip.MP4"
+                                            << "video"
+                                            << "mp4"
+                                            << "video/mp4" << true;
+    QTest::newRow("mkv as octet stream") << "clip.mkv"
+                                         << "video"
+                                         << "mkv"
+                                         << "application/octet-stream" << true;
+    QTest::newRow("no dot: jpg") << "picture"
+                                 << "smalljpeg"
+                                 << "jpg"
+                                 << "image/jpeg" << true;
+    QTest::newRow("dot only in the folder") << "v1.2/picture"
+                                            << "smalljpeg"
+                                            << "jpg"
+                                            << "image/jpeg" << true;
   }
   void uploadFile() {
     QFETCH(QString, fileName);
@@ -223,8 +255,10 @@ class TestMedia : public QObject {
     if (fixture == QLatin1String("smalljpeg")) bytes = fixtures::jpeg(fixtures::photo(200, 150), 80);
     if (fixture == QLatin1String("photo")) bytes = fixtures::png(fixtures::photo(1600, 1200));
     if (fixture == QLatin1String("gif") || fixture == QLatin1String("video")) {
-      const QString made = path(fixture == QLatin1String("gif") ? QStringLiteral("made.gif") : QStringLiteral("made.mp4"));
-      QVERIFY(fixture == QLatin1String("gif") ? fixtures::makeGif(made, 30) : fixtures::makeVideo(made, 320, 240));
+      const QString made =
+          path(fixture == QLatin1String("gif") ? QStringLiteral("made.gif") : QStringLiteral("made.mp4"));
+      QVERIFY(fixture == QLatin1String("gif") ? fixtures::makeGif(made, 30)
+                                              : fixtures::makeVideo(made, 320, 240));
       QFile f(made);
       QVERIFY(f.open(QIODevice::ReadOnly));
       bytes = f.readAll();
@@ -287,10 +321,18 @@ class TestMedia : public QObject {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("message");  // "" = any
-    QTest::newRow("empty address") << "emptyUrl" << "en" << "Failed to get upload credentials";
-    QTest::newRow("empty address, Chinese") << "emptyUrl" << "zh" << "获取上传凭证失败";
-    QTest::newRow("address refused") << "refused" << "en" << "";
-    QTest::newRow("storage refuses the PUT") << "put403" << "en" << "";
+    QTest::newRow("empty address") << "emptyUrl"
+                                   << "en"
+                                   << "Failed to get upload credentials";
+    QTest::newRow("empty address, Chinese") << "emptyUrl"
+                                            << "zh"
+                                            << "获取上传凭证失败";
+    QTest::newRow("address refused") << "refused"
+                                     << "en"
+                                     << "";
+    QTest::newRow("storage refuses the PUT") << "put403"
+                                             << "en"
+                                             << "";
   }
   void uploadFailuresReachTheCaller() {
     QFETCH(QString, failure);
@@ -300,18 +342,22 @@ class TestMedia : public QObject {
     test::FakeService fake;
     QVERIFY(fake.start());
     fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [&](const FakeRequest&) {
-      if (failure == QLatin1String("emptyUrl")) return FakeResponse::ok({{"domain", "x"}, {"key", "k"}, {"url", ""}});
-      if (failure == QLatin1String("refused")) return FakeResponse::error(403, 40301, QStringLiteral("forbidden"));
-      return FakeResponse::ok({{"domain", "x"}, {"key", "k"}, {"url", (fake.endpoint() + "/bucket/k").toStdString()}});
+      if (failure == QLatin1String("emptyUrl"))
+        return FakeResponse::ok({{"domain", "x"}, {"key", "k"}, {"url", ""}});
+      if (failure == QLatin1String("refused"))
+        return FakeResponse::error(403, 40301, QStringLiteral("forbidden"));
+      return FakeResponse::ok(
+          {{"domain", "x"}, {"key", "k"}, {"url", (fake.endpoint() + "/bucket/k").toStdString()}});
     });
-    fake.on(QStringLiteral("PUT"), QStringLiteral("/bucket/k"),
-            [](const FakeRequest&) { return FakeResponse::raw(403, "<Error>AccessDenied</Error>", "application/xml"); });
+    fake.on(QStringLiteral("PUT"), QStringLiteral("/bucket/k"), [](const FakeRequest&) {
+      return FakeResponse::raw(403, "<Error>AccessDenied</Error>", "application/xml");
+    });
     test::TestPlatform tp;
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
     RootScope scope(tp.platform());
     bool thrown = false;
     try {
-      QCoro::waitFor(ossUploaderProvider(scope).uploadBytes(QByteArray(10, 'b'), QStringLiteral("jpg")));
+      fixtures::awaitTask(ossUploaderProvider(scope).uploadBytes(QByteArray(10, 'b'), QStringLiteral("jpg")));
     } catch (const ApiException& e) {
       thrown = true;
       if (!message.isEmpty()) QCOMPARE(e.message, message);

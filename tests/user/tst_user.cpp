@@ -11,6 +11,11 @@
 #include <QtTest>
 
 using namespace quarn;
+
+// JSON text written with single quotes (easier to read in tables).
+inline QByteArray q(const char* text) {
+  return QByteArray(text).replace('\'', '"');
+}
 using test::FakeRequest;
 using test::FakeResponse;
 using test::Json;
@@ -18,12 +23,9 @@ using test::Json;
 namespace {
 
 Json meJson() {
-  return Json{{"id", "1001"},
-              {"name", "Lin Qiao"},
-              {"nickname", ""},
-              {"avatar", {{"domain", "http://127.0.0.1"}, {"base_path", "desktop/1.jpg"}}},
-              {"age", 29},
-              {"created_time", "2024-03-01T08:00:00.000Z"}};
+  return Json{{"id", "1001"},   {"name", "Lin Qiao"},
+              {"nickname", ""}, {"avatar", {{"domain", "http://127.0.0.1"}, {"base_path", "desktop/1.jpg"}}},
+              {"age", 29},      {"created_time", "2024-03-01T08:00:00.000Z"}};
 }
 
 }  // namespace
@@ -35,16 +37,16 @@ class TestUser : public QObject {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("fails");
     QTest::newRow("empty object: all defaults") << QByteArray("{}") << false;
-    QTest::newRow("nulls: defaults") << QByteArray(R"({"name":null,"age":null,"avatar":null,"email_verify":null})")
+    QTest::newRow("nulls: defaults") << (q("{'name':null,'age':null,'avatar':null,'email_verify':null}"))
                                      << false;
-    QTest::newRow("gender as number") << QByteArray(R"({"gender":1})") << true;
-    QTest::newRow("age as text") << QByteArray(R"({"age":"29"})") << true;
-    QTest::newRow("age as fraction") << QByteArray(R"({"age":29.5})") << true;
-    QTest::newRow("avatar as text") << QByteArray(R"({"avatar":"http://x/y.jpg"})") << true;
-    QTest::newRow("avatar with a wrong member") << QByteArray(R"({"avatar":{"file_size":"12"}})") << true;
-    QTest::newRow("email_verify as text") << QByteArray(R"({"email_verify":"true"})") << true;
-    QTest::newRow("bad dates give none") << QByteArray(R"({"birthday":"","created_time":"soon","updated_time":5})")
-                                         << false;
+    QTest::newRow("gender as number") << (q("{'gender':1}")) << true;
+    QTest::newRow("age as text") << (q("{'age':'29'}")) << true;
+    QTest::newRow("age as fraction") << (q("{'age':29.5}")) << true;
+    QTest::newRow("avatar as text") << (q("{'avatar':'http://x/y.jpg'}")) << true;
+    QTest::newRow("avatar with a wrong member") << (q("{'avatar':{'file_size':'12'}}")) << true;
+    QTest::newRow("email_verify as text") << (q("{'email_verify':'true'}")) << true;
+    QTest::newRow("bad dates give none")
+        << (q("{'birthday':'','created_time':'soon','updated_time':5}")) << false;
     QTest::newRow("not an object") << QByteArray("[]") << true;
   }
   void fromJsonReadsLeniently() {
@@ -62,14 +64,17 @@ class TestUser : public QObject {
   }
 
   void fromJsonKeepsValuesAndWritesThemBack() {
-    const Json source = Json::parse(R"({"id":"7","name":"Amy","nickname":"A","age":30,"email_verify":true,
-      "work_start_time":"2020-01-02T03:04:05.000Z","okr_count":4,
-      "avatar":{"id":"f","domain":"https://cos.example.com","base_path":"desktop/1.jpg"}})");
+    const Json source =
+        Json::parse(q("{'id':'7','name':'Amy','nickname':'A','age':30,'email_verify':true,"
+                      "'work_start_time':'2020-01-02T03:04:05.000Z','okr_count':4,"
+                      "'avatar':{'id':'f','domain':'https://cos.example.com','base_path':'desktop/1.jpg'}}")
+                        .toStdString());
     const User user = User::fromJson(source);
     QCOMPARE(user.displayName(), QStringLiteral("A"));
     QCOMPARE(user.age, 30);
     QVERIFY(user.emailVerify);
-    QCOMPARE(user.workStartTime, std::optional<QDateTime>(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)));
+    QCOMPARE(user.workStartTime,
+             std::optional<QDateTime>(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)));
     QCOMPARE(user.avatar.url(), QStringLiteral("https://cos.example.com/desktop/1.jpg"));
 
     const Json written = user.toJson();
@@ -105,8 +110,9 @@ class TestUser : public QObject {
     QCOMPARE(info.displayName(), QStringLiteral("Lin Qiao"));
 
     // A wrongly typed answer and a server error both leave the user as it was.
-    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"),
-            [](const FakeRequest&) { return FakeResponse::ok({{"id", 1001}}); });
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"), [](const FakeRequest&) {
+      return FakeResponse::ok({{"id", 1001}});
+    });
     QCoro::waitFor(info.fetch());
     QCOMPARE(info.userId(), QStringLiteral("1001"));
     fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"),
@@ -178,7 +184,8 @@ class TestUser : public QObject {
     test::FakeService fake;
     QVERIFY(fake.start());
     fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [&](const FakeRequest& r) {
-      if (failingStep == QLatin1String("address")) return FakeResponse::error(403, 403, QStringLiteral("forbidden"));
+      if (failingStep == QLatin1String("address"))
+        return FakeResponse::error(403, 403, QStringLiteral("forbidden"));
       return FakeResponse::ok({{"domain", fake.endpoint().toStdString()},
                                {"key", r.queryValue(QStringLiteral("key")).toStdString()},
                                {"url", (fake.endpoint() + QStringLiteral("/put")).toStdString()}});
@@ -193,7 +200,8 @@ class TestUser : public QObject {
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
     RootScope scope(tp.platform());
     const QString photo = tp.folders->root() + QStringLiteral("/photo.png");
-    if (failingStep != QLatin1String("file")) QVERIFY(fixtures::writeFile(photo, fixtures::noisePng(300, 200, false)));
+    if (failingStep != QLatin1String("file"))
+      QVERIFY(fixtures::writeFile(photo, fixtures::noisePng(300, 200, false)));
     QVERIFY(!QCoro::waitFor(userInfoProvider(scope).updateAvatar(photo)));
     QCOMPARE(fake.countOf(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me")), 0);
   }

@@ -12,11 +12,22 @@
 #include "test_platform.h"
 
 #include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QtTest>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
 using namespace quarn;
+
+// JSON text written with single quotes (easier to read in tables).
+inline QByteArray q(const char* text) {
+  return QByteArray(text).replace('\'', '"');
+}
 using namespace std::chrono_literals;
 
 namespace {
@@ -47,13 +58,20 @@ class TestUtil : public QObject {
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
     const QDateTime now(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
-    QTest::newRow("none") << qint64(-1) << "" << "";
-    QTest::newRow("59 s") << qint64(59) << "Just now" << "刚刚";
-    QTest::newRow("5 min in the future") << qint64(-300) << "Just now" << "刚刚";
-    QTest::newRow("5 min") << qint64(300) << "5 min ago" << "5分钟前";
-    QTest::newRow("61 min") << qint64(61 * 60) << "1 hr ago" << "1小时前";
-    QTest::newRow("exactly 1 day") << qint64(86400) << "1 days ago" << "1天前";
-    QTest::newRow("6 days 23 hours") << qint64(6 * 86400 + 23 * 3600) << "6 days ago" << "6天前";
+    QTest::newRow("none") << qint64(-1) << ""
+                          << "";
+    QTest::newRow("59 s") << qint64(59) << "Just now"
+                          << "刚刚";
+    QTest::newRow("5 min in the future") << qint64(-300) << "Just now"
+                                         << "刚刚";
+    QTest::newRow("5 min") << qint64(300) << "5 min ago"
+                           << "5分钟前";
+    QTest::newRow("61 min") << qint64(61 * 60) << "1 hr ago"
+                            << "1小时前";
+    QTest::newRow("exactly 1 day") << qint64(86400) << "1 days ago"
+                                   << "1天前";
+    QTest::newRow("6 days 23 hours") << qint64(6 * 86400 + 23 * 3600) << "6 days ago"
+                                     << "6天前";
     const QString sevenDaysAgo = TimeUtil::formatTimestamp(now.addDays(-7));
     QTest::newRow("7 days") << qint64(7 * 86400) << sevenDaysAgo << sevenDaysAgo;
   }
@@ -95,10 +113,14 @@ class TestUtil : public QObject {
   void formatMobile_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("11 digits") << "13812345678" << "138****5678";
-    QTest::newRow("10 digits") << "1381234567" << "1381234567";
-    QTest::newRow("12 digits") << "138123456789" << "138123456789";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("11 digits") << "13812345678"
+                               << "138****5678";
+    QTest::newRow("10 digits") << "1381234567"
+                               << "1381234567";
+    QTest::newRow("12 digits") << "138123456789"
+                               << "138123456789";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void formatMobile() {
     QFETCH(QString, input);
@@ -109,14 +131,26 @@ class TestUtil : public QObject {
   void externalUrlTarget_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("opened");  // "" = nothing opened
-    QTest::newRow("bare host") << "example.com/a?b=1" << "https://example.com/a?b=1";
-    QTest::newRow("http kept") << "http://example.com/x" << "http://example.com/x";
-    QTest::newRow("https trimmed") << "  https://example.com  " << "https://example.com";
-    QTest::newRow("capital scheme not doubled") << "HTTPS://example.com/p" << "https://example.com/p";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("javascript") << "javascript:alert(1)" << "";
-    QTest::newRow("local file") << "file:///etc/passwd" << "";
-    QTest::newRow("other scheme") << "ftp://example.com/file" << "";
+    QTest::newRow("bare host") << "example.com/a?b=1"
+                               << "https://example.com/a?b=1";
+    QTest::newRow("http kept") << "http://example.com/x"
+                               << "http://example.com/x";
+    QTest::newRow("https trimmed") << "  https://example.com  "
+                                   << "https://example.com";
+    QTest::newRow("capital scheme not doubled") << "HTTPS://example.com/p"
+                                                << "https://example.com/p";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("local file") << "file:///etc/passwd"
+                                << "";
+    QTest::newRow("other scheme") << "ftp://example.com/file"
+                                  << "";
+    QTest::newRow("mail address") << "mailto:someone@example.com"
+                                  << "";
+    QTest::newRow("host with port") << "localhost:8080/app"
+                                    << "https://localhost:8080/app";
   }
   void externalUrlTarget() {
     QFETCH(QString, text);
@@ -167,6 +201,55 @@ class TestUtil : public QObject {
     QVERIFY(!toasts.visible());
   }
 
+  // The toast host in a window of the app's size: one toast at the bottom centre, replaced at
+  // once by the next one, gone after its time.
+  void toastHostShowsTheCurrentToast() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
+    QQuickView view;
+    scope.attach(view.engine());
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setColor(QColor(0xF3, 0xF1, 0xEC));
+    QQmlComponent component(view.engine());
+    component.setData(
+        "import QtQuick\nimport Quarn\nItem { width: 508; height: 438; ToastHost { anchors.fill: parent } }",
+        QUrl(QStringLiteral("qrc:/tst_toast.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    auto* root = qobject_cast<QQuickItem*>(component.create());
+    QVERIFY(root);
+    view.setContent(QUrl(), &component, root);
+    view.show();
+    auto* toast = root->findChild<QQuickItem*>(QStringLiteral("toast"));
+    auto* label = root->findChild<QQuickItem*>(QStringLiteral("toastText"));
+    QVERIFY(toast && label);
+    QVERIFY(!toast->isVisible());
+
+    ToastUtil& toasts = toastProvider(scope);
+    const QString out = qEnvironmentVariable("QUARN_RENDER_DIR");
+    const QList<std::pair<QString, std::function<void()>>> shots{
+        {QStringLiteral("fail"), [&] { toasts.fail(QStringLiteral("Network error, please try again")); }},
+        {QStringLiteral("success"), [&] { toasts.success(QStringLiteral("Published")); }},
+        {QStringLiteral("plain"), [&] { toasts.show(QStringLiteral("Copied to the clipboard")); }},
+        {QStringLiteral("long"),
+         [&] {
+           toasts.fail(QStringLiteral(
+               "上传失败：获取上传凭证失败，请检查网络连接后再试一次，或者稍后重新上传这张图片"));
+         }},
+    };
+    for (const auto& [name, show] : shots) {
+      show();
+      QTRY_COMPARE(toast->opacity(), 1.0);
+      QCOMPARE(label->property("text").toString(), toasts.text());
+      QVERIFY(toast->width() <= 508 - 48);
+      QVERIFY(toast->y() + toast->height() < 438 && toast->y() > 438 / 2);
+      QVERIFY(qAbs(toast->x() + toast->width() / 2 - 254.0) <= 1.0);  // centred
+      if (!out.isEmpty()) view.grabWindow().save(out + QStringLiteral("/toast_%1.png").arg(name));
+    }
+    tp.clock->advance(ToastUtil::kShownFor);
+    QTRY_VERIFY(!toast->isVisible());
+  }
+
   void userCard_data() {
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<QString>("nickname");
@@ -174,12 +257,30 @@ class TestUtil : public QObject {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<bool>("ownAvatar");
-    QTest::newRow("me, nickname") << true << "Qiao" << "Lin Qiao" << "1001" << "Qiao" << true;
-    QTest::newRow("me, no nickname") << true << "" << "Lin Qiao" << "1001" << "Lin Qiao" << true;
-    QTest::newRow("me, no names") << true << "" << "" << "1001" << "given" << true;
-    QTest::newRow("somebody else") << true << "Qiao" << "Lin Qiao" << "2002" << "given" << false;
-    QTest::newRow("no user id") << true << "Qiao" << "Lin Qiao" << "" << "given" << false;
-    QTest::newRow("signed out") << false << "" << "" << "1001" << "given" << false;
+    QTest::newRow("me, nickname") << true << "Qiao"
+                                  << "Lin Qiao"
+                                  << "1001"
+                                  << "Qiao" << true;
+    QTest::newRow("me, no nickname") << true << ""
+                                     << "Lin Qiao"
+                                     << "1001"
+                                     << "Lin Qiao" << true;
+    QTest::newRow("me, no names") << true << ""
+                                  << ""
+                                  << "1001"
+                                  << "given" << true;
+    QTest::newRow("somebody else") << true << "Qiao"
+                                   << "Lin Qiao"
+                                   << "2002"
+                                   << "given" << false;
+    QTest::newRow("no user id") << true << "Qiao"
+                                << "Lin Qiao"
+                                << ""
+                                << "given" << false;
+    QTest::newRow("signed out") << false << ""
+                                << ""
+                                << "1001"
+                                << "given" << false;
   }
   void userCard() {
     QFETCH(bool, signedIn);
@@ -218,11 +319,11 @@ class TestUtil : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("city");  // "" = none
-    QTest::newRow("found, trimmed") << 200 << QByteArray(R"({"has_data":true,"city":" Hangzhou "})") << "Hangzhou";
-    QTest::newRow("no data") << 200 << QByteArray(R"({"has_data":false,"city":"Hangzhou"})") << "";
-    QTest::newRow("empty city") << 200 << QByteArray(R"({"has_data":true,"city":"  "})") << "";
+    QTest::newRow("found, trimmed") << 200 << (q("{'has_data':true,'city':' Hangzhou '}")) << "Hangzhou";
+    QTest::newRow("no data") << 200 << (q("{'has_data':false,'city':'Hangzhou'}")) << "";
+    QTest::newRow("empty city") << 200 << (q("{'has_data':true,'city':'  '}")) << "";
     QTest::newRow("not an object") << 200 << QByteArray("[]") << "";
-    QTest::newRow("server error") << 500 << QByteArray(R"({"code":500,"reason":"internal"})") << "";
+    QTest::newRow("server error") << 500 << (q("{'code':500,'reason':'internal'}")) << "";
   }
   void cityIsLookedUpOncePerRun() {
     QFETCH(int, status);

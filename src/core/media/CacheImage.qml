@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Quarn
 
 // A stored file's picture in a fixed box with rounded corners, through its signed link and the
@@ -14,22 +13,16 @@ Item {
     readonly property string address: !file ? "" : (typeof file === "string" ? file : (file.url || ""))
     readonly property int status: root.address === "" ? Image.Null : picture.status
 
-    layer.enabled: root.radius > 0
-    layer.effect: OpacityMask {
-        maskSource: Rectangle {
-            width: root.width
-            height: root.height
-            radius: root.radius
-        }
-    }
-
     CosLink {
         id: link
         address: root.address
+        // The provider cuts the picture to the box and rounds it: no layer needed.
+        radius: Math.round(root.radius * Screen.devicePixelRatio)
     }
 
     GrayPlaceholder {
         anchors.fill: parent
+        radius: root.radius
         visible: link.signedUrl === ""
     }
 
@@ -42,13 +35,13 @@ Item {
                             Math.ceil(root.height * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        autoTransform: true
         smooth: true
     }
 
     // Fades in while the picture loads.
     GrayPlaceholder {
         anchors.fill: parent
+        radius: root.radius
         visible: opacity > 0
         opacity: link.signedUrl !== "" && picture.status === Image.Loading ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 100 } }
@@ -57,6 +50,7 @@ Item {
     // The picture could not be loaded: a grey box with a crossed-out picture frame.
     GrayPlaceholder {
         anchors.fill: parent
+        radius: root.radius
         visible: link.signedUrl !== "" && picture.status === Image.Error
 
         Shape {

@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMutex>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QQuickTextureFactory>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -51,7 +54,7 @@ class CacheImageResponse final : public QQuickImageResponse {
 };
 
 QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> response, QString key,
-                       QString address, QSize requested) {
+                       QString address, QSize requested, int radius) {
   QPointer<QuarnImageCache> alive(cache);
   QByteArray bytes;
   QString error;
@@ -65,7 +68,11 @@ QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> resp
     response->deliver({}, error);
     co_return;
   }
-  const QImage image = co_await QtConcurrent::run(&CacheImageProvider::decodeCovering, bytes, requested);
+  QFuture<QImage> decoding = QtConcurrent::run([bytes, requested, radius] {
+    return CacheImageProvider::shapeToBox(CacheImageProvider::decodeCovering(bytes, requested), requested,
+                                          radius);
+  });
+  const QImage image = co_await decoding;
   if (image.isNull() && alive) {
     // Not a picture: forget it so that the next view downloads it again.
     alive->remove(key);
@@ -77,18 +84,51 @@ QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> resp
 
 }  // namespace
 
-QUrl CacheImageProvider::sourceFor(const QString& address, const QString& cacheKey) {
-  const QString id = QString::fromLatin1(QUrl::toPercentEncoding(cacheKey)) + u'/' +
-                     QString::fromLatin1(QUrl::toPercentEncoding(address));
-  return QUrl(QStringLiteral("image://%1/").arg(QLatin1String(kName)) + id);
+QString CacheImageProvider::idFor(const QString& address, const QString& cacheKey) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(cacheKey)) + u'/' +
+         QString::fromLatin1(QUrl::toPercentEncoding(address));
 }
 
-bool CacheImageProvider::parseId(const QString& id, QString* cacheKey, QString* address) {
-  const qsizetype slash = id.indexOf(u'/');
-  if (slash <= 0 || slash == id.size() - 1) return false;
-  *cacheKey = QUrl::fromPercentEncoding(id.left(slash).toLatin1());
-  *address = QUrl::fromPercentEncoding(id.mid(slash + 1).toLatin1());
+QUrl CacheImageProvider::sourceFor(const QString& address, const QString& cacheKey, int radius) {
+  const QString shape = radius > 0 ? QStringLiteral("r%1/").arg(radius) : QString();
+  return QUrl(QStringLiteral("image://%1/").arg(QLatin1String(kName)) + shape + idFor(address, cacheKey));
+}
+
+bool CacheImageProvider::parseId(const QString& id, QString* cacheKey, QString* address, int* radius) {
+  QString rest = id;
+  int r = 0;
+  // Percent-encoded keys never start with "r<digits>/": an address starts with its scheme.
+  static const QRegularExpression shape(QStringLiteral("^r([0-9]{1,4})/"));
+  if (const QRegularExpressionMatch m = shape.match(rest); m.hasMatch()) {
+    r = m.captured(1).toInt();
+    rest = rest.mid(m.capturedLength());
+  }
+  if (radius) *radius = r;
+  const qsizetype slash = rest.indexOf(u'/');
+  if (slash <= 0 || slash == rest.size() - 1) return false;
+  *cacheKey = QUrl::fromPercentEncoding(rest.left(slash).toLatin1());
+  *address = QUrl::fromPercentEncoding(rest.mid(slash + 1).toLatin1());
   return !cacheKey->isEmpty() && !address->isEmpty();
+}
+
+QImage CacheImageProvider::shapeToBox(const QImage& image, const QSize& box, int radius) {
+  if (image.isNull() || box.width() <= 0 || box.height() <= 0) return image;
+  QImage cut = image;
+  if (image.width() >= box.width() && image.height() >= box.height()) {
+    cut = image.copy((image.width() - box.width()) / 2, (image.height() - box.height()) / 2, box.width(),
+                     box.height());
+  }
+  if (radius <= 0) return cut;
+  QImage rounded(cut.size(), QImage::Format_ARGB32_Premultiplied);
+  rounded.fill(Qt::transparent);
+  QPainter painter(&rounded);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rounded.rect()), radius, radius);
+  painter.setClipPath(path);
+  painter.drawImage(0, 0, cut);
+  painter.end();
+  return rounded;
 }
 
 QImage CacheImageProvider::decodeCovering(const QByteArray& bytes, const QSize& requested) {
@@ -125,11 +165,12 @@ QQuickImageResponse* CacheImageProvider::requestImageResponse(const QString& id,
       [cache, guarded, id, requestedSize] {
         QString key;
         QString address;
-        if (!parseId(id, &key, &address)) {
+        int radius = 0;
+        if (!parseId(id, &key, &address, &radius)) {
           if (guarded) guarded->deliver({}, QStringLiteral("malformed image id"));
           return;
         }
-        load(cache, guarded, key, address, requestedSize);
+        load(cache, guarded, key, address, requestedSize, radius);
       },
       Qt::QueuedConnection);
   return response;

@@ -9,8 +9,10 @@ namespace quarn {
 
 class QuarnImageCache;
 
-// "image://quarncache/<key>/<address>": pictures through the disk cache, decoded off the UI
-// thread at the size they are shown (sourceSize), with the EXIF orientation applied.
+// "image://quarncache/[r<radius>/]<key>/<address>": pictures through the disk cache, decoded off
+// the UI thread at the size they are shown (sourceSize), with the EXIF orientation applied.
+// With a size and a radius the picture comes back cut to the box with rounded corners, so
+// views need no layer or shader to round it.
 class CacheImageProvider : public QQuickAsyncImageProvider {
  public:
   static constexpr const char* kName = "quarncache";
@@ -19,10 +21,14 @@ class CacheImageProvider : public QQuickAsyncImageProvider {
 
   QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
-  // The image source for an address and its cache key (both percent-encoded into the id).
-  static QUrl sourceFor(const QString& address, const QString& cacheKey);
+  // The id part for an address and its cache key (both percent-encoded).
+  static QString idFor(const QString& address, const QString& cacheKey);
+  // The image source: "image://quarncache/" + ("r<radius>/" when radius > 0) + idFor(...).
+  static QUrl sourceFor(const QString& address, const QString& cacheKey, int radius = 0);
   // The inverse of sourceFor's id; false when the id is malformed.
-  static bool parseId(const QString& id, QString* cacheKey, QString* address);
+  static bool parseId(const QString& id, QString* cacheKey, QString* address, int* radius = nullptr);
+  // The picture cut to `box` around its centre (when it covers the box) with rounded corners.
+  static QImage shapeToBox(const QImage& image, const QSize& box, int radius);
   // Decodes at the smallest size that still covers `requested` (never enlarging).
   static QImage decodeCovering(const QByteArray& bytes, const QSize& requested);
 

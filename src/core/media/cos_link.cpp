@@ -29,13 +29,21 @@ CosReadUrl* CosLink::_reader() {
 }
 
 QUrl CosLink::imageSource() const {
-  return _signed.isEmpty() ? QUrl() : CacheImageProvider::sourceFor(_signed, _key);
+  return _signed.isEmpty() ? QUrl() : CacheImageProvider::sourceFor(_signed, _key, _radius);
+}
+
+void CosLink::setRadius(int radius) {
+  if (radius == _radius) return;
+  _radius = radius;
+  Q_EMIT radiusChanged();
+  if (!_signed.isEmpty()) Q_EMIT imageSourceChanged();
 }
 
 void CosLink::_setSigned(const QString& value) {
   if (_signed == value) return;
   _signed = value;
   Q_EMIT signedUrlChanged();
+  Q_EMIT imageSourceChanged();
 }
 
 void CosLink::setAddress(const QString& address) {

@@ -22,7 +22,9 @@ class CosLink : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString signedUrl READ signedUrl NOTIFY signedUrlChanged)
   Q_PROPERTY(QString cacheKey READ cacheKey NOTIFY addressChanged)
   // The source for an Image through the disk cache; empty while signedUrl is "".
-  Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY signedUrlChanged)
+  Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY imageSourceChanged)
+  // The same with the picture cut to the Image's sourceSize and rounded by `radius` pixels.
+  Q_PROPERTY(int radius READ radius WRITE setRadius NOTIFY radiusChanged)
  public:
   explicit CosLink(QObject* parent = nullptr);
 
@@ -31,6 +33,8 @@ class CosLink : public QObject, public QQmlParserStatus {
   QString signedUrl() const { return _signed; }
   QString cacheKey() const { return _key; }
   QUrl imageSource() const;
+  int radius() const { return _radius; }
+  void setRadius(int radius);
 
   void classBegin() override {}
   void componentComplete() override;
@@ -38,6 +42,8 @@ class CosLink : public QObject, public QQmlParserStatus {
  Q_SIGNALS:
   void addressChanged();
   void signedUrlChanged();
+  void radiusChanged();
+  void imageSourceChanged();
 
  private:
   CosReadUrl* _reader();
@@ -48,6 +54,7 @@ class CosLink : public QObject, public QQmlParserStatus {
   QString _key;
   QString _signed;
   quint64 _epoch = 0;
+  int _radius = 0;
 };
 
 }  // namespace quarn

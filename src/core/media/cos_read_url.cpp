@@ -63,20 +63,21 @@ QCoro::Task<QString> CosReadUrl::resolve(QString address) {
   if (address.isEmpty() || !_client || !isCosUrl(address)) co_return address;
   const QString key = cacheKeyOf(address);
   if (const auto it = _cache.constFind(key); it != _cache.constEnd() && it->expiry > _clock->now())
-    co_return it->url;
+    co_return QString(it->url);
 
   std::shared_ptr<Pending> pending = _pending.value(key);
   if (!pending) {
     pending = std::make_shared<Pending>();
     _pending.insert(key, pending);
-    co_return co_await _sign(address, key, pending);
+    QString result = co_await _sign(address, key, pending);
+    co_return result;
   }
   QPointer<CosReadUrl> self(this);
   while (!pending->done) {
     co_await qCoro(this, &CosReadUrl::_settled);
     if (!self) co_return address;
   }
-  co_return pending->result;
+  co_return QString(pending->result);
 }
 
 QCoro::Task<QString> CosReadUrl::_sign(QString address, QString key, std::shared_ptr<Pending> pending) {

@@ -23,11 +23,13 @@ const QList<CompressStep>& ImageCompressor::postSteps() {
 
 QCoro::Task<QByteArray> ImageCompressor::forPost(QByteArray bytes, QString extension) {
   if (isGif(extension) || bytes.size() < kMinInput) co_return bytes;
-  co_return co_await _run(std::move(bytes), postSteps());
+  QByteArray result = co_await _run(std::move(bytes), postSteps());
+  co_return result;
 }
 
 QCoro::Task<QByteArray> ImageCompressor::forAvatar(QByteArray bytes) {
-  co_return co_await compress(std::move(bytes), QStringLiteral("jpg"), 512, 85);
+  QByteArray result = co_await compress(std::move(bytes), QStringLiteral("jpg"), 512, 85);
+  co_return result;
 }
 
 QCoro::Task<QByteArray> ImageCompressor::compress(QByteArray bytes, QString extension, int maxEdge,
@@ -35,13 +37,16 @@ QCoro::Task<QByteArray> ImageCompressor::compress(QByteArray bytes, QString exte
   if (isGif(extension) || bytes.size() < kMinInput) co_return bytes;
   QList<CompressStep> steps;
   steps.append(CompressStep{maxEdge, quality});
-  co_return co_await _run(std::move(bytes), std::move(steps));
+  QByteArray result = co_await _run(std::move(bytes), std::move(steps));
+  co_return result;
 }
 
 QCoro::Task<QByteArray> ImageCompressor::cropSquare(QByteArray bytes) {
   QByteArray input = bytes;
   try {
-    co_return co_await _worker.run([input] { return imagecodec::cropSquare(input); });
+    QFuture<QByteArray> work = _worker.run([input] { return imagecodec::cropSquare(input); });
+    QByteArray result = co_await work;
+    co_return result;
   } catch (const std::exception& e) {
     qCWarning(lcMedia).noquote() << "[media] 裁剪头像失败: " + QString::fromUtf8(e.what());
   }
@@ -51,8 +56,10 @@ QCoro::Task<QByteArray> ImageCompressor::cropSquare(QByteArray bytes) {
 QCoro::Task<QByteArray> ImageCompressor::_run(QByteArray bytes, QList<CompressStep> steps) {
   QByteArray input = bytes;
   try {
-    co_return co_await _worker.run(
-        [input, steps] { return imagecodec::recompress(input, steps, kPostLimit); });
+    QFuture<QByteArray> work =
+        _worker.run([input, steps] { return imagecodec::recompress(input, steps, kPostLimit); });
+    QByteArray result = co_await work;
+    co_return result;
   } catch (const std::exception& e) {
     qCWarning(lcMedia).noquote() << "[media] 图片压缩失败: " + QString::fromUtf8(e.what());
   }

@@ -89,7 +89,8 @@ QCoro::Task<FileInfo> OssUploader::uploadFile(QString path, std::optional<QStrin
   }
   if (isVideoExtension(extension)) {
     const qint64 size = file->size();
-    co_return co_await _upload(file, size, extension, std::nullopt, name);
+    FileInfo stored = co_await _upload(file, size, extension, std::nullopt, name);
+    co_return stored;
   }
   const QByteArray original = file->readAll();
   file->close();
@@ -97,9 +98,12 @@ QCoro::Task<FileInfo> OssUploader::uploadFile(QString path, std::optional<QStrin
   const QByteArray compressed = co_await _compressor.forPost(original, extension);
   if (!self) throw ApiException(-1, QStringLiteral("upload cancelled"));
   if (compressed.size() != original.size() || compressed != original) {
-    co_return co_await uploadBytes(compressed, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), name);
+    FileInfo stored =
+        co_await uploadBytes(compressed, QStringLiteral("jpg"), QStringLiteral("image/jpeg"), name);
+    co_return stored;
   }
-  co_return co_await uploadBytes(original, extension, std::nullopt, name);
+  FileInfo stored = co_await uploadBytes(original, extension, std::nullopt, name);
+  co_return stored;
 }
 
 QCoro::Task<FileInfo> OssUploader::uploadBytes(QByteArray bytes, QString extension,
@@ -108,8 +112,10 @@ QCoro::Task<FileInfo> OssUploader::uploadBytes(QByteArray bytes, QString extensi
   auto buffer = std::make_shared<QBuffer>();
   buffer->setData(bytes);
   buffer->open(QIODevice::ReadOnly);
-  co_return co_await _upload(buffer, bytes.size(), std::move(extension), std::move(contentType),
-                             std::move(fileName));
+  const qint64 size = bytes.size();
+  FileInfo stored =
+      co_await _upload(buffer, size, std::move(extension), std::move(contentType), std::move(fileName));
+  co_return stored;
 }
 
 QCoro::Task<FileInfo> OssUploader::_upload(std::shared_ptr<QIODevice> body, qint64 size, QString extension,

@@ -117,7 +117,7 @@ QCoro::Task<QByteArray> QuarnImageCache::fetch(QString url, QString key) {
     if (!self) throw std::runtime_error("image cache gone");
   }
   if (!download->error.isEmpty()) throw std::runtime_error(download->error.toStdString());
-  co_return download->bytes;
+  co_return QByteArray(download->bytes);
 }
 
 QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shared_ptr<Download> download) {

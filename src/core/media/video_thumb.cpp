@@ -124,8 +124,9 @@ QString VideoThumb::targetFor(const QString& videoPath) const {
 QCoro::Task<std::optional<QString>> VideoThumb::frameFile(QString videoPath) {
   const QString target = targetFor(videoPath);
   try {
-    const bool written = co_await _worker.run(
-        [videoPath, target] { return writeFrame(videoPath, target, kMaxSide, kQuality); });
+    QFuture<bool> work =
+        _worker.run([videoPath, target] { return writeFrame(videoPath, target, kMaxSide, kQuality); });
+    const bool written = co_await work;
     if (written && QFileInfo::exists(target)) co_return target;
     qCWarning(lcMedia).noquote() << "[media] 无法截取视频帧: " + videoPath;
   } catch (const std::exception& e) {

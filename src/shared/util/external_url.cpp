@@ -5,6 +5,7 @@
 #include "core/state/root_scope.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace quarn {
@@ -14,9 +15,12 @@ std::optional<QString> externalUrlTarget(const QString& text) {
   if (address.isEmpty()) return std::nullopt;
   if (!address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
       !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+    // Another scheme ("file:", "javascript:", "mailto:") is refused rather than turned into a
+    // host name; "host:8080/path" is a port, not a scheme.
+    static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
+    if (otherScheme.match(address).hasMatch()) return std::nullopt;
     address.prepend(QLatin1String("https://"));
   }
-  // "https://" before "javascript:…" or "file:///…" gives no well-formed web address.
   const QUrl url(address, QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
   const QString scheme = url.scheme().toLower();

@@ -15,7 +15,7 @@ void IpCity::setClient(HttpClient* client) {
 }
 
 QCoro::Task<std::optional<QString>> IpCity::get() {
-  if (_lookedUp || !_client) co_return _city;
+  if (_lookedUp || !_client) co_return std::optional<QString>(_city);
   QPointer<IpCity> self(this);
   if (_inFlight) {
     co_await qCoro(this, &IpCity::_settled);
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<QString>> IpCity::get() {
   _lookedUp = true;
   _inFlight = false;
   Q_EMIT _settled();
-  co_return _city;
+  co_return std::optional<QString>(_city);
 }
 
 IpCity& ipCityProvider(RootScope& scope) {
