@@ -129,6 +129,7 @@ QCoro::Task<void> AuthController::_pollQr(QString qrLoginId) {
             answer->userInfo ? std::optional(answer->userInfo->id) : std::nullopt;
         co_await authStorageProvider(_scope).writeTokens(*answer->accessToken, *answer->refreshToken, userId);
         if (!self) co_return;
+        qCInfo(lcAuth).noquote() << QStringLiteral("[auth] 扫码登录已确认");
         setState(state().copyWith(
             {.qrLoginStatus = 3, .userInfo = answer->userInfo, .userLoginStatus = UserLoginStatus::main}));
         co_return;
