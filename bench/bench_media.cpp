@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
 
   const QByteArray photo = fixtures::jpeg(fixtures::photo(4000, 3000), 92);
   compressCase(compressor, "12 MP JPEG photo", photo, QStringLiteral("jpg"));
-  const QByteArray png = fixtures::png(fixtures::photo(1300, 1000));
+  const QByteArray png = fixtures::png(fixtures::photo(1500, 1160));
   compressCase(compressor, "4 MB PNG", png, QStringLiteral("png"));
 
   // Cache hit: an avatar-sized JPEG read from disk and decoded for a 54 × 54 view, and a

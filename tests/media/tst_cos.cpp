@@ -288,6 +288,9 @@ class TestCos : public QObject {
                                "  CacheImage { objectName: 'bad'; file: '%1/other/refused.png';"
                                " width: 90; height: 90; radius: 45 }\n"
                                "  CacheImage { objectName: 'empty'; file: ''; width: 60; height: 60 }\n"
+                               "  CosUrlBuilder { address: '%1/desktop/photo.png'; width: 40; height: 40\n"
+                               "    builder: Component { Rectangle { objectName: 'built'; color: 'green'\n"
+                               "      property string signedUrl; property string cacheKey } } }\n"
                                "}\n")
                                .arg(env.fake.endpoint())
                                .toUtf8();
@@ -297,13 +300,19 @@ class TestCos : public QObject {
     auto* root = qobject_cast<QQuickItem*>(component.create());
     QVERIFY(root);
     view.setContent(QUrl(), &component, root);
-    view.resize(380, 120);
+    view.resize(440, 120);
     view.show();
 
     auto* good = root->findChild<QQuickItem*>(QStringLiteral("good"));
     auto* bad = root->findChild<QQuickItem*>(QStringLiteral("bad"));
     QTRY_COMPARE(good->property("status").toInt(), 1);  // Image.Ready
     QTRY_COMPARE(bad->property("status").toInt(), 3);   // Image.Error
+    // The builder of the same file got the signed address and the plain cache key, and the
+    // two views of that file were signed once.
+    QQuickItem* built = nullptr;
+    QTRY_VERIFY((built = root->findChild<QQuickItem*>(QStringLiteral("built"))) != nullptr);
+    QVERIFY(built->property("signedUrl").toString().contains(QLatin1String("q-signature=")));
+    QCOMPARE(built->property("cacheKey").toString(), env.address(QStringLiteral("desktop/photo.png")));
     QCOMPARE(storage.signings, 2);
     QCOMPARE(storage.downloads, 1);
     const QImage shot = view.grabWindow();

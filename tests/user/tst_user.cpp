@@ -172,6 +172,39 @@ class TestUser : public QObject {
     QCOMPARE(info.state().user->avatar.basePath, storedKey);
   }
 
+  // A file that cannot be decoded skips the crop and the compression: it is uploaded as read,
+  // labelled as a JPEG.
+  void undecodableAvatarIsUploadedAsRead() {
+    test::FakeService fake;
+    QVERIFY(fake.start());
+    QByteArray uploaded;
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"), [&](const FakeRequest& r) {
+      return FakeResponse::ok({{"domain", fake.endpoint().toStdString()},
+                               {"key", r.queryValue(QStringLiteral("key")).toStdString()},
+                               {"url", (fake.endpoint() + QStringLiteral("/put")).toStdString()}});
+    });
+    fake.on(QStringLiteral("PUT"), QStringLiteral("/put"), [&](const FakeRequest& r) {
+      uploaded = r.body;
+      return FakeResponse::raw(200, {}, "text/plain");
+    });
+    fake.on(QStringLiteral("PUT"), QStringLiteral("/api/v1/user/me"),
+            [](const FakeRequest&) { return FakeResponse::ok(meJson()); });
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"),
+            [](const FakeRequest&) { return FakeResponse::ok(meJson()); });
+    test::TestPlatform tp;
+    tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
+    RootScope scope(tp.platform());
+    const QString file = tp.folders->root() + QStringLiteral("/avatar.heic");
+    const QByteArray bytes(100000, 'h');
+    QVERIFY(fixtures::writeFile(file, bytes));
+    QVERIFY(QCoro::waitFor(userInfoProvider(scope).updateAvatar(file)));
+    QCOMPARE(uploaded, bytes);
+    const auto asks = fake.requestsTo(QStringLiteral("/api/v1/oss/upload-url"));
+    QCOMPARE(asks.size(), 1);
+    QCOMPARE(asks[0].queryValue(QStringLiteral("content_type")), QStringLiteral("image/jpeg"));
+    QVERIFY(asks[0].queryValue(QStringLiteral("key")).endsWith(QLatin1String(".jpg")));
+  }
+
   void avatarChangeReportsFailure_data() {
     QTest::addColumn<QString>("failingStep");
     QTest::newRow("missing file") << "file";

@@ -9,7 +9,7 @@
 
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 
 namespace quarn {
 
@@ -72,12 +72,9 @@ QCoro::Task<QString> CosReadUrl::resolve(QString address) {
     QString result = co_await _sign(address, key, pending);
     co_return result;
   }
-  QPointer<CosReadUrl> self(this);
-  while (!pending->done) {
-    co_await qCoro(this, &CosReadUrl::_settled);
-    if (!self) co_return address;
-  }
-  co_return QString(pending->result);
+  QFuture<QString> shared = pending->future();
+  QString result = co_await shared;
+  co_return result;
 }
 
 QCoro::Task<QString> CosReadUrl::_sign(QString address, QString key, std::shared_ptr<Pending> pending) {
@@ -101,12 +98,8 @@ QCoro::Task<QString> CosReadUrl::_sign(QString address, QString key, std::shared
     // The plain address is used; the storage refuses it and the picture shows its error icon.
     qCDebug(lcMedia).noquote() << "[media] 获取签名地址失败: " + QString::fromUtf8(e.what());
   }
-  pending->result = result;
-  pending->done = true;
-  if (self) {
-    _pending.remove(key);
-    Q_EMIT _settled();
-  }
+  if (self) _pending.remove(key);
+  pending->finish(result);
   co_return result;
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "shared/util/shared_result.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -46,18 +48,12 @@ class CosReadUrl : public QObject {
 
   int inFlight() const { return static_cast<int>(_pending.size()); }
 
- Q_SIGNALS:
-  void _settled();
-
  private:
   struct Signed {
     QString url;
     QDateTime expiry;
   };
-  struct Pending {
-    bool done = false;
-    QString result;
-  };
+  using Pending = SharedResult<QString>;
   QCoro::Task<QString> _sign(QString address, QString key, std::shared_ptr<Pending> pending);
 
   QString _suffix;

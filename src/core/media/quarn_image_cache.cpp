@@ -15,8 +15,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -106,26 +106,24 @@ int QuarnImageCache::entryCount() const {
 QCoro::Task<QByteArray> QuarnImageCache::fetch(QString url, QString key) {
   if (std::optional<QByteArray> hit = get(key)) co_return *hit;
   std::shared_ptr<Download> download = _downloads.value(key);
-  QPointer<QuarnImageCache> self(this);
   if (!download) {
     download = std::make_shared<Download>();
     _downloads.insert(key, download);
-    co_await _download(url, key, download);
+    _download(url, key, download);
   }
-  while (!download->done) {
-    co_await qCoro(this, &QuarnImageCache::_downloaded);
-    if (!self) throw std::runtime_error("image cache gone");
-  }
-  if (!download->error.isEmpty()) throw std::runtime_error(download->error.toStdString());
-  co_return QByteArray(download->bytes);
+  QFuture<Downloaded> shared = download->future();
+  const Downloaded result = co_await shared;
+  if (!result.error.isEmpty()) throw std::runtime_error(result.error.toStdString());
+  co_return QByteArray(result.bytes);
 }
 
 QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shared_ptr<Download> download) {
   QPointer<QuarnImageCache> self(this);
+  Downloaded result;
   const QUrl target(url, QUrl::StrictMode);
   if (!target.isValid() ||
       (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http"))) {
-    download->error = QStringLiteral("not a web address");
+    result.error = QStringLiteral("not a web address");
   } else {
     QNetworkRequest request(target);
     request.setTransferTimeout(static_cast<int>(kDownloadTimeout.count()));
@@ -134,18 +132,18 @@ QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shar
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
       // The error text of a reply names the (signed) address: keep it out of messages.
-      download->error = status > 0 ? QStringLiteral("HTTP %1").arg(status)
-                                   : QStringLiteral("network error %1").arg(int(reply->error()));
+      result.error = status > 0 ? QStringLiteral("HTTP %1").arg(status)
+                                : QStringLiteral("network error %1").arg(int(reply->error()));
     } else {
-      download->bytes = reply->readAll();
-      if (download->bytes.isEmpty()) download->error = QStringLiteral("empty picture");
+      result.bytes = reply->readAll();
+      if (result.bytes.isEmpty()) result.error = QStringLiteral("empty picture");
     }
   }
-  download->done = true;
-  if (!self) co_return;
-  if (download->error.isEmpty()) put(key, download->bytes);
-  _downloads.remove(key);
-  Q_EMIT _downloaded(key);
+  if (self) {
+    if (result.error.isEmpty()) put(key, result.bytes);
+    _downloads.remove(key);
+  }
+  download->finish(result);
 }
 
 QuarnImageCache& quarnImageCacheProvider(RootScope& scope) {

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "shared/util/shared_result.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -46,15 +48,12 @@ class QuarnImageCache : public QObject {
   // time) and stored. Throws std::runtime_error when the download fails.
   QCoro::Task<QByteArray> fetch(QString url, QString key);
 
- Q_SIGNALS:
-  void _downloaded(const QString& key);
-
  private:
-  struct Download {
-    bool done = false;
+  struct Downloaded {
     QByteArray bytes;
-    QString error;
+    QString error;  // "" when the bytes arrived
   };
+  using Download = SharedResult<Downloaded>;
   QCoro::Task<void> _download(QString url, QString key, std::shared_ptr<Download> download);
 
   QString _directory;

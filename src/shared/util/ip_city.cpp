@@ -6,7 +6,7 @@
 
 #include <QLoggingCategory>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 
 namespace quarn {
 
@@ -16,12 +16,14 @@ void IpCity::setClient(HttpClient* client) {
 
 QCoro::Task<std::optional<QString>> IpCity::get() {
   if (_lookedUp || !_client) co_return std::optional<QString>(_city);
-  QPointer<IpCity> self(this);
   if (_inFlight) {
-    co_await qCoro(this, &IpCity::_settled);
-    co_return self ? _city : std::nullopt;
+    QFuture<std::optional<QString>> shared = _inFlight->future();
+    std::optional<QString> found = co_await shared;
+    co_return found;
   }
-  _inFlight = true;
+  auto pending = std::make_shared<SharedResult<std::optional<QString>>>();
+  _inFlight = pending;
+  QPointer<IpCity> self(this);
   std::optional<QString> city;
   try {
     const Json answer = co_await _client->get(QStringLiteral("/weather/city"));
@@ -35,12 +37,13 @@ QCoro::Task<std::optional<QString>> IpCity::get() {
   } catch (const std::exception&) {
     // No city for this run.
   }
-  if (!self) co_return city;
-  _city = city;
-  _lookedUp = true;
-  _inFlight = false;
-  Q_EMIT _settled();
-  co_return std::optional<QString>(_city);
+  if (self) {
+    _city = city;
+    _lookedUp = true;
+    _inFlight.reset();
+  }
+  pending->finish(city);
+  co_return city;
 }
 
 IpCity& ipCityProvider(RootScope& scope) {

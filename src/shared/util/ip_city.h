@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QString>
 
+#include "shared/util/shared_result.h"
+
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace quarn {
@@ -28,14 +31,11 @@ class IpCity : public QObject {
   std::optional<QString> cachedCity() const { return _city; }
   bool lookedUp() const { return _lookedUp; }
 
- Q_SIGNALS:
-  void _settled();
-
  private:
   QPointer<HttpClient> _client;
   std::optional<QString> _city;
   bool _lookedUp = false;
-  bool _inFlight = false;
+  std::shared_ptr<SharedResult<std::optional<QString>>> _inFlight;
 };
 
 IpCity& ipCityProvider(RootScope& scope);
