@@ -10,15 +10,30 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quarn-standin"));
 
+  bool ok = false;
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quarn stand-in service on 127.0.0.1"));
   parser.addHelpOption();
   QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP port (WebSocket on port + 1)."),
                                 QStringLiteral("port"), QStringLiteral("47900"));
   parser.addOption(portOption);
+  QCommandLineOption qrDelayOption(
+      QStringLiteral("qr-delay-ms"),
+      QStringLiteral("Time a new QR code waits before it is scanned, and again before it "
+                     "is confirmed (default 4000 and 3000)."),
+      QStringLiteral("ms"));
+  parser.addOption(qrDelayOption);
   parser.process(app);
 
-  bool ok = false;
+  if (parser.isSet(qrDelayOption)) {
+    const int delay = parser.value(qrDelayOption).toInt(&ok);
+    if (!ok || delay < 0) {
+      QTextStream(stderr) << "quarn-standin: invalid delay " << parser.value(qrDelayOption) << "\n";
+      return 2;
+    }
+    quarn::standin::setQrDelays(std::chrono::milliseconds(delay), std::chrono::milliseconds(delay));
+  }
+
   const uint port = parser.value(portOption).toUInt(&ok);
   if (!ok || port == 0 || port > 65534) {
     QTextStream(stderr) << "quarn-standin: invalid port " << parser.value(portOption) << "\n";
@@ -28,7 +43,8 @@ int main(int argc, char* argv[]) {
   quarn::test::FakeService service;
   quarn::standin::installAll(service);
   if (!service.start(static_cast<quint16>(port)) || service.webSocketPort() != port + 1) {
-    QTextStream(stderr) << "quarn-standin: cannot listen on 127.0.0.1:" << port << " and " << port + 1 << "\n";
+    QTextStream(stderr) << "quarn-standin: cannot listen on 127.0.0.1:" << port << " and " << port + 1
+                        << "\n";
     return 1;
   }
   QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "

@@ -2,6 +2,8 @@
 
 #include "fake_service.h"
 
+#include <chrono>
+
 namespace quarn::standin {
 
 // The account the stand-in signs everybody in as, and its teammates.
@@ -15,6 +17,9 @@ void installUserRoutes(quarn::test::FakeService& service);
 void installMediaRoutes(quarn::test::FakeService& service);
 void installTeamRoutes(quarn::test::FakeService& service);
 void installContentRoutes(quarn::test::FakeService& service);
+
+// How long a new QR code waits before it reports "scanned", and then "confirmed".
+void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
 
 inline void installAll(quarn::test::FakeService& service) {
   installCoreRoutes(service);

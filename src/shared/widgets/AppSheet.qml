@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The shared modal bottom sheet (opened through SharedViews.showAppSheet). The content is built
+// from `contentComponent`; it closes the sheet with a value through `sheet.done(value)`.
+Popup {
+    id: sheet
+    property Component contentComponent
+    property real barrierAlpha: 0.25
+    property var resolver: null
+    property var result: undefined
+    readonly property Item contentItemLoaded: loader.item
+
+    function done(value) {
+        result = value
+        close()
+    }
+
+    modal: true
+    dim: true
+    padding: 0
+    topPadding: 12
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: parent ? parent.width : 0
+    height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
+    implicitHeight: loader.implicitHeight + topPadding + bottomPadding
+    y: parent ? parent.height - height : 0
+
+    Overlay.modal: Rectangle {
+        objectName: "sheetBarrier"
+        color: Qt.rgba(0, 0, 0, sheet.barrierAlpha)
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 220; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 160; easing.type: Easing.InCubic }
+    }
+
+    background: Item {
+        clip: true
+        // Rounded top corners only: the lower corners sit below the sheet's edge.
+        Rectangle {
+            width: parent.width
+            height: parent.height + 16
+            radius: 16
+            color: "white"
+        }
+    }
+
+    contentItem: Flickable {
+        id: flick
+        clip: true
+        contentWidth: width
+        contentHeight: loader.implicitHeight
+        // Scrolling without the overscroll stretch at the ends.
+        boundsBehavior: Flickable.StopAtBounds
+        Loader {
+            id: loader
+            width: flick.width
+            sourceComponent: sheet.contentComponent
+            onLoaded: if (item.hasOwnProperty("sheet")) item.sheet = sheet
+        }
+    }
+
+    onClosed: {
+        const r = resolver
+        resolver = null
+        if (r) r(result)
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import Quarn
+
+// The shared emoji grid. A tap inserts the emoji into `field` (a TextField, TextArea or TextEdit)
+// at its selection, moves the caret after it, then hands the new text to `changeCallback`.
+Rectangle {
+    id: grid
+    property Item field: null
+    property var changeCallback: null
+    signal emojiInserted(string text)
+
+    readonly property int spacing: 6
+    readonly property int columns: Math.max(1, Math.ceil((width - 2 * spacing + spacing) / (46 + spacing)))
+    readonly property real cell: (width - 2 * spacing - (columns - 1) * spacing) / columns
+
+    function insert(emoji) {
+        if (!field) return
+        // A selection, else the caret; a field that reports neither gets the emoji appended.
+        let start = -1
+        let end = -1
+        if (typeof field.selectionStart === "number" && field.selectionStart !== field.selectionEnd) {
+            start = field.selectionStart
+            end = field.selectionEnd
+        } else if (typeof field.cursorPosition === "number") {
+            start = end = field.cursorPosition
+        }
+        const r = SharedViews.insertEmoji(field.text, start, end, emoji)
+        field.text = r.text
+        field.cursorPosition = r.cursor
+        emojiInserted(r.text)
+        if (changeCallback) changeCallback(r.text)
+    }
+
+    color: "#F7F8FA"
+    implicitHeight: 220
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: grid.spacing
+        clip: true
+        contentHeight: flow.height
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        Grid {
+            id: flow
+            columns: grid.columns
+            spacing: grid.spacing
+            Repeater {
+                model: SharedViews.commonEmojis
+                delegate: Item {
+                    required property string modelData
+                    required property int index
+                    objectName: "emoji" + index
+                    width: grid.cell
+                    height: grid.cell
+                    Text {
+                        anchors.centerIn: parent
+                        text: parent.modelData
+                        textFormat: Text.PlainText
+                        font.family: Theme.emojiFamily
+                        font.pixelSize: 26
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: grid.insert(parent.modelData)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "shared/widgets/shared_views.h"
+
+#include "shared/widgets/avatar_glyph.h"
+#include "shared/widgets/emoji_insertion.h"
+
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace quarn {
+
+Q_LOGGING_CATEGORY(lcSharedViews, "quarn.widgets")
+
+QStringList SharedViews::commonEmojis() {
+  static const QStringList list = QString::fromUtf8(
+                                      "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 🤪 🤗 "
+                                      "🤔 "
+                                      "😐 😶 "
+                                      "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 😴 🥱 "
+                                      "👍 "
+                                      "👎 "
+                                      "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 💜 "
+                                      "🖤 "
+                                      "💔")
+                                      .split(u' ', Qt::SkipEmptyParts);
+  return list;
+}
+
+QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantMap& properties) {
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (!engine || !context->window()) {
+    qCWarning(lcSharedViews) << "cannot open" << url << "without a shown view";
+    return QJSValue(QJSValue::UndefinedValue);
+  }
+  QJSValue deferred =
+      engine->evaluate(QStringLiteral("(function() { var d = {}; d.promise = new Promise(function(res) { "
+                                      "d.resolve = res; }); return d; })()"));
+  QJSValue resolve = deferred.property(QStringLiteral("resolve"));
+
+  // The view calls `resolver` with its value once it has closed.
+  QVariantMap initial = properties;
+  initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(context->window()->contentItem()));
+  initial.insert(QStringLiteral("resolver"), QVariant::fromValue(resolve));
+  QQmlComponent component(engine, url);
+  if (component.isError()) qCWarning(lcSharedViews) << component.errors();
+  QObject* view = component.createWithInitialProperties(initial, qmlContext(context));
+  if (!view) {
+    qCWarning(lcSharedViews) << component.errors();
+    resolve.call({QJSValue(QJSValue::UndefinedValue)});
+    return deferred.property(QStringLiteral("promise"));
+  }
+  // Kept by the window until it has closed (JavaScript holds no reference to it).
+  QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+  view->setParent(context->window()->contentItem());
+  connect(view, SIGNAL(closed()), view, SLOT(deleteLater()));
+  QMetaObject::invokeMethod(view, "open");
+  return deferred.property(QStringLiteral("promise"));
+}
+
+QJSValue SharedViews::showAppSheet(QQuickItem* context, QQmlComponent* content, qreal barrierAlpha) {
+  return open(context, QUrl(QStringLiteral("qrc:/Quarn/AppSheet.qml")),
+              {{QStringLiteral("contentComponent"), QVariant::fromValue<QObject*>(content)},
+               {QStringLiteral("barrierAlpha"), barrierAlpha}});
+}
+
+QJSValue SharedViews::showCleanDatePicker(QQuickItem* context, QDate firstDay, QDate initialDay,
+                                          QDate lastDay) {
+  auto ymd = [](QDate d) { return QVariantList{d.year(), d.month(), d.day()}; };
+  return open(context, QUrl(QStringLiteral("qrc:/Quarn/CleanDatePicker.qml")),
+              {{QStringLiteral("firstDay"), ymd(firstDay)},
+               {QStringLiteral("initialDay"), ymd(initialDay)},
+               {QStringLiteral("lastDay"), ymd(lastDay)}});
+}
+
+QString SharedViews::avatarGlyph(const QString& name, const QString& fallback) const {
+  return quarn::avatarGlyph(name, fallback);
+}
+
+QVariantMap SharedViews::insertEmoji(const QString& text, int selectionStart, int selectionEnd,
+                                     const QString& emoji) const {
+  const EmojiInsertion r = quarn::insertEmoji(text, selectionStart, selectionEnd, emoji);
+  return {{QStringLiteral("text"), r.text}, {QStringLiteral("cursor"), r.cursor}};
+}
+
+}  // namespace quarn

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QDate>
+#include <QJSValue>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+class QQmlComponent;
+class QQuickItem;
+
+namespace quarn {
+
+// The shared views that are opened rather than placed (the bottom sheet, the date picker) and
+// the small rules behind the avatar and emoji views, for QML.
+class SharedViews : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QStringList commonEmojis READ commonEmojis CONSTANT)
+ public:
+  using QObject::QObject;
+
+  static QStringList commonEmojis();
+
+  // Opens `content` on a modal bottom sheet over `context`'s window. The promise resolves, when
+  // the sheet closes, with the value given to the sheet's done(value), or undefined when dismissed.
+  // The content reaches the sheet through a `sheet` property when it declares one.
+  Q_INVOKABLE QJSValue showAppSheet(QQuickItem* context, QQmlComponent* content, qreal barrierAlpha = 0.25);
+
+  // Opens the date dialog; the promise resolves with the picked day (a Date at local midnight)
+  // or null when the dialog is dismissed.
+  Q_INVOKABLE QJSValue showCleanDatePicker(QQuickItem* context, QDate firstDay, QDate initialDay,
+                                           QDate lastDay);
+
+  Q_INVOKABLE QString avatarGlyph(const QString& name, const QString& fallback) const;
+  // {text, cursor} after inserting `emoji` (see insertEmoji).
+  Q_INVOKABLE QVariantMap insertEmoji(const QString& text, int selectionStart, int selectionEnd,
+                                      const QString& emoji) const;
+
+ private:
+  QJSValue open(QQuickItem* context, const QUrl& url, const QVariantMap& properties);
+};
+
+}  // namespace quarn

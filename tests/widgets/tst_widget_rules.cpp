@@ -1,0 +1,93 @@
+// The rules behind the shared avatar and emoji views.
+#include "shared/widgets/avatar_glyph.h"
+#include "shared/widgets/emoji_insertion.h"
+#include "shared/widgets/shared_views.h"
+
+#include <QtTest>
+
+using namespace quarn;
+
+class TestWidgetRules : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void avatarGlyph_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("glyph");
+    const QString smile = QStringLiteral("😊");
+    QTest::newRow("leading blanks") << "  Amy"
+                                    << "友"
+                                    << "A";
+    QTest::newRow("emoji then letters") << smile + "Bo"
+                                        << "友"
+                                        << "B";
+    QTest::newRow("only an emoji") << smile << "友" << smile;
+    QTest::newRow("empty user name") << ""
+                                     << "友"
+                                     << "友";
+    QTest::newRow("blank space name") << " \t "
+                                      << "空"
+                                      << "空";
+    QTest::newRow("CJK space name") << "研发组"
+                                    << "空"
+                                    << "研";
+    QTest::newRow("digit") << "-7up"
+                           << "友"
+                           << "7";
+    QTest::newRow("underscore") << "__x"
+                                << "友"
+                                << "_";
+    // A flag is two code points but one user-perceived character.
+    QTest::newRow("flag only") << "🇨🇳"
+                               << "友"
+                               << "🇨🇳";
+    QTest::newRow("combining accent kept whole")
+        << QStringLiteral("e\u0301va") << "友" << QStringLiteral("e\u0301");
+    QTest::newRow("precomposed letter is not basic Latin") << QStringLiteral("\u00E9va") << "友"
+                                                           << "v";
+    QTest::newRow("CJK beyond the range") << "龦x"
+                                          << "友"
+                                          << "x";
+  }
+  void avatarGlyph() {
+    QFETCH(QString, name);
+    QFETCH(QString, fallback);
+    QFETCH(QString, glyph);
+    QCOMPARE(quarn::avatarGlyph(name, fallback), glyph);
+  }
+
+  void insertEmoji_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("cursor");
+    const QString up = QStringLiteral("👍");  // two UTF-16 units
+    QTest::newRow("caret after a") << "ab" << 1 << 1 << "a" + up + "b" << 3;
+    QTest::newRow("no valid selection appends") << "ab" << -1 << -1 << "ab" + up << 4;
+    QTest::newRow("selection beyond the text appends") << "ab" << 1 << 9 << "ab" + up << 4;
+    QTest::newRow("selected b replaced") << "abc" << 1 << 2 << "a" + up + "c" << 3;
+    QTest::newRow("backwards selection") << "abc" << 2 << 1 << "a" + up + "c" << 3;
+    QTest::newRow("empty text") << "" << 0 << 0 << up << 2;
+  }
+  void insertEmoji() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, result);
+    QFETCH(int, cursor);
+    QCOMPARE(quarn::insertEmoji(text, start, end, QStringLiteral("👍")), (EmojiInsertion{result, cursor}));
+  }
+
+  void emojiList() {
+    const QStringList list = SharedViews::commonEmojis();
+    QCOMPARE(list.size(), 72);
+    QCOMPARE(list.first(), QStringLiteral("😀"));
+    QCOMPARE(list.last(), QStringLiteral("💔"));
+    QVERIFY(list.contains(QStringLiteral("✌\uFE0F")));
+    QVERIFY(list.contains(QStringLiteral("❤\uFE0F")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestWidgetRules)
+#include "tst_widget_rules.moc"
