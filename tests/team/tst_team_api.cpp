@@ -137,6 +137,22 @@ class TestTeamApi : public QObject {
     QVERIFY(await(api.listUserGroupMemberIds("g1")).isEmpty());
   }
 
+  void members() {
+    ServiceFixture s;
+    TeamApi& api = teamApiProvider(*s.scope);
+    Json answer = js("[{'id':'1','name':'Ann','nickname':'annie'},{'id':'2','name':'Bo'}]");
+    s.fake.on("GET", kApi + "/team/members",
+              [&answer](const FakeRequest&) { return FakeResponse::ok(answer); });
+    const QList<User> members = await(api.getMembers("t+1"));
+    QCOMPARE(members.size(), 2);
+    QCOMPARE(members[0].displayName(), QStringLiteral("annie"));
+    QCOMPARE(s.only(kApi + "/team/members").queryValue("team_id"), QStringLiteral("t+1"));
+    answer = js("{'members':[]}");
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(api.getMembers("t1")));
+    answer = js("[{'id':1}]");  // a member of the wrong kind fails the whole list
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(api.getMembers("t1")));
+  }
+
   void touch() {
     ServiceFixture s;
     s.fake.on("POST", kApi + "/team/touch", [](const FakeRequest&) { return FakeResponse::ok(Json()); });

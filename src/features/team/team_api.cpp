@@ -85,6 +85,12 @@ QStringList TeamApi::parseGroupMemberIds(const Json& answer) {
   return out;
 }
 
+QList<User> TeamApi::parseMembers(const Json& answer) {
+  QList<User> out;
+  for (const Json& entry : expectList(answer, "members", false)) out << User::fromJson(entry);
+  return out;
+}
+
 QCoro::Task<Team> TeamApi::getTeamDetail(QString teamId) {
   const QString path = QLatin1String("/team/detail");
   const Query query{{QLatin1String("team_id"), teamId}};
@@ -138,6 +144,13 @@ QCoro::Task<QStringList> TeamApi::listUserGroupMemberIds(QString groupId) {
   const Query query{{QLatin1String("group_id"), groupId}};
   Json answer = co_await _http.get(path, query);
   co_return readAnswer(path, [&] { return parseGroupMemberIds(answer); });
+}
+
+QCoro::Task<QList<User>> TeamApi::getMembers(QString teamId) {
+  const QString path = QLatin1String("/team/members");
+  const Query query{{QLatin1String("team_id"), teamId}};
+  Json answer = co_await _http.get(path, query);
+  co_return readAnswer(path, [&] { return parseMembers(answer); });
 }
 
 QCoro::Task<> TeamApi::touchTeam(QString teamId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/models/user.h"
 #include "team.h"
 #include "user_group.h"
 
@@ -35,12 +36,15 @@ class TeamApi {
   QCoro::Task<std::optional<QList<Team>>> listTeamsSnapshot();
   QCoro::Task<QList<UserGroup>> listUserGroups(QString teamId);
   QCoro::Task<QStringList> listUserGroupMemberIds(QString groupId);
+  QCoro::Task<QList<User>> getMembers(QString teamId);
+  // Tells the service which space the user entered.
   QCoro::Task<> touchTeam(QString teamId);
 
   static Team parseTeamDetail(const Json& answer);
   static QList<Team> parseTeams(const Json& answer);
   static QList<UserGroup> parseUserGroups(const Json& answer);
   static QStringList parseGroupMemberIds(const Json& answer);
+  static QList<User> parseMembers(const Json& answer);
 
  private:
   HttpClient& _http;
