@@ -3,6 +3,7 @@
 // A client scope over the loopback fake service, and a blocking wait for one task.
 #include "core/state/root_scope.h"
 #include "fake_service.h"
+#include "json_text.h"
 #include "test_platform.h"
 
 #include <QEventLoop>
@@ -87,11 +88,6 @@ inline void await(QCoro::Task<> task) {
   detail::settleVoid(std::move(task), error, loop, done);
   detail::spin(loop, done);
   if (error) std::rethrow_exception(error);
-}
-
-// JSON written with single quotes (moc cannot read raw string literals).
-inline Json js(const char* text) {
-  return Json::parse(QByteArray(text).replace('\'', '"').toStdString());
 }
 
 // The keys of a request's query, in the order sent.

@@ -4,19 +4,16 @@
 #include "features/editor/domain/matter_kind.h"
 #include "l10n/app_localizations.h"
 
+#include "json_text.h"
+
 #include <QtTest>
 
 using namespace quarn;
+using quarn::test::js;
+using quarn::test::keysOf;
 using Json = nlohmann::ordered_json;
 
 Q_DECLARE_METATYPE(Json)
-
-namespace {
-// JSON written with single quotes (moc cannot read raw string literals).
-Json js(const char* text) {
-  return Json::parse(QByteArray(text).replace('\'', '"').toStdString());
-}
-}  // namespace
 
 class TestCards : public QObject {
   Q_OBJECT

@@ -7,18 +7,17 @@
 #include "features/editor/domain/vote_tally.h"
 #include "l10n/app_localizations.h"
 
+#include "json_text.h"
+
 #include <QtTest>
 
 using namespace quarn;
+using quarn::test::js;
+using quarn::test::keysOf;
 
 Q_DECLARE_METATYPE(Json)
 
 namespace {
-
-// JSON written with single quotes (moc cannot read raw string literals).
-Json js(const char* text) {
-  return Json::parse(QByteArray(text).replace('\'', '"').toStdString());
-}
 
 const QString kError = QStringLiteral("<error>");
 const QString kNone = QStringLiteral("<none>");
@@ -190,11 +189,10 @@ class TestRecordModels : public QObject {
            "'is_deleted':false,'created_time':'2026-01-02T08:00:00+08:00','block_type':14,"
            "'block_data':{'value':5},'joinable':true,'matter_kind':1,'vote_mine':'a','user_name':'Ann'}");
     const Json out = ContentInfo::fromJson(in).toJson();
-    QStringList keys;
-    for (auto it = out.begin(); it != out.end(); ++it) keys << QString::fromStdString(it.key());
-    QCOMPARE(keys, (QStringList{"id", "user_id", "team_id", "title", "content", "cover", "files", "file_type",
-                                "record_type", "permissions", "appreciate_count", "comment_count", "okr_from",
-                                "okr_to", "is_deleted", "created_time", "updated_time"}));
+    QCOMPARE(keysOf(out),
+             (QStringList{"id", "user_id", "team_id", "title", "content", "cover", "files", "file_type",
+                          "record_type", "permissions", "appreciate_count", "comment_count", "okr_from",
+                          "okr_to", "is_deleted", "created_time", "updated_time"}));
     QCOMPARE(out["okr_from"], Json("2026-01-01T00:00:00.000Z"));
     QCOMPARE(out["okr_to"], Json("2026-01-31T10:00:00.000"));  // as held: local, no zone
     QCOMPARE(out["created_time"], Json("2026-01-02T00:00:00.000Z"));
@@ -254,10 +252,9 @@ class TestRecordModels : public QObject {
            "'reply_count':1,'files':[],'created_time':'2026-05-01T12:00:00+02:00'}"));
     QCOMPARE(c.createdTime->timeSpec(), Qt::UTC);
     const Json out = c.toJson();
-    QStringList keys;
-    for (auto it = out.begin(); it != out.end(); ++it) keys << QString::fromStdString(it.key());
-    QCOMPARE(keys, (QStringList{"id", "content_id", "user_id", "comment", "reply_user_id", "reply_comment_id",
-                                "root_comment_id", "reply_count", "files", "created_time"}));
+    QCOMPARE(keysOf(out),
+             (QStringList{"id", "content_id", "user_id", "comment", "reply_user_id", "reply_comment_id",
+                          "root_comment_id", "reply_count", "files", "created_time"}));
     QCOMPARE(out["comment"], Json("hey"));
     QCOMPARE(out["created_time"], Json("2026-05-01T10:00:00.000Z"));
     QVERIFY(Comment{}.toJson()["created_time"].is_null());

@@ -4,19 +4,18 @@
 #include "features/team/team_api.h"
 #include "features/team/user_group.h"
 
+#include "../records/json_text.h"
+
 #include <QtTest>
 
 using namespace quarn;
+using quarn::test::js;
+using quarn::test::keysOf;
 
 Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(QSet<int>)
 
 namespace {
-
-// JSON written with single quotes (moc cannot read raw string literals).
-Json js(const char* text) {
-  return Json::parse(QByteArray(text).replace('\'', '"').toStdString());
-}
 
 const QString kError = QStringLiteral("<error>");
 
@@ -97,10 +96,8 @@ class TestTeamModels : public QObject {
         Team::fromJson(js("{'id':'t1','name':'Crew','size':3,'topic_enabled':true,'visibility':1,"
                           "'created_time':'2026-01-01T00:00:00Z'}"));
     const Json out = t.toJson();
-    QStringList keys;
-    for (auto it = out.begin(); it != out.end(); ++it) keys << QString::fromStdString(it.key());
-    QCOMPARE(keys, (QStringList{"id", "name", "avatar", "city", "size", "permissions", "disabled",
-                                "identify_status", "team_type", "show_real_name", "created_time"}));
+    QCOMPARE(keysOf(out), (QStringList{"id", "name", "avatar", "city", "size", "permissions", "disabled",
+                                       "identify_status", "team_type", "show_real_name", "created_time"}));
     QCOMPARE(out["created_time"], Json("2026-01-01T00:00:00.000Z"));
   }
 
