@@ -8,6 +8,7 @@
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
+#include "features/editor/presentation/editor_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
@@ -28,8 +29,12 @@ PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent
   cosReadUrlProvider(_scope).setClient(&http);
   ipCityProvider(_scope).setClient(&http);
   // 2. The MCP bridge exists from start-up.
-  // 3. Only the accent theme of the editor state re-themes the root (purple until it is held).
-  ThemeBridge::instance()->setAccent(AppTheme::purple);
+  // 3. Only the accent theme of the editor state re-themes the root.
+  EditorController& editor = editorControllerProvider(_scope);
+  ThemeBridge::instance()->setAccent(editor.state().appTheme);
+  editor.watch(
+      this, [](const EditorState& s) { return s.appTheme; },
+      [](AppTheme theme) { ThemeBridge::instance()->setAccent(theme); });
 
   // The chosen language rebuilds the root, which refreshes globalL10n.
   localeProvider(_scope).watch(this, [this](const LocaleState&) { rebuild(); });

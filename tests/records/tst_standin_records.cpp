@@ -1,0 +1,95 @@
+// The stand-in's spaces and records read cleanly through the real service clients, so that the
+// client shows real content when run beside it.
+#include "features/editor/data/content_api.h"
+#include "features/editor/data/focus_api.h"
+#include "features/editor/data/vote_api.h"
+#include "features/team/cards_disabled.h"
+#include "features/team/team_api.h"
+#include "service_fixture.h"
+#include "standin.h"
+
+#include <QtTest>
+
+using namespace quarn;
+using namespace quarn::test;
+
+class TestStandinRecords : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void spacesAndMembers() {
+    ServiceFixture s;
+    standin::installTeamRoutes(s.fake);
+    TeamApi& api = teamApiProvider(*s.scope);
+    const QList<Team> teams = await(api.listTeams(true));
+    QCOMPARE(teams.size(), 3);
+    QVERIFY(teams[0].topicEnabled && teams[0].aiFootprintEnabled);
+    QCOMPARE(parseCardsDisabled(teams[1].cardsDisabled), (QSet<int>{13, 20}));
+    QCOMPARE(parseCardsDisabled(teams[2].cardsDisabled), (QSet<int>{17, 18}));  // positions
+    const Team detail = await(api.getTeamDetail("t2"));
+    QVERIFY(detail.postAdminOnly);
+    QVERIFY(!detail.canPost(standin::kMyUserId));
+    QCOMPARE(await(api.getMembers("t1")).size(), 5);
+    const QList<UserGroup> groups = await(api.listUserGroups("t1"));
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(await(api.listUserGroupMemberIds(groups[0].id)).size(), 2);
+    QCOMPARE(await(api.getCurrentTeamId()), QStringLiteral("t1"));
+  }
+
+  void recordsOfEveryKind() {
+    ServiceFixture s;
+    standin::installContentRoutes(s.fake);
+    standin::installTeamRoutes(s.fake);
+    ContentApi& api = contentApiProvider(*s.scope);
+    const QList<ContentInfo> feed = await(api.listContentsWithTeam("t1"));
+    QCOMPARE(feed.size(), 5);  // the latest record of each member
+    QSet<int> types;
+    for (const ContentInfo& c : feed) types << c.blockType;
+    QVERIFY(types.contains(25));
+    const QList<ContentInfo> pocket = await(api.listContentsWithTeam("t1", std::nullopt, true));
+    QCOMPARE(pocket.size(), 1);
+    QCOMPARE(pocket[0].blockType, 25);
+    QVERIFY(pocket[0].blockData["sessions"].is_array());
+
+    // A new record of any card type is stored and listed.
+    CreateContentArgs args;
+    args.teamId = "t1";
+    args.content = "Today";
+    args.permissions = 1;
+    args.blockType = 25;
+    args.blockData = QStringLiteral("{\"source\":\"mcp\",\"sessions\":[]}");
+    const Json created = await(api.createContent(args));
+    const QString id = QString::fromStdString(created["id"].get<std::string>());
+    QCOMPARE(await(api.getContent(id, "t1")).blockData["source"], Json("mcp"));
+    QCOMPARE(await(api.getTodayContent(true)).first().id, id);
+    QCOMPARE(await(api.getMemosWithUser("t1", standin::kMyUserId, true)).size(), 1);
+
+    const CommentPage comments = await(api.topComments("r101"));
+    QCOMPARE(comments.comments.size(), 1);
+    QCOMPARE(comments.comments[0].replyCount, 1);
+    QCOMPARE(await(api.commentReplies(comments.comments[0].id)).comments.size(), 1);
+    await(api.createComment("Looks good", "r101", std::nullopt, std::nullopt, std::nullopt));
+    QCOMPARE(await(api.topComments("r101")).comments.size(), 2);
+    QVERIFY(!await(api.activity({"r101"})).isEmpty());
+  }
+
+  void mattersAndVotes() {
+    ServiceFixture s;
+    standin::installContentRoutes(s.fake);
+    FocusApi& focus = focusApiProvider(*s.scope);
+    const QList<SpaceMatter> matters = await(focus.spaceMatters("t1"));
+    QVERIFY(matters.size() >= 2);
+    const QString matterId = await(focus.createFocusMatter("t1", "Deep work"));
+    QVERIFY(!matterId.isEmpty());
+    QVERIFY(await(focus.enter(matterId, 25, "Lin")));
+    QCOMPARE(await(focus.present(matterId)).size(), 1);
+
+    VoteApi& votes = voteApiProvider(*s.scope);
+    await(votes.cast("r104", "o2"));
+    const VoteTally tally = await(votes.tally("r104"));
+    QCOMPARE(tally.mine, QStringLiteral("o2"));
+    QCOMPARE(tally.total, 3);
+  }
+};
+
+QTEST_MAIN(TestStandinRecords)
+#include "tst_standin_records.moc"
