@@ -72,11 +72,16 @@ QList<AiFootprintScanRow> AiFootprintScanner::_scanFiles(const QString& root, co
 QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::scanToday(Platform platform) {
   QList<AiFootprintScanRow> rows;
   try {
-    const auto [start, end] = _todayWindow(platform.clock->now());
+    // No structured bindings here: GCC 12 mis-handles them in coroutine frames.
+    const std::pair<QDateTime, QDateTime> window = _todayWindow(platform.clock->now());
     if (!available(platform.env)) co_return rows;
     const QString root = _root(platform.env);
-    rows =
-        co_await QtConcurrent::run([root, start = start, end = end] { return _scanFiles(root, start, end); });
+    const QDateTime start = window.first;
+    const QDateTime end = window.second;
+    // A named future and no lambda: GCC 12 destroys lambda temporaries of a co_await twice.
+    QFuture<QList<AiFootprintScanRow>> parsed =
+        QtConcurrent::run(&AiFootprintScanner::_scanFiles, root, start, end);
+    rows = co_await parsed;
     rows = co_await _attachCommits(std::move(rows), start, end, platform.processes);
   } catch (...) {
     // A scan never fails: whatever was gathered is given.
