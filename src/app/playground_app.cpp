@@ -4,6 +4,7 @@
 #include "app/router.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
+#include "features/editor/presentation/editor_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
@@ -20,8 +21,12 @@ namespace quarn {
 PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent), _scope(scope) {
   // 1. Services without a view of their own get the one authenticated client here.
   // 2. The MCP bridge exists from start-up.
-  // 3. Only the accent theme of the editor state re-themes the root (purple until it is held).
-  ThemeBridge::instance()->setAccent(AppTheme::purple);
+  // 3. Only the accent theme of the editor state re-themes the root.
+  EditorController& editor = editorControllerProvider(_scope);
+  ThemeBridge::instance()->setAccent(editor.state().appTheme);
+  editor.watch(
+      this, [](const EditorState& s) { return s.appTheme; },
+      [](AppTheme theme) { ThemeBridge::instance()->setAccent(theme); });
 
   // The chosen language rebuilds the root, which refreshes globalL10n.
   localeProvider(_scope).watch(this, [this](const LocaleState&) { rebuild(); });
@@ -34,10 +39,10 @@ PlaygroundApp::~PlaygroundApp() = default;
 
 void PlaygroundApp::rebuild() {
   const LocaleState chosen = localeProvider(_scope).state();
-  const QString code = chosen ? canonicalLanguageCode(*chosen)
-                              : resolveSystemLocale(_scope.platform().systemLanguages
-                                                        ? _scope.platform().systemLanguages()
-                                                        : QStringList{});
+  const QString code =
+      chosen ? canonicalLanguageCode(*chosen)
+             : resolveSystemLocale(_scope.platform().systemLanguages ? _scope.platform().systemLanguages()
+                                                                     : QStringList{});
   setGlobalL10n(lookupAppLocalizations(code == QLatin1String("zh") ? code : QStringLiteral("en")));
   L10nBridge::instance()->refresh();
 }
