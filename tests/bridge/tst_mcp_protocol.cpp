@@ -13,7 +13,9 @@ Q_DECLARE_METATYPE(Json)
 class TstMcpProtocol : public QObject {
   Q_OBJECT
 
-  static std::optional<Json> handle(McpProtocol& p, const Json& message) { return QCoro::waitFor(p.handle(message)); }
+  static std::optional<Json> handle(McpProtocol& p, const Json& message) {
+    return QCoro::waitFor(p.handle(message));
+  }
 
  private Q_SLOTS:
   void goldenAnswers_data() {
@@ -30,7 +32,8 @@ class TstMcpProtocol : public QObject {
     QFETCH(QString, golden);
     test::RouteStub routes;
     McpProtocol protocol(routes.dispatcher());
-    const auto answer = handle(protocol, Json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method.toStdString()}});
+    const auto answer =
+        handle(protocol, Json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method.toStdString()}});
     QVERIFY(answer);
     QFile f(QStringLiteral(QUARN_BRIDGE_GOLDEN_DIR "/") + golden);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -56,7 +59,10 @@ class TstMcpProtocol : public QObject {
     const Json none;
     const Json obj = Json::object();
     const auto call = [](const char* tool, Json args) {
-      return Json{{"jsonrpc", "2.0"}, {"id", 3}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", args}}}};
+      return Json{{"jsonrpc", "2.0"},
+                  {"id", 3},
+                  {"method", "tools/call"},
+                  {"params", {{"name", tool}, {"arguments", args}}}};
     };
     const auto text = [](const std::string& t, bool isError) {
       Json r{{"content", Json::array({Json{{"type", "text"}, {"text", t}}})}};
@@ -67,36 +73,40 @@ class TstMcpProtocol : public QObject {
       return Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
     };
 
-    QTest::newRow("ping echoes a number id") << Json{{"jsonrpc", "2.0"}, {"id", 7}, {"method", "ping"}} << obj << false
-                                             << Json{{"jsonrpc", "2.0"}, {"id", 7}, {"result", obj}} << "" << none;
-    QTest::newRow("ping echoes a string id") << Json{{"id", "a"}, {"method", "ping"}} << obj << false
-                                             << Json{{"jsonrpc", "2.0"}, {"id", "a"}, {"result", obj}} << "" << none;
+    QTest::newRow("ping echoes a number id")
+        << Json{{"jsonrpc", "2.0"}, {"id", 7}, {"method", "ping"}} << obj << false
+        << Json{{"jsonrpc", "2.0"}, {"id", 7}, {"result", obj}} << "" << none;
+    QTest::newRow("ping echoes a string id")
+        << Json{{"id", "a"}, {"method", "ping"}} << obj << false
+        << Json{{"jsonrpc", "2.0"}, {"id", "a"}, {"result", obj}} << "" << none;
     QTest::newRow("initialize without id is a notification")
         << Json{{"jsonrpc", "2.0"}, {"method", "initialize"}} << obj << false << none << "" << none;
-    QTest::newRow("null id is a notification") << Json{{"id", nullptr}, {"method", "tools/call"}} << obj << false
-                                               << none << "" << none;
+    QTest::newRow("null id is a notification")
+        << Json{{"id", nullptr}, {"method", "tools/call"}} << obj << false << none << "" << none;
     QTest::newRow("unknown method") << Json{{"id", 4}, {"method", "resources/list"}} << obj << false
                                     << error(4, -32601, "method not found: resources/list") << "" << none;
     QTest::newRow("unknown tool calls no route")
-        << call("quarn_nope", obj) << obj << false << error(3, -32602, "unknown tool: quarn_nope") << "" << none;
+        << call("quarn_nope", obj) << obj << false << error(3, -32602, "unknown tool: quarn_nope") << ""
+        << none;
     QTest::newRow("route error becomes isError text")
         << call("quarn_teammate_progress", obj) << Json{{"error", "space_required"}} << false
         << text("space_required", true) << "/footprints" << obj;
     QTest::newRow("list arguments reach the route as an empty object")
         << call("quarn_scan_local", Json::array({1, 2})) << Json{{"sessions", Json::array()}} << false
         << text("{\n  \"sessions\": []\n}", false) << "/scan" << obj;
-    const Json spaces{{"spaces", Json::array({Json{{"id", "t1"}, {"name", "Ops"}, {"ai_footprint_enabled", true}}})}};
+    const Json spaces{
+        {"spaces", Json::array({Json{{"id", "t1"}, {"name", "Ops"}, {"ai_footprint_enabled", true}}})}};
     QTest::newRow("success is the route object indented by two")
         << call("quarn_spaces", obj) << spaces << false << text(spaces.dump(2), false) << "/spaces" << obj;
     QTest::newRow("arguments are passed on")
         << call("quarn_publish_footprint", Json{{"space", "t1"}}) << Json{{"ok", true}} << false
         << text("{\n  \"ok\": true\n}", false) << "/publish" << Json{{"space", "t1"}};
-    QTest::newRow("a non-object answer is wrapped") << call("quarn_spaces", obj) << Json::array({1}) << false
-                                                    << text("{\n  \"result\": [\n    1\n  ]\n}", false) << "/spaces"
-                                                    << obj;
+    QTest::newRow("a non-object answer is wrapped")
+        << call("quarn_spaces", obj) << Json::array({1}) << false
+        << text("{\n  \"result\": [\n    1\n  ]\n}", false) << "/spaces" << obj;
     QTest::newRow("a failing route is an internal error")
-        << call("quarn_spaces", obj) << Json("service down") << true << error(3, -32603, "service down") << "/spaces"
-        << obj;
+        << call("quarn_spaces", obj) << Json("service down") << true << error(3, -32603, "service down")
+        << "/spaces" << obj;
     QTest::newRow("params that are no object mean no tool")
         << Json{{"id", 5}, {"method", "tools/call"}, {"params", "x"}} << obj << false
         << error(5, -32602, "unknown tool: ") << "" << none;
