@@ -160,11 +160,19 @@ std::optional<QString> AiClient::_rewrite(const Env& env, bool create,
 std::optional<QString> AiClient::connect(const QString& entry, const QString& nonce, const Env& env) const {
   if (!installed(env)) return QStringLiteral("not_installed");
   const Json spec = entrySpec(entry, nonce);
-  return _rewrite(env, true, [&spec](Json& servers) { servers["quarn"] = spec; });
+  try {
+    return _rewrite(env, true, [&spec](Json& servers) { servers["quarn"] = spec; });
+  } catch (const std::exception&) {
+    return QStringLiteral("write_failed");  // a value the encoder refuses; the file is untouched
+  }
 }
 
 std::optional<QString> AiClient::disconnect(const Env& env) const {
-  return _rewrite(env, false, [](Json& servers) { servers.erase("quarn"); });
+  try {
+    return _rewrite(env, false, [](Json& servers) { servers.erase("quarn"); });
+  } catch (const std::exception&) {
+    return QStringLiteral("write_failed");
+  }
 }
 
 }  // namespace quarn

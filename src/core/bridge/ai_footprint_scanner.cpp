@@ -58,7 +58,7 @@ QList<AiFootprintScanRow> AiFootprintScanner::_scanFiles(const QString& root, co
   if (!QFileInfo(root).isDir()) return rows;
   const QDateTime newest = windowEnd.addSecs(86400);
   QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
+  while (it.hasNext() && !_quitting()) {
     const QString path = it.next();
     if (!path.endsWith(QLatin1String(".jsonl"))) continue;
     const QDateTime modified = it.fileInfo().lastModified();
@@ -69,8 +69,20 @@ QList<AiFootprintScanRow> AiFootprintScanner::_scanFiles(const QString& root, co
   return rows;
 }
 
+std::atomic<bool>& AiFootprintScanner::_quitting() {
+  static std::atomic<bool> quitting{false};
+  return quitting;
+}
+
 QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::scanToday(Platform platform) {
   QList<AiFootprintScanRow> rows;
+  static const bool watchingQuit = [] {
+    if (auto* app = QCoreApplication::instance()) {
+      QObject::connect(app, &QCoreApplication::aboutToQuit, [] { _quitting() = true; });
+    }
+    return true;
+  }();
+  Q_UNUSED(watchingQuit);
   try {
     // No structured bindings here: GCC 12 mis-handles them in coroutine frames.
     const std::pair<QDateTime, QDateTime> window = _todayWindow(platform.clock->now());

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ class AiFootprintScanner {
                                                                std::shared_ptr<ProcessRunner> processes);
   static QCoro::Task<QList<Commit>> _gitLog(QString cwd, QDateTime windowStart, QDateTime windowEnd,
                                             std::shared_ptr<ProcessRunner> processes);
+  // Set when the application quits, so a running parse stops instead of holding up the exit.
+  static std::atomic<bool>& _quitting();
+
   // Parses git's "%cI<US>%s" lines.
   static QList<Commit> _parseGitLog(const QString& output);
 };

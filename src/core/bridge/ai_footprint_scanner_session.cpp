@@ -185,6 +185,7 @@ std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QStrin
   };
 
   for (;;) {
+    if (_quitting()) return std::nullopt;
     const qint64 n = in.read(chunk.data(), static_cast<qint64>(kChunk));
     if (n < 0) {
       readFailed = true;
