@@ -6,9 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantHash>
 
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <optional>
@@ -29,6 +30,7 @@ QString pathSegment(const QString& value);
 struct RequestOptions {
   std::optional<std::chrono::milliseconds> timeout;  // default 30 s
   QList<std::pair<QByteArray, QByteArray>> headers;  // extra headers
+  QVariantHash flags;                                // per-request flags seen by every stage
 };
 
 // The one authenticated client of the process (see authHttpProvider). Paths are relative to the
@@ -46,10 +48,12 @@ class HttpClient : public QObject {
   QCoro::Task<Json> get(QString path, Query query = {}, RequestOptions options = {}) {
     return send("GET", std::move(path), std::move(query), std::nullopt, std::move(options));
   }
-  QCoro::Task<Json> post(QString path, Json body = Json::object(), Query query = {}, RequestOptions options = {}) {
+  QCoro::Task<Json> post(QString path, Json body = Json::object(), Query query = {},
+                         RequestOptions options = {}) {
     return send("POST", std::move(path), std::move(query), std::move(body), std::move(options));
   }
-  QCoro::Task<Json> put(QString path, Json body = Json::object(), Query query = {}, RequestOptions options = {}) {
+  QCoro::Task<Json> put(QString path, Json body = Json::object(), Query query = {},
+                        RequestOptions options = {}) {
     return send("PUT", std::move(path), std::move(query), std::move(body), std::move(options));
   }
   QCoro::Task<Json> del(QString path, std::optional<Json> body = std::nullopt, Query query = {},

@@ -1,0 +1,212 @@
+#include "core/http/service_http_client.h"
+
+#include "core/http/reason_texts.h"
+#include "l10n/app_localizations.h"
+#include "shared/util/json_reader.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <limits>
+
+namespace quarn {
+
+namespace {
+
+bool isSuccess(int status) {
+  return status >= 200 && status <= 299;
+}
+
+QByteArray encodeQuery(const Query& query) {
+  QByteArray out;
+  for (const auto& [key, value] : query) {
+    if (!out.isEmpty()) out += '&';
+    out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+  }
+  return out;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1) &&
+         a.userInfo() == b.userInfo();
+}
+
+// A path that names its own host (a full address or "//host/...") is not a service path.
+bool namesAnotherHost(const QString& path) {
+  if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\"))) return true;
+  const qsizetype colon = path.indexOf(u':');
+  const qsizetype slash = path.indexOf(u'/');
+  return colon > 0 && (slash < 0 || colon < slash);
+}
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+}  // namespace
+
+ApiException apiExceptionFromResponse(const HttpResponse& response) {
+  const Json body = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
+  if (!body.is_object()) {
+    return ApiException(response.status, QStringLiteral("unexpected response"), response.status);
+  }
+  std::optional<QString> reason;
+  if (const auto it = body.find("reason"); it != body.end() && it->is_string()) {
+    const QString text = toQString(*it);
+    if (!text.isEmpty()) reason = text;
+  }
+  int code = response.status;
+  if (const auto it = body.find("code"); it != body.end() && it->is_number()) {
+    const qint64 wide = jsonread::truncated(*it);
+    code = static_cast<int>(
+        std::clamp<qint64>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+  QString message =
+      localizedReason(reason).value_or(tr2(QStringLiteral("Operation failed"), QStringLiteral("操作失败")));
+  ApiException error(code, std::move(message), response.status, reason);
+  error.responseBody = body;
+  return error;
+}
+
+ServiceHttpClient::ServiceHttpClient(QUrl baseAddress, std::chrono::milliseconds defaultTimeout,
+                                     QObject* parent)
+    : _base(std::move(baseAddress)),
+      _defaultTimeout(defaultTimeout),
+      _network(new QNetworkAccessManager(this)) {
+  setParent(parent);
+}
+
+ServiceHttpClient::~ServiceHttpClient() = default;
+
+void ServiceHttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) {
+  _interceptors.push_back(std::move(interceptor));
+}
+
+QUrl ServiceHttpClient::_urlOf(const HttpRequest& request) const {
+  QString base = _base.toString(QUrl::FullyEncoded);
+  while (base.endsWith(u'/')) base.chop(1);
+  QUrl url = QUrl::fromEncoded((base + request.path).toUtf8(), QUrl::TolerantMode);
+  if (!request.query.isEmpty())
+    url.setQuery(QString::fromLatin1(encodeQuery(request.query)), QUrl::StrictMode);
+  return url;
+}
+
+HttpRequestPtr ServiceHttpClient::prepare(QByteArray method, QString path, Query query,
+                                          std::optional<Json> body, RequestOptions options) const {
+  if (namesAnotherHost(path)) {
+    throw ApiException(-1, QStringLiteral("request refused: \"%1\" is not a service path").arg(path));
+  }
+  if (!path.startsWith(u'/')) path.prepend(u'/');
+  auto request = std::make_shared<HttpRequest>();
+  request->method = method.toUpper();
+  request->path = std::move(path);
+  request->query = std::move(query);
+  request->body = std::move(body);
+  request->timeout = options.timeout.value_or(_defaultTimeout);
+  request->flags = std::move(options.flags);
+  request->setHeader("Content-Type", "application/json; charset=utf-8");
+  request->setHeader("Accept", "application/json");
+  for (const auto& [name, value] : options.headers) request->setHeader(name, value);
+
+  const QUrl url = _urlOf(*request);
+  if (!url.isValid() || !sameOrigin(url, _base) || !url.path().startsWith(_base.path())) {
+    throw ApiException(-1,
+                       QStringLiteral("request refused: \"%1\" is not a service path").arg(request->path));
+  }
+  return request;
+}
+
+QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query query,
+                                          std::optional<Json> body, RequestOptions options) {
+  HttpRequestPtr request =
+      prepare(std::move(method), std::move(path), std::move(query), std::move(body), std::move(options));
+  std::optional<HttpFailure> failure;
+  HttpResponse response;
+  try {
+    response = co_await fetch(request);
+  } catch (HttpFailure& f) {
+    failure = std::move(f);
+  }
+  if (failure) {
+    if (failure->error) throw *failure->error;
+    throw ApiException(-1, failure->message.isEmpty() ? QStringLiteral("network error") : failure->message,
+                       failure->response ? std::optional<int>(failure->response->status) : std::nullopt);
+  }
+  if (!isSuccess(response.status)) throw apiExceptionFromResponse(response);
+  if (response.body.trimmed().isEmpty()) co_return Json();
+  Json parsed = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
+  if (parsed.is_discarded()) {
+    throw ApiException(response.status, QStringLiteral("unexpected response"), response.status);
+  }
+  co_return parsed;
+}
+
+QCoro::Task<HttpResponse> ServiceHttpClient::fetch(HttpRequestPtr request) {
+  // Stages added while this request runs apply to the next ones only.
+  const auto chain = _interceptors;
+  std::optional<HttpFailure> failure;
+  HttpResponse response;
+  try {
+    for (const auto& stage : chain) co_await stage->onRequest(request);
+    response = co_await _transport(request);
+    for (const auto& stage : chain) response = co_await stage->onResponse(request, std::move(response));
+  } catch (HttpFailure& f) {
+    failure = std::move(f);
+  } catch (const ApiException& e) {
+    failure = HttpFailure{HttpFailure::Kind::other, e.message, request, std::nullopt, e};
+  } catch (const std::exception& e) {
+    failure = HttpFailure{HttpFailure::Kind::other, QString::fromUtf8(e.what()), request, std::nullopt,
+                          std::nullopt};
+  }
+  if (!failure) co_return response;
+  if (!failure->request) failure->request = request;
+  for (const auto& stage : chain) failure = co_await stage->onError(std::move(*failure));
+  throw std::move(*failure);
+}
+
+QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) {
+  QNetworkRequest out(_urlOf(*request));
+  for (const auto& [name, value] : request->headers) out.setRawHeader(name, value);
+  out.setTransferTimeout(static_cast<int>(request->timeout.count()));
+  // A redirect elsewhere would carry the bearer token along.
+  out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+
+  QByteArray payload;
+  if (request->body) payload = QByteArray::fromStdString(request->body->dump());
+  QNetworkReply* raw = request->method == "GET" && !request->body
+                           ? _network->get(out)
+                           : _network->sendCustomRequest(out, request->method, payload);
+  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+  QPointer<ServiceHttpClient> alive(this);
+  co_await reply.get();
+  if (!alive) throw HttpFailure{HttpFailure::Kind::cancel, QStringLiteral("request cancelled"), request};
+
+  bool hasStatus = false;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&hasStatus);
+  const QNetworkReply::NetworkError error = reply->error();
+  // Statuses outside 200–299 are answers too; only transport errors fail here.
+  const bool transportError = error != QNetworkReply::NoError && (!hasStatus || status == 0 || error < 100);
+  HttpResponse response;
+  response.status = hasStatus ? status : 0;
+  if (reply->isOpen()) response.body = reply->readAll();
+  response.headers = reply->rawHeaderPairs();
+  if (!transportError) co_return response;
+
+  HttpFailure failure;
+  failure.request = request;
+  if (hasStatus && status != 0) failure.response = response;
+  if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+    failure.kind = HttpFailure::Kind::timeout;
+    failure.message = QStringLiteral("request timed out after %1 ms").arg(request->timeout.count());
+  } else {
+    failure.kind = HttpFailure::Kind::connection;
+    failure.message = reply->errorString();
+  }
+  throw failure;
+}
+
+}  // namespace quarn
