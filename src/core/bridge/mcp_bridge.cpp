@@ -64,8 +64,8 @@ struct McpBridge::Incoming {
   // Answers once, and only while the client is still connected.
   void answer(Status status, const std::optional<Json>& body, bool allowPostOnly = false) {
     if (!responder || !socket) {
-      // The client went away: its socket, and whatever the responder refers to, is gone.
-      (void)responder.release();
+      // The client went away (or the server was stopped): nothing to write to.
+      responder.reset();
       return;
     }
     const QByteArray bytes = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
