@@ -7,4 +7,4 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/build.sh"
 build="${BUILD_DIR:-$root/build}"
 exec dbus-run-session -- bash "$root/tools/with-keyring.sh" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-3}" "$@"
