@@ -25,7 +25,10 @@ QCoro::Task<QString> FootprintTarget::resolve(SnapshotStore& store, QStringList 
 }
 
 QCoro::Task<void> FootprintTarget::set(SnapshotStore& store, QString spaceId) {
-  co_await store.write(QString::fromLatin1(kKey), nlohmann::ordered_json{{"space", spaceId.toStdString()}});
+  // Built before the co_await: GCC 12 mishandles literal-holding temporaries inside one.
+  nlohmann::ordered_json value = nlohmann::ordered_json::object();
+  value["space"] = spaceId.toStdString();
+  co_await store.write(QString::fromLatin1(kKey), std::move(value));
 }
 
 }  // namespace quarn
