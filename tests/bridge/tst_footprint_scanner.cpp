@@ -194,6 +194,13 @@ class TstFootprintScanner : public QObject {
         << "good" << 1 << 1 << QStringList();
     QByteArray invalidUtf8 = lines({prompt(at("09:00:00"), "good")});
     invalidUtf8 += "{\"type\":\"user\",\"x\":\"\xff\xfe\"}\n";
+    QByteArray invalidText = lines({prompt(at("09:00:00"), "good")});
+    invalidText += "not json either \xc3\x28\n";
+    QTest::newRow("a line of malformed UTF-8 that is no JSON still fails the file")
+        << invalidText << false << ""
+        << ""
+        << ""
+        << "" << 0 << 0 << QStringList();
     QTest::newRow("malformed UTF-8 gives no row for the file") << invalidUtf8 << false << ""
                                                                << ""
                                                                << ""

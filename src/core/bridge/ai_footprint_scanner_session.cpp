@@ -175,10 +175,13 @@ std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QStrin
   bool readFailed = false;
 
   auto handle = [&](const char* data, size_t size) -> bool {
-    if (!simdjson::validate_utf8(data, size)) return false;  // the file is not UTF-8 text
     element doc;
     object o;
-    if (parser.parse(data, size, false).get(doc) != simdjson::SUCCESS) return true;
+    // The parser checks UTF-8 before anything else: a line that is not UTF-8 text makes the
+    // whole file unreadable, whether or not it would have been JSON.
+    const simdjson::error_code error = parser.parse(data, size, false).get(doc);
+    if (error == simdjson::UTF8_ERROR) return false;
+    if (error != simdjson::SUCCESS) return true;
     if (doc.get_object().get(o) != simdjson::SUCCESS) return true;
     s.line(o);
     return true;
