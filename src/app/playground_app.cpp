@@ -2,6 +2,7 @@
 
 #include "app/global_auth_listener.h"
 #include "app/router.h"
+#include "core/bridge/mcp_bridge.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
@@ -21,6 +22,7 @@ namespace quarn {
 PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent), _scope(scope) {
   // 1. Services without a view of their own get the one authenticated client here.
   // 2. The MCP bridge exists from start-up.
+  mcpBridgeProvider(_scope);
   // 3. Only the accent theme of the editor state re-themes the root.
   EditorController& editor = editorControllerProvider(_scope);
   ThemeBridge::instance()->setAccent(editor.state().appTheme);

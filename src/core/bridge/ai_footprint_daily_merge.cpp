@@ -16,7 +16,7 @@ QCoro::Task<AiFootprintMergeResult> AiFootprintDaily::mergeIntoToday(ContentApi&
     const QList<ContentInfo> today = co_await api.getTodayContent(true);
     const ContentInfo* target = nullptr;
     for (const ContentInfo& r : today) {
-      if (r.blockType == code(BlockType::aiFootprint) && r.teamId == spaceKey) {
+      if (r.blockType == blocktype::code(BlockType::aiFootprint) && r.teamId == spaceKey) {
         target = &r;
         break;
       }

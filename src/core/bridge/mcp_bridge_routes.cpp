@@ -153,7 +153,8 @@ QCoro::Task<Json> McpBridgeRoutes::_publish(Json body) {
     answer["replaced"] = replace;
   } else {
     co_await api.createContent(target, QString(), content, space.isEmpty() ? kOnlyMe : kOnlyMembers,
-                               code(BlockType::aiFootprint), QString::fromStdString(blockData.dump()));
+                               blocktype::code(BlockType::aiFootprint),
+                               QString::fromStdString(blockData.dump()));
     answer["merged"] = false;
   }
   answer["space"] = textJson(space);
