@@ -1,18 +1,20 @@
 #include "app/playground_app.h"
 #include "app/window_title.h"
+#include "core/auth/log_masking.h"
 #include "core/config/device_info.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
 Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
 
 int main(int argc, char* argv[]) {
+  quarn::installLogMasking();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quarn"));
   QApplication::setOrganizationName(QStringLiteral("Quarn"));

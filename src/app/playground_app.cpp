@@ -3,6 +3,10 @@
 #include "app/global_auth_listener.h"
 #include "app/router.h"
 #include "core/bridge/mcp_bridge.h"
+#include "core/http/http_client.h"
+#include "core/media/cache_image_provider.h"
+#include "core/media/cos_read_url.h"
+#include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
@@ -10,6 +14,7 @@
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
+#include "shared/util/ip_city.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,6 +26,9 @@ namespace quarn {
 
 PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent), _scope(scope) {
   // 1. Services without a view of their own get the one authenticated client here.
+  HttpClient& http = authHttpProvider(_scope);
+  cosReadUrlProvider(_scope).setClient(&http);
+  ipCityProvider(_scope).setClient(&http);
   // 2. The MCP bridge exists from start-up.
   mcpBridgeProvider(_scope);
   // 3. Only the accent theme of the editor state re-themes the root.
@@ -52,6 +60,9 @@ void PlaygroundApp::rebuild() {
 bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   _scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
+  // CacheImage loads through the disk cache; the engine owns the provider.
+  engine.addImageProvider(QLatin1String(CacheImageProvider::kName),
+                          new CacheImageProvider(quarnImageCacheProvider(_scope)));
   engine.load(QUrl(QStringLiteral("qrc:/Quarn/Main.qml")));
   if (engine.rootObjects().isEmpty()) return false;
 

@@ -1,5 +1,6 @@
 // The token store, the write-through secure-store copy and the token refresher's rules.
 #include "core/auth/auth_storage.h"
+#include "core/auth/log_masking.h"
 #include "core/auth/token_refresher.h"
 #include "core/config/app_profile.h"
 #include "core/http/service_http_client.h"
@@ -36,6 +37,17 @@ class RecordingStore final : public SecureStore {
 };
 
 const QString kRefreshPath = QStringLiteral("/api/v1/auth/refresh-token");
+
+// Sits below the masking handler and collects what reaches it.
+QStringList* capturedLines = nullptr;
+QtMessageHandler testHandler = nullptr;
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (capturedLines) {
+    capturedLines->append(message);
+  } else if (testHandler) {
+    testHandler(type, context, message);
+  }
+}
 
 }  // namespace
 
@@ -180,6 +192,43 @@ class TestAuth : public QObject {
       QCOMPARE(r.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
       QCOMPARE(r.header("Authorization"), std::nullopt);
     }
+  }
+
+  void secretsAreMasked_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("bearer header") << "Authorization: Bearer eyJhbGci.eyJleHAi.sig-_x"
+                                   << "Authorization: Bearer ***";
+    QTest::newRow("bearer in quotes") << "{\"Authorization\":\"Bearer abc\"}"
+                                      << "{\"Authorization\":\"Bearer ***\"}";
+    QTest::newRow("WebSocket query") << "connect ws://h/ws?token=abc.def&x=1"
+                                     << "connect ws://h/ws?token=***&x=1";
+    QTest::newRow("signed link")
+        << "GET https://b.oss/x.jpg?q-sign-time=1&q-signature=9f0a&X-Amz-Credential=k"
+        << "GET https://b.oss/x.jpg?q-sign-time=***&q-signature=***&X-Amz-Credential=***";
+    QTest::newRow("JSON members")
+        << "{\"access_token\": \"a.b.c\", \"refresh_token\":\"r\\\"1\", \"user_id\":\"7\"}"
+        << "{\"access_token\": \"***\", \"refresh_token\":\"***\", \"user_id\":\"7\"}";
+    QTest::newRow("bridge nonce") << R"({"port":47800,"nonce":"n-123"})"
+                                  << R"({"port":47800,"nonce":"***"})";
+    QTest::newRow("nothing secret") << "[auth] 刷新失败: ApiException(code=-1)"
+                                    << "[auth] 刷新失败: ApiException(code=-1)";
+  }
+  void secretsAreMasked() {
+    QFETCH(QString, line);
+    QFETCH(QString, masked);
+    QCOMPARE(maskSecrets(line), masked);
+
+    if (!testHandler) {
+      testHandler = qInstallMessageHandler(capture);
+      installLogMasking();
+      installLogMasking();
+    }
+    QStringList lines;
+    capturedLines = &lines;
+    qDebug().noquote() << line;
+    capturedLines = nullptr;
+    QCOMPARE(lines, QStringList{masked});
   }
 
   void refreshFailsOnStorageOrNetworkErrors() {

@@ -16,13 +16,19 @@ class TestConfig : public QObject {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("id");
     QTest::newRow("absent") << QString() << "";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("trimmed and lowered") << " Work Laptop! " << "worklaptop";
-    QTest::newRow("twenty letters keep sixteen") << "abcdefghijklmnopqrst" << "abcdefghijklmnop";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("trimmed and lowered") << " Work Laptop! "
+                                         << "worklaptop";
+    QTest::newRow("twenty letters keep sixteen") << "abcdefghijklmnopqrst"
+                                                 << "abcdefghijklmnop";
     QTest::newRow("chinese only") << QString::fromUtf8("工作电脑") << "";
-    QTest::newRow("punctuation only") << "***" << "";
-    QTest::newRow("dash and underscore kept") << "Dev_Box-2" << "dev_box-2";
-    QTest::newRow("sixteen counted after filtering") << "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q" << "abcdefghijklmnop";
+    QTest::newRow("punctuation only") << "***"
+                                      << "";
+    QTest::newRow("dash and underscore kept") << "Dev_Box-2"
+                                              << "dev_box-2";
+    QTest::newRow("sixteen counted after filtering") << "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q"
+                                                     << "abcdefghijklmnop";
   }
   void profileId() {
     QFETCH(QString, raw);
@@ -61,12 +67,14 @@ class TestConfig : public QObject {
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QString>("apiBase");
     QTest::addColumn<QString>("webSocket");
-    QTest::newRow("https, standard port") << "https://api.quarn.test" << "https://api.quarn.test/api/v1"
+    QTest::newRow("https, standard port") << "https://api.quarn.test"
+                                          << "https://api.quarn.test/api/v1"
                                           << "wss://api.quarn.test/ws";
     QTest::newRow("https, other port has no port") << "https://api.quarn.test:8443/"
                                                    << "https://api.quarn.test:8443/api/v1"
                                                    << "wss://api.quarn.test/ws";
-    QTest::newRow("plain takes port plus one") << "http://localhost:8080" << "http://localhost:8080/api/v1"
+    QTest::newRow("plain takes port plus one") << "http://localhost:8080"
+                                               << "http://localhost:8080/api/v1"
                                                << "ws://localhost:8081/ws";
   }
   void serviceSettings() {

@@ -202,6 +202,38 @@ class TestHttpClient : public QObject {
     QCOMPARE(e.message, message);
   }
 
+  void aDoubled401SignsOutOnce() {
+    Session s;
+    s.script(QStringLiteral("/x"), {R"(401 {"code":401})"});
+    s.fake.on(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out"), [](const FakeRequest&) {
+      FakeResponse r = FakeResponse::ok({});
+      r.delay = std::chrono::milliseconds(30);
+      return r;
+    });
+    // A single-flight sign-out like the login state's: a second event while one runs is refused.
+    int started = 0;
+    bool running = false;
+    QObject context;
+    unauthorizedSignalProvider(*s.scope).listen(&context,
+                                                [&](const UnauthorizedEvent&, const UnauthorizedEvent&) {
+                                                  if (running) return;
+                                                  running = true;
+                                                  ++started;
+                                                  [](HttpClient* client, bool* flag) -> QCoro::Task<void> {
+                                                    try {
+                                                      co_await client->post(QStringLiteral("/auth/sign-out"));
+                                                    } catch (const ApiException&) {
+                                                    }
+                                                    *flag = false;
+                                                  }(&s.client(), &running);
+                                                });
+    QVERIFY(runCall(s.client().get(QStringLiteral("/x"))).error);
+    QCOMPARE(s.fired(), 2);
+    QTRY_VERIFY(!running);
+    QCOMPARE(started, 1);
+    QCOMPARE(s.fake.countOf(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out")), 1);
+  }
+
   void httpErrMsgWordsOnlyKnownReasons() {
     setGlobalL10n(lookupAppLocalizations(QStringLiteral("zh")));
     Session s;
@@ -221,6 +253,39 @@ class TestHttpClient : public QObject {
     QCOMPARE(messageOf("/slow"), fallback);
     QCOMPARE(httpErrMsg(std::runtime_error("x"), fallback), fallback);
     QCOMPARE(httpErrMsg(std::make_exception_ptr(std::runtime_error("x")), fallback), fallback);
+  }
+
+  void reasonTablesFollowTheirRules() {
+    const QStringList keys = knownReasonKeys();
+    QCOMPARE(keys.size(), 146);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 146);
+    static const QRegularExpression limit(QStringLiteral("_(\\d+)$"));
+    static const QRegularExpression required(QStringLiteral("^(.+)_required(?:_v2)?$"));
+    for (const QString& key : keys) {
+      const QString en = errorMessageForReason(key, true).value_or(QString());
+      const QString zh = errorMessageForReason(key, false).value_or(QString());
+      QVERIFY2(!en.isEmpty() && !zh.isEmpty(), qPrintable(key));
+      QVERIFY2(!en.endsWith(u'.') && !zh.endsWith(u'.') && !zh.endsWith(u'。'), qPrintable(key));
+      QVERIFY2(zh != en, qPrintable(key));
+      if (const auto m = limit.match(key); m.hasMatch()) {
+        QVERIFY2(en.contains(m.captured(1)) && zh.contains(m.captured(1)), qPrintable(key));
+      }
+      // Every "…_required" key names request fields, but for a role and for a post's body.
+      const bool field =
+          key != QLatin1String("admin_required") && key != QLatin1String("content_or_attachment_required");
+      if (const auto m = required.match(key); field && m.hasMatch()) {
+        for (const QString& field : m.captured(1).split(QStringLiteral("_and_"))) {
+          QVERIFY2(en.contains(field) && zh.contains(field), qPrintable(key));
+        }
+      }
+    }
+    QCOMPARE(errorMessageForReason(QStringLiteral("no_such_key"), true), std::nullopt);
+    QCOMPARE(localizedReason(QString()), std::nullopt);
+    QCOMPARE(localizedReason(std::nullopt), std::nullopt);
+    setGlobalL10n(lookupAppLocalizations(QStringLiteral("zh")));
+    QCOMPARE(localizedReason(QStringLiteral("date_required")), QStringLiteral("date 必填"));
+    setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
+    QCOMPARE(localizedReason(QStringLiteral("date_required")), QStringLiteral("date is required"));
   }
 
   void textForm() {

@@ -29,8 +29,12 @@ struct Tracked {
   QStringList* log;
   QString name;
 };
-struct First : Tracked { using Tracked::Tracked; };
-struct Second : Tracked { using Tracked::Tracked; };
+struct First : Tracked {
+  using Tracked::Tracked;
+};
+struct Second : Tracked {
+  using Tracked::Tracked;
+};
 
 }  // namespace
 
@@ -60,7 +64,8 @@ class TestState : public QObject {
   void selectedWatchIgnoresUnrelatedChanges() {
     CounterController c;
     QStringList labels;
-    c.watch(this, [](const Counter& s) { return s.label; }, [&](const QString& l) { labels << l; });
+    c.watch(
+        this, [](const Counter& s) { return s.label; }, [&](const QString& l) { labels << l; });
     c.bump();  // count only
     c.set(1, QStringLiteral("a"));
     c.bump();
@@ -76,7 +81,9 @@ class TestState : public QObject {
       first.append({prev.count, next.count});
       if (next.count == 1) c.bump();  // replaces again while 0 → 1 is announced
     });
-    c.listen(this, [&](const Counter& prev, const Counter& next) { second.append({prev.count, next.count}); });
+    c.listen(this, [&](const Counter& prev, const Counter& next) {
+      second.append({prev.count, next.count});
+    });
     c.bump();
     QCOMPARE(c.state().count, 2);
     QCOMPARE(first, (QList<std::pair<int, int>>{{0, 1}, {1, 2}}));

@@ -1,9 +1,602 @@
+// Records, comments, appreciations, shared matters, focus sessions and votes of the stand-in,
+// kept in memory for the life of the process.
 #include "standin.h"
+#include "standin_spaces.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace quarn::standin {
 
+using quarn::test::FakeRequest;
+using quarn::test::FakeResponse;
+using quarn::test::Json;
+
+namespace {
+
+constexpr int kPageSize = 10;
+const QString kApi = QStringLiteral("/api/v1");
+
+QString iso(const QDateTime& t) {
+  return t.toUTC().toString(Qt::ISODateWithMs);
+}
+QString hoursAgo(double hours) {
+  return iso(QDateTime::currentDateTimeUtc().addSecs(qint64(-hours * 3600)));
+}
+QString text(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {};
+  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+  return QString::fromStdString(it->dump());
+}
+
+struct Store {
+  std::vector<Json> records;  // newest last
+  std::vector<Json> comments;
+  QHash<QString, QSet<QString>> likes;                               // record id → user ids
+  QHash<QString, QStringList> participants;                          // matter id → user ids
+  QHash<QString, QMap<QString, QString>> votes;                      // record id → user id → option key
+  QHash<QString, QMap<QString, QPair<QString, QDateTime>>> present;  // matter id → user → (name, until)
+  int nextId = 500;
+};
+
+Json record(const char* id, const char* user, const char* team, const char* content, double hours,
+            int blockType = 0, Json blockData = Json::object()) {
+  const StandinMember author = standinMember(QString::fromLatin1(user));
+  Json r{{"id", id},
+         {"user_id", user},
+         {"team_id", team},
+         {"title", ""},
+         {"content", content},
+         {"files", Json::array()},
+         {"file_type", 1},
+         {"record_type", 1},
+         {"permissions", 1},
+         {"appreciate_count", 0},
+         {"comment_count", 0},
+         {"is_deleted", false},
+         {"created_time", hoursAgo(hours).toStdString()},
+         {"updated_time", hoursAgo(hours).toStdString()},
+         {"block_type", blockType},
+         {"block_data", blockData.dump()},
+         {"user_name", author.name},
+         {"user_nickname", author.nickname}};
+  return r;
+}
+
+Store& store() {
+  static Store s = [] {
+    Store d;
+    auto& r = d.records;
+    r.push_back(record("r101", "1002", "t1", "Release checklist for Friday", 30, 15,
+                       {{"items", Json::array({{{"text", "Freeze the API"}, {"done", true}},
+                                               {{"text", "Write the notes"}, {"done", false}},
+                                               {{"text", "Tag the build"}, {"done", false}}})}}));
+    r.push_back(record("r102", "1003", "t1", "Halfway through and still hooked.", 20, 17,
+                       {{"title", "Dune"},
+                        {"author", "Frank Herbert"},
+                        {"status", "doing"},
+                        {"progress", 48},
+                        {"rating", 5}}));
+    Json footprint = record("r103", "1004", "t1", "", 3, 25,
+                            {{"source", "claude_code"},
+                             {"sessions", Json::array({{{"start", hoursAgo(5).toStdString()},
+                                                        {"end", hoursAgo(4).toStdString()},
+                                                        {"project", "quarn-server"},
+                                                        {"title", "Paged the comment replies"},
+                                                        {"turns", 14},
+                                                        {"activeMin", 52},
+                                                        {"commits", Json::array({"Page comment replies"})}},
+                                                       {{"start", hoursAgo(3.5).toStdString()},
+                                                        {"end", hoursAgo(3).toStdString()},
+                                                        {"project", "quarn-server"},
+                                                        {"title", "Fixed the vote deadline check"},
+                                                        {"turns", 6},
+                                                        {"activeMin", 21}}})},
+                             {"totals", {{"sessions", 2}, {"minutes", 73}, {"projects", 1}}}});
+    r.push_back(footprint);
+    Json vote = record("r104", "1005", "t1", "Team lunch on Friday: where?", 6, 24,
+                       {{"options", Json::array({{{"key", "o0"}, {"label", "Hotpot"}},
+                                                 {{"key", "o1"}, {"label", "Noodles"}},
+                                                 {{"key", "o2"}, {"label", "Dumplings"}}})}});
+    vote["joinable"] = true;
+    vote["matter_kind"] = 2;
+    vote["matter_deadline"] = iso(QDateTime::currentDateTimeUtc().addDays(2)).toStdString();
+    r.push_back(vote);
+    Json streak = record("r105", "1002", "t1", "Run 5 km every morning", 10);
+    streak["joinable"] = true;
+    streak["matter_kind"] = 1;
+    streak["matter_deadline"] = iso(QDateTime::currentDateTimeUtc().addDays(20)).toStdString();
+    streak["participate_count"] = 2;
+    streak["matter_last_name"] = "Zhou Yi";
+    streak["matter_last_text"] = "5.2 km in the rain";
+    r.push_back(streak);
+    r.push_back(record("r106", kMyUserId, "t1", "Deep work on the sign-in flow", 2, 20,
+                       {{"minutes", 50}, {"label", "Sign-in flow"}}));
+    Json goal = record("r107", kMyUserId, "t1", "Ship the desktop client", 1);
+    goal["record_type"] = 2;
+    goal["color"] = "4283979478";
+    goal["okr_from"] = iso(QDateTime::currentDateTimeUtc().addDays(-3)).toStdString();
+    goal["okr_to"] = iso(QDateTime::currentDateTimeUtc().addDays(25)).toStdString();
+    r.push_back(goal);
+    r.push_back(record("r201", "1003", "t2", "\"We suffer more often in imagination than in reality.\"", 26,
+                       18, {{"source", "Seneca"}}));
+    r.push_back(record("r202", "1002", "t2", "A good read on habits", 8, 23,
+                       {{"url", "https://example.org/habits"}, {"title", "Tiny habits that stick"}}));
+    r.push_back(record("r301", "1004", "t3", "Morning run", 12, 14,
+                       {{"name", "Run"}, {"value", 6.5}, {"unit", "km"}}));
+    r.push_back(
+        record("r302", kMyUserId, "t3", "Half marathon", 4, 10, {{"target", "2027-04-12T00:00:00.000"}}));
+    Json mine = record("r401", kMyUserId, "", "Slept well, feeling good", 5, 11, {{"mood", 4}});
+    mine["permissions"] = 2;
+    r.push_back(mine);
+
+    auto comment = [&](const char* id, const char* content, const char* user, const char* text, double hours,
+                       const char* root = "", const char* replyTo = "", const char* replyUser = "") {
+      const StandinMember m = standinMember(QString::fromLatin1(user));
+      d.comments.push_back({{"id", id},
+                            {"content_id", content},
+                            {"user_id", user},
+                            {"content", text},
+                            {"reply_user_id", replyUser},
+                            {"reply_comment_id", replyTo},
+                            {"root_comment_id", root},
+                            {"user_name", m.name},
+                            {"user_nickname", m.nickname},
+                            {"reply_count", 0},
+                            {"files", Json::array()},
+                            {"created_time", hoursAgo(hours).toStdString()}});
+    };
+    comment("c1", "r101", "1003", "Notes are half done, I'll finish them tonight.", 28);
+    comment("c2", "r101", kMyUserId, "Thanks! Ping me for the tag.", 27, "c1", "c1", "1003");
+    comment("c3", "r102", "1002", "The second book is even better.", 18);
+    comment("c4", "r106", "1004", "Nice streak of focus.", 1.5);
+    d.participants["r105"] = {"1002", "1004"};
+    d.participants["r104"] = {"1005"};
+    d.votes["r104"] = {{"1005", "o0"}, {"1002", "o1"}};
+    return d;
+  }();
+  return s;
+}
+
+Json* findRecord(const QString& id) {
+  for (Json& r : store().records)
+    if (text(r, "id") == id && !r.value("is_deleted", false)) return &r;
+  return nullptr;
+}
+
+// A record as the signed-in user sees it: counts and the viewer's own flags filled in.
+Json view(const Json& r) {
+  Json v = r;
+  const QString id = text(r, "id");
+  v["viewer_liked"] = store().likes.value(id).contains(QString::fromLatin1(kMyUserId));
+  v["appreciate_count"] = store().likes.value(id).size();
+  int comments = 0;
+  for (const Json& c : store().comments)
+    if (text(c, "content_id") == id) ++comments;
+  v["comment_count"] = comments;
+  if (store().participants.contains(id)) v["participate_count"] = store().participants.value(id).size();
+  if (store().votes.contains(id)) {
+    Json counts = Json::object();
+    for (const QString& option : store().votes.value(id)) {
+      const std::string key = option.toStdString();
+      counts[key] = counts.value(key, 0) + 1;
+    }
+    v["vote_counts"] = counts;
+    v["vote_mine"] = store().votes.value(id).value(QString::fromLatin1(kMyUserId)).toStdString();
+  }
+  return v;
+}
+
+bool pocketOnly(const FakeRequest& r) {
+  return r.queryValue("pocket") == QLatin1String("only");
+}
+bool isPocket(const Json& r) {
+  return r.value("block_type", 0) == 25;
+}
+
+// Newest first.
+Json listOf(std::vector<const Json*> rows) {
+  std::sort(rows.begin(), rows.end(),
+            [](const Json* a, const Json* b) { return text(*a, "created_time") > text(*b, "created_time"); });
+  Json list = Json::array();
+  for (const Json* r : rows) list.push_back(view(*r));
+  return Json{{"contents", list}};
+}
+
+FakeResponse notFound() {
+  return FakeResponse::error(404, 40410, QStringLiteral("content_not_found"));
+}
+FakeResponse badRequest(const char* reason) {
+  return FakeResponse::error(400, 40000, QString::fromLatin1(reason));
+}
+
+Json bodyOf(const FakeRequest& r) {
+  Json b = r.json();
+  return b.is_object() ? b : Json::object();
+}
+
+QString idFromPath(const FakeRequest& r, const QString& prefix) {
+  return r.path.mid(prefix.size());
+}
+
+Json commentPage(std::vector<const Json*> rows, const FakeRequest& r) {
+  std::sort(rows.begin(), rows.end(),
+            [](const Json* a, const Json* b) { return text(*a, "created_time") < text(*b, "created_time"); });
+  const int offset = qMax(0, r.queryValue("page_state").toInt());
+  Json list = Json::array();
+  for (int i = offset; i < int(rows.size()) && i < offset + kPageSize; ++i) {
+    Json c = *rows[std::size_t(i)];
+    int replies = 0;
+    for (const Json& other : store().comments)
+      if (text(other, "root_comment_id") == text(c, "id")) ++replies;
+    c["reply_count"] = replies;
+    list.push_back(c);
+  }
+  Json page{{"comments", list}};
+  if (offset + kPageSize < int(rows.size())) page["next_page_state"] = std::to_string(offset + kPageSize);
+  return page;
+}
+
+Json tallyOf(const QString& id) {
+  const Json* r = findRecord(id);
+  Json counts = Json::object();
+  int total = 0;
+  for (const QString& option : store().votes.value(id)) {
+    const std::string key = option.toStdString();
+    counts[key] = counts.value(key, 0) + 1;
+    ++total;
+  }
+  int best = 0;
+  for (auto it = counts.begin(); it != counts.end(); ++it) best = std::max(best, it->get<int>());
+  const QString deadline = r ? text(*r, "matter_deadline") : QString();
+  const bool closed = r && (!r->value("joinable", false) ||
+                            (!deadline.isEmpty() && QDateTime::fromString(deadline, Qt::ISODateWithMs) <
+                                                        QDateTime::currentDateTimeUtc()));
+  Json winners = Json::array();
+  if (closed)
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+      if (it->get<int>() == best && best > 0) winners.push_back(it.key());
+  return Json{{"counts", counts},
+              {"total", total},
+              {"mine", store().votes.value(id).value(QString::fromLatin1(kMyUserId)).toStdString()},
+              {"closed", closed},
+              {"deadline", deadline.isEmpty() ? Json() : Json(deadline.toStdString())},
+              {"winners", winners}};
+}
+
+void installRecordRoutes(quarn::test::FakeService& service) {
+  service.on("GET", kApi + "/content/team", [](const FakeRequest& r) {
+    const QString team = r.queryValue("team_id");
+    const auto space = standinSpaces().constFind(team);
+    if (space == standinSpaces().constEnd())
+      return FakeResponse::error(404, 40401, QStringLiteral("space_not_found"));
+    const QString group = r.queryValue("group_id");
+    const QStringList allowed = group.isEmpty() ? space->members : space->groupMembers.value(group);
+    // The latest record of each member.
+    QHash<QString, const Json*> latest;
+    for (const Json& rec : store().records) {
+      if (rec.value("is_deleted", false) || text(rec, "team_id") != team) continue;
+      if (pocketOnly(r) && !isPocket(rec)) continue;
+      const QString user = text(rec, "user_id");
+      if (!allowed.contains(user)) continue;
+      const Json* known = latest.value(user);
+      if (!known || text(rec, "created_time") > text(*known, "created_time")) latest.insert(user, &rec);
+    }
+    return FakeResponse::ok(listOf({latest.begin(), latest.end()}));
+  });
+
+  service.on("GET", kApi + "/content/today", [](const FakeRequest& r) {
+    const int offsetMin = r.queryValue("tz_offset_min").toInt();
+    const QDate today = QDateTime::currentDateTimeUtc().addSecs(offsetMin * 60).date();
+    std::vector<const Json*> rows;
+    for (const Json& rec : store().records) {
+      if (rec.value("is_deleted", false) || text(rec, "user_id") != QLatin1String(kMyUserId)) continue;
+      if (pocketOnly(r) && !isPocket(rec)) continue;
+      const QDateTime created = QDateTime::fromString(text(rec, "created_time"), Qt::ISODateWithMs);
+      if (created.addSecs(offsetMin * 60).date() == today) rows.push_back(&rec);
+    }
+    return FakeResponse::ok(listOf(rows));
+  });
+
+  service.on("GET", kApi + "/content/memos", [](const FakeRequest& r) {
+    const QString user = r.queryValue("user_id");
+    const QString team = r.queryValue("team_id");
+    std::vector<const Json*> rows;
+    for (const Json& rec : store().records) {
+      if (rec.value("is_deleted", false) || text(rec, "user_id") != user || text(rec, "team_id") != team)
+        continue;
+      if (pocketOnly(r) && !isPocket(rec)) continue;
+      rows.push_back(&rec);
+    }
+    return FakeResponse::ok(listOf(rows));
+  });
+
+  service.on("POST", kApi + "/content", [](const FakeRequest& r) {
+    const Json b = bodyOf(r);
+    const QString team = text(b, "team_id");
+    const bool hasFiles = b.contains("files") && b["files"].is_array() && !b["files"].empty();
+    if (text(b, "content").trimmed().isEmpty() && !hasFiles && b.value("block_type", 0) == 0)
+      return badRequest("content_or_attachment_required");
+    if (!team.isEmpty()) {
+      const auto space = standinSpaces().constFind(team);
+      if (space == standinSpaces().constEnd())
+        return FakeResponse::error(404, 40401, QStringLiteral("space_not_found"));
+      if (space->team.value("post_admin_only", false) &&
+          !space->admins.contains(QString::fromLatin1(kMyUserId)))
+        return FakeResponse::error(403, 40301, QStringLiteral("space_admin_only_post"));
+    } else if (b.value("permissions", 0) == 1) {
+      return badRequest("personal_cannot_post_space_only");
+    }
+    const QString id = QStringLiteral("r%1").arg(++store().nextId);
+    Json rec = record("", kMyUserId, "", "", 0);
+    for (auto it = b.begin(); it != b.end(); ++it) rec[it.key()] = it.value();
+    rec["id"] = id.toStdString();
+    rec["user_id"] = kMyUserId;
+    rec["team_id"] = team.toStdString();
+    if (!b.contains("file_type")) rec["file_type"] = hasFiles ? 2 : 1;
+    if (!b.contains("record_type")) rec["record_type"] = 1;
+    if (rec.value("joinable", false)) rec["participate_count"] = 1;
+    if (rec.value("joinable", false)) store().participants[id] = {QString::fromLatin1(kMyUserId)};
+    store().records.push_back(rec);
+    return FakeResponse::ok(view(rec));
+  });
+
+  service.on("PUT", kApi + "/content/memo", [](const FakeRequest& r) {
+    const Json b = bodyOf(r);
+    Json* rec = findRecord(text(b, "id"));
+    if (!rec) return notFound();
+    if (text(*rec, "user_id") != QLatin1String(kMyUserId) && (*rec).value("block_type", 0) != 15)
+      return FakeResponse::error(403, 40302, QStringLiteral("no_permission_to_edit"));
+    if (b.contains("block_data")) (*rec)["block_data"] = b["block_data"];
+    if (!text(b, "content").isEmpty()) (*rec)["content"] = b["content"];
+    (*rec)["updated_time"] = iso(QDateTime::currentDateTimeUtc()).toStdString();
+    return FakeResponse::ok(Json::object());
+  });
+
+  service.on("PUT", kApi + "/content/permission", [](const FakeRequest& r) {
+    const Json b = bodyOf(r);
+    Json* rec = findRecord(text(b, "id"));
+    if (!rec) return notFound();
+    if (text(*rec, "user_id") != QLatin1String(kMyUserId))
+      return FakeResponse::error(403, 40302, QStringLiteral("no_permission_to_edit"));
+    const Json p = b.value("permissions", Json());
+    if (!p.is_number_integer() || p.get<int>() < 0 || p.get<int>() > 2)
+      return badRequest("invalid_permissions_value");
+    (*rec)["permissions"] = p;
+    return FakeResponse::ok(Json::object());
+  });
+
+  // GET and DELETE "/content/" + id (the fixed paths above take precedence over this prefix).
+  service.onPrefix("GET", kApi + "/content/", [](const FakeRequest& r) {
+    const Json* rec = findRecord(idFromPath(r, kApi + "/content/"));
+    return rec ? FakeResponse::ok(view(*rec)) : notFound();
+  });
+  service.onPrefix("DELETE", kApi + "/content/", [](const FakeRequest& r) {
+    Json* rec = findRecord(idFromPath(r, kApi + "/content/"));
+    if (!rec) return notFound();
+    if (text(*rec, "user_id") != QLatin1String(kMyUserId))
+      return FakeResponse::error(403, 40303, QStringLiteral("no_permission_to_delete"));
+    (*rec)["is_deleted"] = true;
+    return FakeResponse::ok(Json::object());
+  });
+
+  service.on("GET", kApi + "/content/activity", [](const FakeRequest& r) {
+    Json activity = Json::object();
+    for (const QString& id : r.queryValue("ids").split(u',', Qt::SkipEmptyParts)) {
+      const Json* rec = findRecord(id);
+      if (!rec) continue;
+      QDateTime last = QDateTime::fromString(text(*rec, "updated_time"), Qt::ISODateWithMs);
+      for (const Json& c : store().comments)
+        if (text(c, "content_id") == id)
+          last = std::max(last, QDateTime::fromString(text(c, "created_time"), Qt::ISODateWithMs));
+      activity[id.toStdString()] = last.toMSecsSinceEpoch();
+    }
+    return FakeResponse::ok(Json{{"activity", activity}});
+  });
+
+  auto appreciate = [](const FakeRequest& r, bool on) {
+    const QString id =
+        r.method == QLatin1String("POST") ? text(bodyOf(r), "content_id") : r.queryValue("content_id");
+    if (!findRecord(id)) return notFound();
+    if (on)
+      store().likes[id].insert(QString::fromLatin1(kMyUserId));
+    else
+      store().likes[id].remove(QString::fromLatin1(kMyUserId));
+    return FakeResponse::ok(Json::object());
+  };
+  service.on("POST", kApi + "/appreciate",
+             [appreciate](const FakeRequest& r) { return appreciate(r, true); });
+  service.on("DELETE", kApi + "/appreciate",
+             [appreciate](const FakeRequest& r) { return appreciate(r, false); });
+}
+
+void installCommentRoutes(quarn::test::FakeService& service) {
+  service.on("GET", kApi + "/comment/top", [](const FakeRequest& r) {
+    const QString id = r.queryValue("content_id");
+    if (id.isEmpty()) return badRequest("content_id_required");
+    std::vector<const Json*> rows;
+    for (const Json& c : store().comments)
+      if (text(c, "content_id") == id && text(c, "root_comment_id").isEmpty()) rows.push_back(&c);
+    return FakeResponse::ok(commentPage(rows, r));
+  });
+
+  service.on("GET", kApi + "/comment/replies", [](const FakeRequest& r) {
+    const QString root = r.queryValue("root_id");
+    if (root.isEmpty()) return badRequest("root_id_required");
+    std::vector<const Json*> rows;
+    for (const Json& c : store().comments)
+      if (text(c, "root_comment_id") == root) rows.push_back(&c);
+    return FakeResponse::ok(commentPage(rows, r));
+  });
+
+  service.on("POST", kApi + "/comment", [](const FakeRequest& r) {
+    const Json b = bodyOf(r);
+    const QString body = text(b, "comment");
+    if (body.trimmed().isEmpty()) return badRequest("comment_content_empty");
+    if (body.size() > 500) return badRequest("comment_too_long_500");
+    if (!findRecord(text(b, "content_id"))) return notFound();
+    const StandinMember me = standinMember(QString::fromLatin1(kMyUserId));
+    Json c{{"id", QStringLiteral("c%1").arg(++store().nextId).toStdString()},
+           {"content_id", b["content_id"]},
+           {"user_id", kMyUserId},
+           {"content", body.toStdString()},
+           {"reply_user_id", text(b, "reply_user_id").toStdString()},
+           {"reply_comment_id", text(b, "reply_comment_id").toStdString()},
+           {"root_comment_id", text(b, "root_comment_id").toStdString()},
+           {"user_name", me.name},
+           {"user_nickname", me.nickname},
+           {"reply_count", 0},
+           {"files", Json::array()},
+           {"created_time", iso(QDateTime::currentDateTimeUtc()).toStdString()}};
+    store().comments.push_back(c);
+    return FakeResponse::ok(c);
+  });
+
+  service.on("DELETE", kApi + "/comment", [](const FakeRequest& r) {
+    const QString id = r.queryValue("id");
+    auto& all = store().comments;
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Json& c) { return text(c, "id") == id; });
+    if (it == all.end()) return FakeResponse::error(404, 40411, QStringLiteral("comment_not_found"));
+    if (text(*it, "user_id") != QLatin1String(kMyUserId))
+      return FakeResponse::error(403, 40303, QStringLiteral("no_permission_to_delete"));
+    all.erase(std::remove_if(
+                  all.begin(), all.end(),
+                  [&](const Json& c) { return text(c, "id") == id || text(c, "root_comment_id") == id; }),
+              all.end());
+    return FakeResponse::ok(Json::object());
+  });
+}
+
+void installMatterRoutes(quarn::test::FakeService& service) {
+  service.on("GET", kApi + "/content/matters", [](const FakeRequest& r) {
+    const QString team = r.queryValue("team_id");
+    Json matters = Json::array();
+    for (const Json& rec : store().records) {
+      if (rec.value("is_deleted", false) || text(rec, "team_id") != team || !rec.contains("matter_kind"))
+        continue;
+      const QString id = text(rec, "id");
+      matters.push_back({{"matter_id", id.toStdString()},
+                         {"team_id", team.toStdString()},
+                         {"user_id", rec["user_id"]},
+                         {"title", text(rec, "content").toStdString()},
+                         {"kind", rec["matter_kind"]},
+                         {"user_name", rec.value("user_name", "")},
+                         {"participate_count", store().participants.value(id).size()},
+                         {"created_time", rec["created_time"]},
+                         {"closed", !rec.value("joinable", false)}});
+    }
+    return FakeResponse::ok(Json{{"matters", matters}});
+  });
+
+  service.on("POST", kApi + "/content/matter-close", [](const FakeRequest& r) {
+    Json* rec = findRecord(text(bodyOf(r), "id"));
+    if (!rec) return FakeResponse::error(404, 40412, QStringLiteral("matter_not_found"));
+    if (text(*rec, "user_id") != QLatin1String(kMyUserId))
+      return FakeResponse::error(403, 40304, QStringLiteral("only_initiator_or_admin_can_end"));
+    (*rec)["joinable"] = false;
+    return FakeResponse::ok(Json::object());
+  });
+
+  service.on("POST", kApi + "/participate", [](const FakeRequest& r) {
+    const QString id = text(bodyOf(r), "content_id");
+    const Json* rec = findRecord(id);
+    if (!rec) return FakeResponse::error(404, 40412, QStringLiteral("matter_not_found"));
+    if (!rec->value("joinable", false)) return badRequest("matter_already_ended");
+    QStringList& people = store().participants[id];
+    if (!people.contains(QString::fromLatin1(kMyUserId))) people << QString::fromLatin1(kMyUserId);
+    return FakeResponse::ok(Json::object());
+  });
+
+  service.on("GET", kApi + "/participate", [](const FakeRequest& r) {
+    Json list = Json::array();
+    for (const QString& id : store().participants.value(r.queryValue("content_id")))
+      list.push_back({{"user_id", id.toStdString()}});
+    return FakeResponse::ok(Json{{"participants", list}});
+  });
+
+  service.on("GET", kApi + "/participate/joined", [](const FakeRequest& r) {
+    const bool joined =
+        store().participants.value(r.queryValue("content_id")).contains(QString::fromLatin1(kMyUserId));
+    return FakeResponse::ok(Json{{"joined", joined}});
+  });
+
+  service.on("GET", kApi + "/content/matter-records", [](const FakeRequest& r) {
+    const QString id = r.queryValue("id");
+    Json list = Json::array();
+    for (const Json& rec : store().records)
+      if (!rec.value("is_deleted", false) && text(rec, "matter_id") == id) list.push_back(view(rec));
+    return FakeResponse::ok(Json{{"records", list}});
+  });
+
+  service.on("POST", kApi + "/focus/enter", [](const FakeRequest& r) {
+    const Json b = bodyOf(r);
+    const QString id = text(b, "matter_id");
+    const Json* rec = findRecord(id);
+    if (!rec) return FakeResponse::error(404, 40413, QStringLiteral("focus_not_found"));
+    if (rec->value("matter_kind", -1) != 3) return badRequest("not_a_focus_matter");
+    const int minutes = std::clamp(b.value("minutes", 25), 1, 600);
+    const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(minutes * 60);
+    store().present[id].insert(QString::fromLatin1(kMyUserId), {text(b, "name"), until});
+    return FakeResponse::ok(Json{{"until", iso(until).toStdString()}});
+  });
+
+  service.on("POST", kApi + "/focus/leave", [](const FakeRequest& r) {
+    store().present[text(bodyOf(r), "matter_id")].remove(QString::fromLatin1(kMyUserId));
+    return FakeResponse::ok(Json::object());
+  });
+
+  service.on("GET", kApi + "/focus/present", [](const FakeRequest& r) {
+    Json list = Json::array();
+    const auto people = store().present.value(r.queryValue("matter_id"));
+    for (auto it = people.begin(); it != people.end(); ++it)
+      if (it->second > QDateTime::currentDateTimeUtc())
+        list.push_back({{"user_id", it.key().toStdString()},
+                        {"name", it->first.toStdString()},
+                        {"until", iso(it->second).toStdString()}});
+    return FakeResponse::ok(Json{{"present", list}});
+  });
+
+  service.on("GET", kApi + "/vote", [](const FakeRequest& r) {
+    const QString id = r.queryValue("content_id");
+    const Json* rec = findRecord(id);
+    if (!rec) return notFound();
+    if (rec->value("block_type", 0) != 24) return badRequest("not_a_poll");
+    return FakeResponse::ok(tallyOf(id));
+  });
+
+  service.on("POST", kApi + "/vote", [](const FakeRequest& r) {
+    const Json b = bodyOf(r);
+    const QString id = text(b, "content_id");
+    const Json* rec = findRecord(id);
+    if (!rec) return notFound();
+    if (rec->value("block_type", 0) != 24) return badRequest("not_a_poll");
+    if (tallyOf(id).value("closed", false)) return badRequest("poll_closed");
+    const QString option = text(b, "option_key");
+    const Json data = Json::parse(text(*rec, "block_data").toStdString(), nullptr, false);
+    bool known = false;
+    if (data.is_object() && data.contains("options") && data["options"].is_array())
+      for (const Json& o : data["options"])
+        if (o.is_object() && text(o, "key") == option) known = true;
+    if (!known) return badRequest("invalid_poll_option");
+    store().votes[id][QString::fromLatin1(kMyUserId)] = option;
+    QStringList& people = store().participants[id];
+    if (!people.contains(QString::fromLatin1(kMyUserId))) people << QString::fromLatin1(kMyUserId);
+    return FakeResponse::ok(Json::object());
+  });
+}
+
+}  // namespace
+
 void installContentRoutes(quarn::test::FakeService& service) {
-  Q_UNUSED(service);
+  installRecordRoutes(service);
+  installCommentRoutes(service);
+  installMatterRoutes(service);
 }
 
 }  // namespace quarn::standin

@@ -152,9 +152,13 @@ QCoro::Task<Json> McpBridgeRoutes::_publish(Json body) {
     answer["merged"] = true;
     answer["replaced"] = replace;
   } else {
-    co_await api.createContent(target, QString(), content, space.isEmpty() ? kOnlyMe : kOnlyMembers,
-                               blocktype::code(BlockType::aiFootprint),
-                               QString::fromStdString(blockData.dump()));
+    CreateContentArgs record;
+    record.teamId = target;
+    record.content = content;
+    record.permissions = space.isEmpty() ? kOnlyMe : kOnlyMembers;
+    record.blockType = blocktype::code(BlockType::aiFootprint);
+    record.blockData = QString::fromStdString(blockData.dump());
+    co_await api.createContent(std::move(record));
     answer["merged"] = false;
   }
   answer["space"] = textJson(space);

@@ -2,24 +2,153 @@
 
 #include "core/http/http_client.h"
 #include "core/state/root_scope.h"
+#include "core/storage/snapshot_store.h"
+#include "features/editor/data/answer_reader.h"
+#include "features/editor/domain/model_json.h"
 
 namespace quarn {
 
-QCoro::Task<QList<Team>> TeamApi::listTeams(bool withCaps) {
-  Query query;
-  if (withCaps) query.append({QStringLiteral("caps"), QStringLiteral("1")});
-  const Json answer = co_await _http.get(QStringLiteral("/team/list"), query);
-  if (!answer.is_array()) throw JsonReadError(QStringLiteral("team list: expected a list"));
-  QList<Team> teams;
-  for (const Json& entry : answer) {
-    if (!entry.is_object()) throw JsonReadError(QStringLiteral("team list: an entry is no object"));
-    teams.append(Team::fromJson(entry));
+namespace {
+
+const QString kTeamsSnapshot = QLatin1String("teams");
+const QString kCurrentTeamSnapshot = QLatin1String("current_team");
+
+// A list answer; null reads as empty when `nullIsEmpty`, any other shape is an error.
+const Json& expectList(const Json& answer, const char* what, bool nullIsEmpty) {
+  static const Json kEmpty = Json::array();
+  if (answer.is_null() && nullIsEmpty) return kEmpty;
+  if (!answer.is_array())
+    throw JsonReadError(
+        QLatin1String("%1: expected a list, got %2").arg(QLatin1String(what), answer.type_name()));
+  modeljson::ensureDepth(answer, what);
+  return answer;
+}
+
+QString readCurrentTeamSnapshot(const std::optional<Json>& stored) {
+  if (!stored) return {};
+  try {
+    modeljson::ensureDepth(*stored, "current space");
+    return jsonread::textForm(*stored, "team_id");
+  } catch (const JsonReadError&) {
+    return {};
   }
+}
+
+std::optional<QList<Team>> readTeamsSnapshot(const std::optional<Json>& stored) {
+  if (!stored || !stored->is_array() || stored->empty()) return std::nullopt;
+  try {
+    return TeamApi::parseTeams(*stored);
+  } catch (const JsonReadError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TeamApi::TeamApi(HttpClient& http, SnapshotStore& snapshots) : _http(http), _snapshots(snapshots) {}
+
+Team TeamApi::parseTeamDetail(const Json& answer) {
+  modeljson::ensureDepth(answer, "space");
+  const Json* team = jsonread::find(answer, "team");
+  Json copy = (team && team->is_object()) ? *team : answer;
+  if (!copy.is_object())
+    throw JsonReadError(QLatin1String("space: expected object, got %1").arg(copy.type_name()));
+  if (const Json* admins = jsonread::find(answer, "admin_info"); admins && admins->is_array()) {
+    Json ids = Json::array();
+    for (const Json& admin : *admins)
+      if (admin.is_object()) ids.push_back(toStd(jsonread::textForm(admin, "user_id")));
+    copy["admin_ids"] = std::move(ids);
+  }
+  return Team::fromJson(copy);
+}
+
+QList<Team> TeamApi::parseTeams(const Json& answer) {
+  QList<Team> out;
+  for (const Json& entry : expectList(answer, "spaces", false)) out << Team::fromJson(entry);
+  return out;
+}
+
+QList<UserGroup> TeamApi::parseUserGroups(const Json& answer) {
+  QList<UserGroup> out;
+  for (const Json& entry : expectList(answer, "groups", true)) out << UserGroup::fromJson(entry);
+  return out;
+}
+
+QStringList TeamApi::parseGroupMemberIds(const Json& answer) {
+  QStringList out;
+  for (const Json& entry : expectList(answer, "group members", true)) {
+    if (!entry.is_object())
+      throw JsonReadError(QLatin1String("group members: expected objects, got %1").arg(entry.type_name()));
+    const QString id = jsonread::textForm(entry, "user_id");
+    if (!id.isEmpty()) out << id;
+  }
+  return out;
+}
+
+QCoro::Task<Team> TeamApi::getTeamDetail(QString teamId) {
+  const QString path = QLatin1String("/team/detail");
+  const Query query{{QLatin1String("team_id"), teamId}};
+  Json answer = co_await _http.get(path, query);
+  co_return readAnswer(path, [&] { return parseTeamDetail(answer); });
+}
+
+QCoro::Task<QList<Team>> TeamApi::listTeams(bool withCaps) {
+  const QString path = QLatin1String("/team/list");
+  Query query;
+  if (withCaps) query.append({QLatin1String("caps"), QLatin1String("1")});
+  Json answer = co_await _http.get(path, query);
+  QList<Team> teams = readAnswer(path, [&] { return parseTeams(answer); });
+  if (!withCaps) _snapshots.write(kTeamsSnapshot, answer);
   co_return teams;
 }
 
+QCoro::Task<QString> TeamApi::getCurrentTeamId() {
+  Json answer = co_await _http.get(QLatin1String("/team/current"));
+  const QString id = readAnswer(QLatin1String("/team/current"), [&] {
+    modeljson::ensureDepth(answer, "current space");
+    return jsonread::textForm(answer, "team_id");
+  });
+  if (!id.isEmpty()) {
+    Json kept = Json::object();
+    kept["team_id"] = toStd(id);
+    _snapshots.write(kCurrentTeamSnapshot, std::move(kept));
+  }
+  co_return id;
+}
+
+QCoro::Task<QString> TeamApi::currentTeamIdSnapshot() {
+  std::optional<Json> stored = co_await _snapshots.read(kCurrentTeamSnapshot);
+  co_return readCurrentTeamSnapshot(stored);
+}
+
+QCoro::Task<std::optional<QList<Team>>> TeamApi::listTeamsSnapshot() {
+  std::optional<Json> stored = co_await _snapshots.read(kTeamsSnapshot);
+  co_return readTeamsSnapshot(stored);
+}
+
+QCoro::Task<QList<UserGroup>> TeamApi::listUserGroups(QString teamId) {
+  const QString path = QLatin1String("/user/groups");
+  const Query query{{QLatin1String("team_id"), teamId}};
+  Json answer = co_await _http.get(path, query);
+  co_return readAnswer(path, [&] { return parseUserGroups(answer); });
+}
+
+QCoro::Task<QStringList> TeamApi::listUserGroupMemberIds(QString groupId) {
+  const QString path = QLatin1String("/user/groups/members");
+  const Query query{{QLatin1String("group_id"), groupId}};
+  Json answer = co_await _http.get(path, query);
+  co_return readAnswer(path, [&] { return parseGroupMemberIds(answer); });
+}
+
+QCoro::Task<> TeamApi::touchTeam(QString teamId) {
+  Json body = Json::object();
+  body["team_id"] = toStd(teamId);
+  co_await _http.post(QLatin1String("/team/touch"), std::move(body));
+}
+
 TeamApi& teamApiProvider(RootScope& scope) {
-  return scope.provide<TeamApi>([&scope] { return new TeamApi(authHttpProvider(scope)); });
+  return scope.provide<TeamApi>(
+      [&] { return new TeamApi(authHttpProvider(scope), snapshotStoreProvider(scope)); });
 }
 
 }  // namespace quarn

@@ -3,7 +3,8 @@
 namespace quarn {
 
 FileInfo FileInfo::fromJson(const Json& json) {
-  if (!json.is_object()) throw JsonReadError(QStringLiteral("file: expected object, got %1").arg(json.type_name()));
+  if (!json.is_object())
+    throw JsonReadError(QStringLiteral("file: expected object, got %1").arg(json.type_name()));
   using namespace jsonread;
   FileInfo f;
   f.id = text(json, "id");

@@ -3,12 +3,26 @@
 #include "shared/util/json_reader.h"
 
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 
 namespace quarn {
 
 // A stored file (avatar, image, video cover, attachment).
 struct FileInfo {
+  Q_GADGET
+  // Read-only in QML (`file.url`, `file.fileName`, ...).
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString storageFileName MEMBER storageFileName)
+  Q_PROPERTY(QString fileName MEMBER fileName)
+  Q_PROPERTY(QString domain MEMBER domain)
+  Q_PROPERTY(QString basePath MEMBER basePath)
+  Q_PROPERTY(QString suffix MEMBER suffix)
+  Q_PROPERTY(qint64 fileSize MEMBER fileSize)
+  Q_PROPERTY(QString contentType MEMBER contentType)
+  Q_PROPERTY(QString url READ url)
+
+ public:
   QString id;
   QString storageFileName;
   QString fileName;

@@ -1,0 +1,159 @@
+#include "core/media/quarn_image_cache.h"
+
+#include "core/config/app_profile.h"
+#include "core/media/media_log.h"
+#include "core/platform/clock.h"
+#include "core/state/root_scope.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quarn {
+
+namespace {
+
+constexpr int kPruneEveryPuts = 50;
+constexpr std::chrono::milliseconds kDownloadTimeout{30000};
+
+}  // namespace
+
+QuarnImageCache::QuarnImageCache(QString directory, std::shared_ptr<Clock> clock, QObject* parent)
+    : QObject(parent),
+      _directory(std::move(directory)),
+      _clock(std::move(clock)),
+      _network(std::make_unique<QNetworkAccessManager>()) {
+  _network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  QDir().mkpath(_directory);
+  // Old entries are swept once the start-up work is done.
+  QTimer::singleShot(0, this, [this] { prune(); });
+}
+
+QuarnImageCache::~QuarnImageCache() = default;
+
+QString QuarnImageCache::fileFor(const QString& key) const {
+  const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+  return _directory + u'/' + QString::fromLatin1(hash);
+}
+
+std::optional<QByteArray> QuarnImageCache::get(const QString& key) {
+  QFile file(fileFor(key));
+  if (!file.exists()) return std::nullopt;
+  const QDateTime now = _clock->now();
+  if (QFileInfo(file).lastModified().toUTC().secsTo(now) > kStaleSeconds) {
+    file.remove();
+    return std::nullopt;
+  }
+  if (!file.open(QIODevice::ReadWrite)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) return std::nullopt;
+  file.setFileTime(now, QFileDevice::FileModificationTime);
+  return bytes;
+}
+
+bool QuarnImageCache::put(const QString& key, const QByteArray& bytes) {
+  if (bytes.isEmpty()) return false;
+  QSaveFile file(fileFor(key));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    qCWarning(lcMedia).noquote() << "[media] 图片缓存写入失败: " + file.errorString();
+    return false;
+  }
+  QFile stored(fileFor(key));
+  if (stored.open(QIODevice::ReadWrite)) stored.setFileTime(_clock->now(), QFileDevice::FileModificationTime);
+  if (++_putsSincePrune >= kPruneEveryPuts) prune();
+  return true;
+}
+
+void QuarnImageCache::prune() {
+  _putsSincePrune = 0;
+  QDir dir(_directory);
+  QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+  const QDateTime now = _clock->now();
+  QFileInfoList kept;
+  for (const QFileInfo& entry : entries) {
+    if (entry.lastModified().toUTC().secsTo(now) > kStaleSeconds) {
+      QFile::remove(entry.filePath());
+    } else {
+      kept.append(entry);
+    }
+  }
+  if (kept.size() <= kMaxEntries) return;
+  std::sort(kept.begin(), kept.end(),
+            [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+  for (qsizetype i = kMaxEntries; i < kept.size(); ++i) QFile::remove(kept[i].filePath());
+}
+
+void QuarnImageCache::remove(const QString& key) {
+  QFile::remove(fileFor(key));
+}
+
+int QuarnImageCache::entryCount() const {
+  return static_cast<int>(QDir(_directory).entryList(QDir::Files | QDir::NoDotAndDotDot).size());
+}
+
+QCoro::Task<QByteArray> QuarnImageCache::fetch(QString url, QString key) {
+  if (std::optional<QByteArray> hit = get(key)) co_return *hit;
+  std::shared_ptr<Download> download = _downloads.value(key);
+  QPointer<QuarnImageCache> self(this);
+  if (!download) {
+    download = std::make_shared<Download>();
+    _downloads.insert(key, download);
+    co_await _download(url, key, download);
+  }
+  while (!download->done) {
+    co_await qCoro(this, &QuarnImageCache::_downloaded);
+    if (!self) throw std::runtime_error("image cache gone");
+  }
+  if (!download->error.isEmpty()) throw std::runtime_error(download->error.toStdString());
+  co_return QByteArray(download->bytes);
+}
+
+QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shared_ptr<Download> download) {
+  QPointer<QuarnImageCache> self(this);
+  const QUrl target(url, QUrl::StrictMode);
+  if (!target.isValid() ||
+      (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http"))) {
+    download->error = QStringLiteral("not a web address");
+  } else {
+    QNetworkRequest request(target);
+    request.setTransferTimeout(static_cast<int>(kDownloadTimeout.count()));
+    std::unique_ptr<QNetworkReply> reply(_network->get(request));
+    co_await reply.get();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+      // The error text of a reply names the (signed) address: keep it out of messages.
+      download->error = status > 0 ? QStringLiteral("HTTP %1").arg(status)
+                                   : QStringLiteral("network error %1").arg(int(reply->error()));
+    } else {
+      download->bytes = reply->readAll();
+      if (download->bytes.isEmpty()) download->error = QStringLiteral("empty picture");
+    }
+  }
+  download->done = true;
+  if (!self) co_return;
+  if (download->error.isEmpty()) put(key, download->bytes);
+  _downloads.remove(key);
+  Q_EMIT _downloaded(key);
+}
+
+QuarnImageCache& quarnImageCacheProvider(RootScope& scope) {
+  return scope.provide<QuarnImageCache>([&] {
+    const QString dir = scope.platform().folders->appSupport() + QStringLiteral("/") +
+                        AppProfile::scoped(QStringLiteral("quarn_images"));
+    return new QuarnImageCache(dir, scope.platform().clock);
+  });
+}
+
+}  // namespace quarn

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shared/models/file_info.h"
+#include "shared/models/user.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace quarn {
+
+class HttpClient;
+class RootScope;
+
+// The user service; failures surface as ApiException (an unreadable answer as JsonReadError).
+class UserApi {
+ public:
+  explicit UserApi(HttpClient& http) : _http(http) {}
+
+  // GET "/user/me"
+  QCoro::Task<User> getMe();
+  // PUT "/user/me" {"avatar": file}; the answer is not read.
+  QCoro::Task<void> updateMe(FileInfo avatar);
+
+ private:
+  HttpClient& _http;
+};
+
+UserApi& userApiProvider(RootScope& scope);
+
+}  // namespace quarn

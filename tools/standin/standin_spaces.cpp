@@ -1,0 +1,77 @@
+#include "standin_spaces.h"
+
+#include "standin.h"
+
+namespace quarn::standin {
+
+using quarn::test::Json;
+
+namespace {
+
+const QList<StandinMember> kMembers = {
+    {kMyUserId, kMyName, "linq"}, {"1002", "Chen Mo", "Momo"}, {"1003", "Ava Hart", ""},
+    {"1004", "Zhou Yi", "Yi"},    {"1005", "Sam Reed", ""},
+};
+
+}  // namespace
+
+QMap<QString, StandinSpace>& standinSpaces() {
+  static QMap<QString, StandinSpace> data = [] {
+    QMap<QString, StandinSpace> d;
+    d.insert("t1", StandinSpace{Json{{"id", "t1"},
+                                     {"name", "Quarn Crew"},
+                                     {"city", "Hangzhou"},
+                                     {"size", 5},
+                                     {"team_type", 1},
+                                     {"created_time", "2026-01-04T02:00:00Z"},
+                                     {"topic_enabled", true},
+                                     {"goal_enabled", true},
+                                     {"cards_disabled", "[]"},
+                                     {"ai_footprint_enabled", true},
+                                     {"post_admin_only", false},
+                                     {"visibility", 1}},
+                                {kMyUserId, "1002", "1003", "1004", "1005"},
+                                Json::array({{{"id", "g1"}, {"name", "Design"}, {"color", "#7b61ff"}},
+                                             {{"id", "g2"}, {"name", "Backend"}, {"color", "#1c9c8b"}}}),
+                                {{"g1", {kMyUserId, "1003"}}, {"g2", {"1002", "1004", "1005"}}},
+                                {kMyUserId}});
+    d.insert("t2", StandinSpace{Json{{"id", "t2"},
+                                     {"name", "Reading Club"},
+                                     {"size", 3},
+                                     {"created_time", "2026-02-11T09:30:00Z"},
+                                     {"topic_enabled", false},
+                                     {"cards_disabled", Json::array({13, 20})},
+                                     {"post_admin_only", true},
+                                     {"visibility", 0}},
+                                {kMyUserId, "1002", "1003"},
+                                Json::array(),
+                                {},
+                                {"1002"}});
+    d.insert("t3", StandinSpace{Json{{"id", "t3"},
+                                     {"name", "Night Runners"},
+                                     {"size", 2},
+                                     {"created_time", "2026-03-20T12:00:00Z"},
+                                     {"topic_enabled", true},
+                                     {"goal_enabled", false},
+                                     {"cards_disabled", "[8, 9]"},  // positions: book and quote
+                                     {"visibility", 0}},
+                                {kMyUserId, "1004"},
+                                Json::array({{{"id", "g3"}, {"name", "Morning"}}}),
+                                {{"g3", {"1004"}}},
+                                {"1004"}});
+    return d;
+  }();
+  return data;
+}
+
+const QList<StandinMember>& standinMembers() {
+  return kMembers;
+}
+
+StandinMember standinMember(const QString& userId) {
+  for (const StandinMember& m : kMembers)
+    if (QString::fromLatin1(m.id) == userId) return m;
+  return {"", "", ""};
+}
+
+}  // namespace quarn::standin
