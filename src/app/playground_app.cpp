@@ -2,6 +2,7 @@
 
 #include "app/global_auth_listener.h"
 #include "app/router.h"
+#include "core/bridge/mcp_bridge.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
@@ -29,6 +30,7 @@ PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent
   cosReadUrlProvider(_scope).setClient(&http);
   ipCityProvider(_scope).setClient(&http);
   // 2. The MCP bridge exists from start-up.
+  mcpBridgeProvider(_scope);
   // 3. Only the accent theme of the editor state re-themes the root.
   EditorController& editor = editorControllerProvider(_scope);
   ThemeBridge::instance()->setAccent(editor.state().appTheme);

@@ -1,0 +1,125 @@
+// Latency (median, 99th percentile) and throughput of the bridge answering "tools/list" to
+// concurrent loopback clients. The bridge runs on the main thread as in the client; each
+// client is a thread with its own keep-alive connection sending one request after another.
+//
+//   bench_bridge_latency [clients = 8] [requests per client = 500]
+#include "core/bridge/mcp_bridge.h"
+#include "test_platform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+using namespace quarn;
+
+namespace {
+
+QCoro::Task<nlohmann::ordered_json> noRoute(QString, nlohmann::ordered_json) {
+  co_return nlohmann::ordered_json::object();
+}
+
+// Reads one HTTP answer (headers and a Content-Length body); false on failure.
+bool readAnswer(QTcpSocket& s, QByteArray& pending) {
+  for (;;) {
+    const qsizetype end = pending.indexOf("\r\n\r\n");
+    if (end >= 0) {
+      const QByteArray head = pending.left(end).toLower();
+      const qsizetype at = head.indexOf("content-length:");
+      const qsizetype length =
+          at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+      if (pending.size() >= end + 4 + length) {
+        pending.remove(0, end + 4 + length);
+        return head.startsWith("http/1.1 200");
+      }
+    }
+    if (!s.waitForReadyRead(10000)) return false;
+    pending += s.readAll();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int clients = argc > 1 ? QByteArray(argv[1]).toInt() : 8;
+  const int perClient = argc > 2 ? QByteArray(argv[2]).toInt() : 500;
+
+  test::TestPlatform tp;
+  McpBridge bridge(noRoute, tp.folders);
+  QCoro::waitFor(bridge.start());
+  const quint16 port = quint16(bridge.port());
+  const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})";
+  const QByteArray request =
+      "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nx-quarn-nonce: " +
+      bridge.nonce().toLatin1() + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+      body;
+
+  std::mutex lock;
+  std::vector<double> latencies;
+  std::atomic<int> failures{0};
+  std::atomic<int> running{clients};
+  QElapsedTimer wall;
+  wall.start();
+  std::vector<QThread*> threads;
+  for (int c = 0; c < clients; ++c) {
+    QThread* t = QThread::create([&] {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, port);
+      std::vector<double> mine;
+      if (s.waitForConnected(5000)) {
+        QByteArray pending;
+        for (int i = 0; i < perClient; ++i) {
+          QElapsedTimer one;
+          one.start();
+          s.write(request);
+          s.waitForBytesWritten(5000);
+          if (!readAnswer(s, pending)) {
+            ++failures;
+            break;
+          }
+          mine.push_back(one.nsecsElapsed() / 1e3);
+        }
+      } else {
+        ++failures;
+      }
+      std::lock_guard<std::mutex> g(lock);
+      latencies.insert(latencies.end(), mine.begin(), mine.end());
+      if (--running == 0) QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); });
+    });
+    threads.push_back(t);
+    t->start();
+  }
+  app.exec();
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  for (QThread* t : threads) {
+    t->wait();
+    delete t;
+  }
+  std::sort(latencies.begin(), latencies.end());
+  QTextStream out(stdout);
+  if (latencies.empty()) {
+    out << "no answers\n";
+    return 1;
+  }
+  const auto pct = [&](double p) {
+    return latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
+  };
+  out << QStringLiteral(
+             "tools/list, %1 clients x %2 requests: median %3 us, p99 %4 us, %5 requests/s, %6 failures\n")
+             .arg(clients)
+             .arg(perClient)
+             .arg(pct(0.5), 0, 'f', 0)
+             .arg(pct(0.99), 0, 'f', 0)
+             .arg(latencies.size() / seconds, 0, 'f', 0)
+             .arg(failures.load());
+  return 0;
+}

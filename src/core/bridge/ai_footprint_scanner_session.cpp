@@ -1,0 +1,244 @@
+// The session-log parser of AiFootprintScanner: one JSON-lines file in, one row or none out.
+#include "ai_footprint_scanner.h"
+#include "footprint_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace quarn {
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+constexpr qsizetype kMaxFiles = 12;
+constexpr qsizetype kTitleUnits = 40;
+constexpr qint64 kMaxGapSeconds = 900;
+constexpr size_t kChunk = 1 << 20;
+
+QString qs(std::string_view v) {
+  return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+bool textMember(const object& o, std::string_view key, std::string_view& out) {
+  return o.at_key(key).get_string().get(out) == simdjson::SUCCESS;
+}
+
+bool isTrue(const object& o, std::string_view key) {
+  bool b = false;
+  return o.at_key(key).get_bool().get(b) == simdjson::SUCCESS && b;
+}
+
+// The prompt text of a "user" entry: the content when it is a text, else the "text" of the
+// first "text" item of a content list.
+QString firstText(const object& line) {
+  object message;
+  if (line.at_key("message").get_object().get(message) != simdjson::SUCCESS) return {};
+  element content;
+  if (message.at_key("content").get(content) != simdjson::SUCCESS) return {};
+  std::string_view text;
+  if (content.get_string().get(text) == simdjson::SUCCESS) return qs(text);
+  simdjson::dom::array items;
+  if (content.get_array().get(items) != simdjson::SUCCESS) return {};
+  for (element item : items) {
+    object o;
+    if (item.get_object().get(o) != simdjson::SUCCESS) continue;
+    std::string_view type;
+    if (!textMember(o, "type", type) || type != "text") continue;
+    return textMember(o, "text", text) ? qs(text) : QString();
+  }
+  return {};
+}
+
+bool skippedPrompt(const QString& prompt) {
+  return prompt.isEmpty() || prompt.startsWith(QLatin1String("<command-")) ||
+         prompt.startsWith(QLatin1String("Caveat:")) || prompt.startsWith(QLatin1String("[Request"));
+}
+
+QString projectOf(const QString& cwd) {
+  const QStringList parts = QString(cwd).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+  return parts.isEmpty() ? QString() : parts.last();
+}
+
+struct SessionState {
+  QDateTime windowStart;
+  QDateTime windowEnd;
+  bool inWindow = false;
+  QDateTime first;
+  QDateTime last;
+  qint64 activeSeconds = 0;
+  QString cwd;
+  QString project;
+  QString aiTitle;
+  QString promptTitle;
+  int turns = 0;
+  QStringList files;
+
+  void line(const object& o) {
+    if (isTrue(o, "isSidechain")) return;
+    std::string_view v;
+    if (textMember(o, "timestamp", v)) {
+      const QDateTime t = QDateTime::fromString(qs(v), Qt::ISODateWithMs);
+      if (t.isValid()) take(t.toLocalTime());
+    }
+    if (cwd.isEmpty() && textMember(o, "cwd", v)) {
+      cwd = qs(v);
+      project = projectOf(cwd);
+    }
+    std::string_view type;
+    if (!textMember(o, "type", type)) return;
+    if (type == "ai-title") {
+      if (textMember(o, "aiTitle", v)) {
+        const QString title = qs(v).trimmed();
+        if (!title.isEmpty()) aiTitle = footprint::cutWithEllipsis(title, kTitleUnits);
+      }
+      return;
+    }
+    if (!inWindow) return;
+    if (type == "file-history-delta") {
+      if (textMember(o, "trackingPath", v)) AiFootprintScanner::_addFile(files, qs(v), cwd);
+    } else if (type == "assistant") {
+      toolFiles(o);
+    } else if (type == "user" && !isTrue(o, "isMeta")) {
+      const QString prompt = firstText(o).trimmed();
+      if (skippedPrompt(prompt)) return;
+      ++turns;
+      if (promptTitle.isEmpty()) promptTitle = footprint::cutWithEllipsis(prompt.simplified(), kTitleUnits);
+    }
+  }
+
+  void take(const QDateTime& local) {
+    if (local < windowStart || local >= windowEnd) {
+      inWindow = false;
+      return;
+    }
+    if (last.isValid()) {
+      const qint64 gap = last.msecsTo(local) / 1000;
+      if (gap > 0 && gap <= kMaxGapSeconds) activeSeconds += gap;
+    }
+    inWindow = true;
+    last = local;
+    if (!first.isValid()) first = local;
+  }
+
+  void toolFiles(const object& o) {
+    object message;
+    simdjson::dom::array content;
+    if (o.at_key("message").get_object().get(message) != simdjson::SUCCESS) return;
+    if (message.at_key("content").get_array().get(content) != simdjson::SUCCESS) return;
+    for (element item : content) {
+      object call;
+      if (item.get_object().get(call) != simdjson::SUCCESS) continue;
+      std::string_view type, name, path;
+      if (!textMember(call, "type", type) || type != "tool_use") continue;
+      if (!textMember(call, "name", name) || (name != "Edit" && name != "Write" && name != "NotebookEdit"))
+        continue;
+      object input;
+      if (call.at_key("input").get_object().get(input) != simdjson::SUCCESS) continue;
+      if (textMember(input, "file_path", path)) AiFootprintScanner::_addFile(files, qs(path), cwd);
+    }
+  }
+};
+
+}  // namespace
+
+void AiFootprintScanner::_addFile(QStringList& files, const QString& path, const QString& cwd) {
+  if (files.size() >= kMaxFiles || cwd.isEmpty()) return;
+  const QString p = QString(path).replace(u'\\', u'/');
+  const QString prefix = QString(cwd).replace(u'\\', u'/') + u'/';
+  if (!p.startsWith(prefix, Qt::CaseInsensitive)) return;
+  const QString rest = p.mid(prefix.size());
+  if (!files.contains(rest)) files.append(rest);
+}
+
+std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QString& file,
+                                                                    const QDateTime& windowStart,
+                                                                    const QDateTime& windowEnd) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+
+  SessionState s;
+  s.windowStart = windowStart;
+  s.windowEnd = windowEnd;
+  simdjson::dom::parser parser;
+  // Lines are parsed in place; simdjson may read up to SIMDJSON_PADDING bytes past a line.
+  std::string chunk(kChunk + simdjson::SIMDJSON_PADDING, '\0');
+  std::string carry;
+  bool readFailed = false;
+
+  auto handle = [&](const char* data, size_t size) -> bool {
+    element doc;
+    object o;
+    // The parser checks UTF-8 before anything else: a line that is not UTF-8 text makes the
+    // whole file unreadable, whether or not it would have been JSON.
+    const simdjson::error_code error = parser.parse(data, size, false).get(doc);
+    if (error == simdjson::UTF8_ERROR) return false;
+    if (error != simdjson::SUCCESS) return true;
+    if (doc.get_object().get(o) != simdjson::SUCCESS) return true;
+    s.line(o);
+    return true;
+  };
+
+  for (;;) {
+    if (_quitting()) return std::nullopt;
+    const qint64 n = in.read(chunk.data(), static_cast<qint64>(kChunk));
+    if (n < 0) {
+      readFailed = true;
+      break;
+    }
+    if (n == 0) break;
+    const char* begin = chunk.data();
+    const char* endOfData = begin + n;
+    const char* cursor = begin;
+    while (cursor < endOfData) {
+      const char* nl =
+          static_cast<const char*>(memchr(cursor, '\n', static_cast<size_t>(endOfData - cursor)));
+      if (!nl) {
+        carry.append(cursor, static_cast<size_t>(endOfData - cursor));
+        break;
+      }
+      bool ok;
+      if (!carry.empty()) {
+        carry.append(cursor, static_cast<size_t>(nl - cursor));
+        const size_t size = carry.size();
+        carry.resize(size + simdjson::SIMDJSON_PADDING);
+        ok = handle(carry.data(), size);
+        carry.clear();
+      } else {
+        ok = handle(cursor, static_cast<size_t>(nl - cursor));
+      }
+      if (!ok) return std::nullopt;
+      cursor = nl + 1;
+    }
+  }
+  if (readFailed) return std::nullopt;
+  if (!carry.empty()) {
+    const size_t size = carry.size();
+    carry.resize(size + simdjson::SIMDJSON_PADDING);
+    if (!handle(carry.data(), size)) return std::nullopt;
+  }
+
+  if (!s.first.isValid()) return std::nullopt;
+  const QString title = !s.aiTitle.isEmpty() ? s.aiTitle : s.promptTitle;
+  if (title.isEmpty()) return std::nullopt;
+  AiFootprintScanRow row;
+  row.start = s.first;
+  row.end = s.last;
+  row.project = s.project.isEmpty() ? QFileInfo(file).absoluteDir().dirName() : s.project;
+  row.title = title;
+  row.turns = s.turns;
+  row.activeMin = static_cast<int>(std::clamp<double>(std::round(s.activeSeconds / 60.0), 1, 1440));
+  row.cwd = s.cwd;
+  row.files = s.files.mid(0, kMaxFiles);
+  return row;
+}
+
+}  // namespace quarn

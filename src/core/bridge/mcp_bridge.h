@@ -1,0 +1,77 @@
+#pragma once
+
+#include "mcp_protocol.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
+
+namespace quarn {
+
+class Folders;
+class McpBridgeRoutes;
+class RootScope;
+
+// The local MCP server: HTTP on 127.0.0.1 while a user is signed in. Every request must come
+// without an "origin" header (no browser page) and carry the bridge's nonce; "/mcp" speaks
+// JSON-RPC through McpProtocol, every other path goes to the plain routes. The handshake file
+// in the application-support folder names the port and the nonce for outside components.
+class McpBridge : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int port READ port NOTIFY runningChanged)
+  Q_PROPERTY(QString mcpUrl READ mcpUrl NOTIFY runningChanged)
+  Q_PROPERTY(QString nonce READ nonce NOTIFY runningChanged)
+ public:
+  using Json = nlohmann::ordered_json;
+  static constexpr quint16 kDefaultPort = 47800;
+
+  McpBridge(McpRouteCall routes, std::shared_ptr<Folders> folders, QObject* parent = nullptr);
+  ~McpBridge() override;
+
+  // Binds and writes the handshake file; nothing while already bound.
+  QCoro::Task<void> start();
+  // Closes the server and its connections; the handshake file and the nonce stay.
+  QCoro::Task<void> stop();
+
+  int port() const { return _port; }
+  QString mcpUrl() const;
+  QString nonce() const { return _nonce; }
+
+  static QString handshakeFile();
+  QString handshakePath() const;
+  static QString handshakePath(const Folders& folders);
+
+  // The port tried first: 47800 for the default profile, 0 (any free port) otherwise.
+  static quint16 _preferredPort();
+  static QString _randomNonce();
+  QString _loadOrCreateToken() const;
+
+ Q_SIGNALS:
+  void runningChanged();
+
+ private:
+  struct Incoming;
+  void _onRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+  QCoro::Task<void> _serve(std::shared_ptr<Incoming> incoming);
+  bool _writeHandshake() const;
+
+  McpRouteCall _routes;
+  McpProtocol _protocol;
+  std::shared_ptr<Folders> _folders;
+  std::unique_ptr<QHttpServer> _server;
+  int _port = 0;
+  QString _nonce;
+};
+
+// The process's one bridge, started and stopped by the login state.
+McpBridge& mcpBridgeProvider(RootScope& scope);
+
+}  // namespace quarn
