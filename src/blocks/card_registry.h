@@ -11,7 +11,7 @@ class CardRegistry {
  public:
   // The 17 specifications in palette order (focus last).
   static QList<CardSpec> all();
-  // The specification of `type`; the plain record's ("Note") when none matches.
+  // The card of `type`; the plain record's ("Note") when none matches.
   static CardSpec of(BlockType type);
   // The options of the activity card's "tags" and of the book card's "status".
   static QList<FieldOption> activityOptions();
