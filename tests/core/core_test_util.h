@@ -1,5 +1,7 @@
 #pragma once
 
+#include "await_task.h"
+
 #include "core/http/api_exception.h"
 
 #include <QByteArray>
@@ -27,40 +29,6 @@ struct CallOutcome {
   std::optional<nlohmann::ordered_json> json;
   std::optional<ApiException> error;
 };
-
-// QCoro::waitFor never returns when the task throws: catch inside the awaited coroutine.
-template <typename T>
-QCoro::Task<void> captureOutcome(QCoro::Task<T> task, std::optional<T>* value, std::exception_ptr* error) {
-  try {
-    *value = co_await std::move(task);
-  } catch (...) {
-    *error = std::current_exception();
-  }
-}
-
-// Runs `task` to completion; rethrows what it threw.
-template <typename T>
-T await(QCoro::Task<T> task) {
-  std::optional<T> value;
-  std::exception_ptr error;
-  QCoro::waitFor(captureOutcome(std::move(task), &value, &error));
-  if (error) std::rethrow_exception(error);
-  return std::move(*value);
-}
-
-inline QCoro::Task<void> captureVoid(QCoro::Task<void> task, std::exception_ptr* error) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-    *error = std::current_exception();
-  }
-}
-
-inline void await(QCoro::Task<void> task) {
-  std::exception_ptr error;
-  QCoro::waitFor(captureVoid(std::move(task), &error));
-  if (error) std::rethrow_exception(error);
-}
 
 inline CallOutcome runCall(QCoro::Task<nlohmann::ordered_json> task) {
   try {

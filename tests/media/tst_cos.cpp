@@ -1,5 +1,5 @@
 // Signed read links, the disk image cache and CacheImage against the fake service.
-#include "await_task.h"
+#include "media_await.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"

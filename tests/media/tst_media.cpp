@@ -1,5 +1,5 @@
 // Recompression, video frames and uploads with the real codecs, against the fake service.
-#include "await_task.h"
+#include "media_await.h"
 #include "core/http/api_exception.h"
 #include "core/media/image_codec.h"
 #include "core/media/image_compressor.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "await_task.h"
+
 // A client scope over the loopback fake service, and a blocking wait for one task.
 #include "core/state/root_scope.h"
 #include "fake_service.h"
@@ -39,56 +41,6 @@ struct ServiceFixture {
     return seen.first();
   }
 };
-
-namespace detail {
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error,
-                     QEventLoop& loop, bool& done) {
-  try {
-    value = co_await std::move(task);
-  } catch (...) {
-    error = std::current_exception();
-  }
-  done = true;
-  loop.quit();
-}
-inline QCoro::Task<> settleVoid(QCoro::Task<> task, std::exception_ptr& error, QEventLoop& loop, bool& done) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-    error = std::current_exception();
-  }
-  done = true;
-  loop.quit();
-}
-inline void spin(QEventLoop& loop, const bool& done) {
-  if (done) return;
-  QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
-  if (loop.exec() != 0) qFatal("task did not finish within 20 s");
-}
-}  // namespace detail
-
-// Runs the task to its end in a nested event loop; rethrows its error.
-template <typename T>
-T await(QCoro::Task<T> task) {
-  QEventLoop loop;
-  std::optional<T> value;
-  std::exception_ptr error;
-  bool done = false;
-  detail::settle(std::move(task), value, error, loop, done);
-  detail::spin(loop, done);
-  if (error) std::rethrow_exception(error);
-  return std::move(*value);
-}
-
-inline void await(QCoro::Task<> task) {
-  QEventLoop loop;
-  std::exception_ptr error;
-  bool done = false;
-  detail::settleVoid(std::move(task), error, loop, done);
-  detail::spin(loop, done);
-  if (error) std::rethrow_exception(error);
-}
 
 // The keys of a request's query, in the order sent.
 inline QStringList queryKeys(const FakeRequest& r) {
