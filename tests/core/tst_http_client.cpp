@@ -346,6 +346,12 @@ class TestHttpClient : public QObject {
       answer.delay = std::chrono::milliseconds(20);
       return answer;
     });
+    // A slow refresh keeps every 401 inside the one refresh in flight, however the answers are spread.
+    s.fake.on(QStringLiteral("POST"), kRefreshPath, [&](const FakeRequest&) {
+      FakeResponse answer = FakeResponse::ok({{"access_token", s.renewed.toStdString()}, {"refresh_token", "r2"}});
+      answer.delay = std::chrono::milliseconds(300);
+      return answer;
+    });
     std::vector<QCoro::Task<Json>> calls;
     for (int i = 0; i < 3; ++i) calls.push_back(s.client().get(QStringLiteral("/b")));
     for (auto& call : calls) QVERIFY(!runCall(std::move(call)).error);
