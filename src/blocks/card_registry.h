@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card_spec.h"
+#include "card_definition.h"
 
 #include <QList>
 

@@ -348,7 +348,8 @@ class TestHttpClient : public QObject {
     });
     // A slow refresh keeps every 401 inside the one refresh in flight, however the answers are spread.
     s.fake.on(QStringLiteral("POST"), kRefreshPath, [&](const FakeRequest&) {
-      FakeResponse answer = FakeResponse::ok({{"access_token", s.renewed.toStdString()}, {"refresh_token", "r2"}});
+      FakeResponse answer =
+          FakeResponse::ok({{"access_token", s.renewed.toStdString()}, {"refresh_token", "r2"}});
       answer.delay = std::chrono::milliseconds(300);
       return answer;
     });

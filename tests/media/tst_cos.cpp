@@ -1,11 +1,11 @@
 // Signed read links, the disk image cache and CacheImage against the fake service.
-#include "media_await.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
+#include "media_await.h"
 #include "media_fixtures.h"
 #include "test_platform.h"
 

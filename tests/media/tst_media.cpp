@@ -1,5 +1,4 @@
 // Recompression, video frames and uploads with the real codecs, against the fake service.
-#include "media_await.h"
 #include "core/http/api_exception.h"
 #include "core/media/image_codec.h"
 #include "core/media/image_compressor.h"
@@ -8,6 +7,7 @@
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "l10n/app_localizations.h"
+#include "media_await.h"
 #include "media_fixtures.h"
 #include "test_platform.h"
 

@@ -15,8 +15,8 @@ namespace quarn::test {
 // (0.8) never returns when the task throws; a task still running after 20 s fails the test.
 namespace detail {
 template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error, QEventLoop& loop,
-                     bool& done) {
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error,
+                     QEventLoop& loop, bool& done) {
   try {
     value = co_await std::move(task);
   } catch (...) {

@@ -8,8 +8,9 @@ namespace quarn::jsonread {
 namespace {
 
 [[noreturn]] void wrongKind(const char* key, const char* expected, const Json& value) {
-  throw JsonReadError(QStringLiteral("\"%1\": expected %2, got %3")
-                          .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
+  throw JsonReadError(
+      QStringLiteral("\"%1\": expected %2, got %3")
+          .arg(QLatin1String(key), QLatin1String(expected), QLatin1String(value.type_name())));
 }
 
 }  // namespace
@@ -141,6 +142,8 @@ std::optional<double> numericText(const QString& text) {
   return d;
 }
 
-QString toIsoUtc(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+QString toIsoUtc(const QDateTime& time) {
+  return time.toUTC().toString(Qt::ISODateWithMs);
+}
 
 }  // namespace quarn::jsonread

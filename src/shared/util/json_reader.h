@@ -59,7 +59,11 @@ QString toIsoUtc(const QDateTime& time);
 
 }  // namespace jsonread
 
-inline QString toQString(const Json& textValue) { return QString::fromStdString(textValue.get<std::string>()); }
-inline std::string toStd(const QString& s) { return s.toStdString(); }
+inline QString toQString(const Json& textValue) {
+  return QString::fromStdString(textValue.get<std::string>());
+}
+inline std::string toStd(const QString& s) {
+  return s.toStdString();
+}
 
 }  // namespace quarn

@@ -16,13 +16,16 @@ Q_LOGGING_CATEGORY(lcSharedViews, "quarn.widgets")
 
 QStringList SharedViews::commonEmojis() {
   static const QStringList list = QString::fromUtf8(
-                                      "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 🤪 🤗 "
+                                      "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 🤪 "
+                                      "🤗 "
                                       "🤔 "
                                       "😐 😶 "
-                                      "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 😴 🥱 "
+                                      "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 😴 "
+                                      "🥱 "
                                       "👍 "
                                       "👎 "
-                                      "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 💜 "
+                                      "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 "
+                                      "💜 "
                                       "🖤 "
                                       "💔")
                                       .split(u' ', Qt::SkipEmptyParts);
