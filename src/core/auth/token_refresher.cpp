@@ -1,11 +1,13 @@
 #include "core/auth/token_refresher.h"
 
-#include "core/auth/refresh_flight.h"
 #include "core/http/service_http_client.h"
 #include "core/platform/clock.h"
 #include "shared/util/json_reader.h"
+#include "shared/util/shared_result.h"
 
 #include <QPointer>
+
+#include <qcoro/qcorofuture.h>
 
 namespace quarn {
 
@@ -45,10 +47,11 @@ QCoro::Task<std::optional<QString>> TokenRefresher::freshAccessToken() {
 
 QCoro::Task<bool> TokenRefresher::refresh() {
   if (_inFlight) {
-    const std::shared_ptr<RefreshFlight> flight = _inFlight;
-    co_return co_await flight->wait();
+    QFuture<bool> shared = _inFlight->future();
+    const bool ok = co_await shared;
+    co_return ok;
   }
-  const auto flight = std::make_shared<RefreshFlight>();
+  const auto flight = std::make_shared<SharedResult<bool>>();
   _inFlight = flight;
   QPointer<TokenRefresher> self(this);
   bool ok = false;

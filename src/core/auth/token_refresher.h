@@ -10,7 +10,8 @@
 namespace quarn {
 
 class Clock;
-class RefreshFlight;
+template <typename T>
+class SharedResult;
 class ServiceHttpClient;
 
 // Keeps the access token fresh: refreshes it through "/auth/refresh-token" on its own plain
@@ -41,7 +42,7 @@ class TokenRefresher : public QObject {
   AuthStorage _storage;
   std::shared_ptr<Clock> _clock;
   ServiceHttpClient* _client;
-  std::shared_ptr<RefreshFlight> _inFlight;
+  std::shared_ptr<SharedResult<bool>> _inFlight;
 };
 
 }  // namespace quarn

@@ -1,12 +1,10 @@
 #include "ai_footprint_scan_row.h"
 
+#include "shared/util/json_reader.h"
+
 namespace quarn {
 
 namespace {
-
-std::string isoUtc(const QDateTime& time) {
-  return time.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
 
 nlohmann::ordered_json textList(const QStringList& list) {
   auto out = nlohmann::ordered_json::array();
@@ -18,8 +16,8 @@ nlohmann::ordered_json textList(const QStringList& list) {
 
 nlohmann::ordered_json AiFootprintScanRow::toJson() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["start"] = isoUtc(start);
-  j["end"] = isoUtc(end);
+  j["start"] = jsonread::toIsoUtc(start).toStdString();
+  j["end"] = jsonread::toIsoUtc(end).toStdString();
   j["project"] = project.toStdString();
   j["title"] = title.toStdString();
   j["turns"] = turns;
