@@ -20,7 +20,9 @@ Router::Router(Redirect redirect, QObject* parent) : QObject(parent), _redirect(
   _stack << QStringLiteral("/splash");
 }
 
-Router* Router::create(QQmlEngine* engine, QJSEngine*) { return qmlFromScope(engine, routerProvider); }
+Router* Router::create(QQmlEngine* engine, QJSEngine*) {
+  return qmlFromScope(engine, routerProvider);
+}
 
 const QList<RouteEntry>& Router::routes() {
   static const QList<RouteEntry> table = {
@@ -102,10 +104,13 @@ void Router::setNavigator(QObject* navigator) {
 Router& routerProvider(RootScope& scope) {
   return scope.provide<Router>([&] {
     AuthController* auth = &authControllerProvider(scope);
-    return new Router([auth](const QString& target) { return loginRedirect(target, auth->userLoginStatus()); });
+    return new Router(
+        [auth](const QString& target) { return loginRedirect(target, auth->userLoginStatus()); });
   });
 }
 
-Router& rootNavKey(RootScope& scope) { return routerProvider(scope); }
+Router& rootNavKey(RootScope& scope) {
+  return routerProvider(scope);
+}
 
 }  // namespace quarn

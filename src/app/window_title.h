@@ -5,6 +5,8 @@
 namespace quarn {
 
 // "Quarn" followed by the profile's title suffix.
-inline QString windowTitle() { return QStringLiteral("Quarn") + AppProfile::titleSuffix(); }
+inline QString windowTitle() {
+  return QStringLiteral("Quarn") + AppProfile::titleSuffix();
+}
 
 }  // namespace quarn

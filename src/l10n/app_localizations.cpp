@@ -42,13 +42,21 @@ QString resolveSystemLocale(const QStringList& preferred) {
   return QStringLiteral("en");
 }
 
-L10nPtr globalL10n() { return slot(); }
+L10nPtr globalL10n() {
+  return slot();
+}
 
-void setGlobalL10n(L10nPtr l10n) { slot() = std::move(l10n); }
+void setGlobalL10n(L10nPtr l10n) {
+  slot() = std::move(l10n);
+}
 
-bool isChineseText(const AppLocalizations* l10n) { return l10n && l10n->isChinese(); }
+bool isChineseText(const AppLocalizations* l10n) {
+  return l10n && l10n->isChinese();
+}
 
-bool isChineseText() { return isChineseText(slot().get()); }
+bool isChineseText() {
+  return isChineseText(slot().get());
+}
 
 bool isEnglishByLocaleName() {
   const auto& l = slot();
@@ -57,8 +65,9 @@ bool isEnglishByLocaleName() {
 
 QString currentRequestLanguage(const QStringList& systemLanguages) {
   const auto& l = slot();
-  const QString name = l ? l->localeName()
-                         : canonicalLanguageCode(systemLanguages.isEmpty() ? QString() : systemLanguages.first());
+  const QString name =
+      l ? l->localeName()
+        : canonicalLanguageCode(systemLanguages.isEmpty() ? QString() : systemLanguages.first());
   return name.startsWith(QLatin1String("en")) ? QStringLiteral("en") : QStringLiteral("zh");
 }
 

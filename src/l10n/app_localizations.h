@@ -53,9 +53,9 @@ L10nPtr globalL10n();
 void setGlobalL10n(L10nPtr l10n);
 
 // The three language tests.
-bool isChineseText(const AppLocalizations* l10n);          // the localisation at hand is Chinese
-bool isChineseText();                                      // same, for globalL10n
-bool isEnglishByLocaleName();                              // globalL10n's name starts with "en"
+bool isChineseText(const AppLocalizations* l10n);  // the localisation at hand is Chinese
+bool isChineseText();                              // same, for globalL10n
+bool isEnglishByLocaleName();                      // globalL10n's name starts with "en"
 // "en" or "zh" for the "Accept-Language" header; without globalL10n the system language decides.
 QString currentRequestLanguage(const QStringList& systemLanguages);
 

@@ -14,8 +14,12 @@ L10nBridge* L10nBridge::create(QQmlEngine*, QJSEngine*) {
   return instance();
 }
 
-bool L10nBridge::chinese() const { return _chinese; }
-QString L10nBridge::localeName() const { return _name; }
+bool L10nBridge::chinese() const {
+  return _chinese;
+}
+QString L10nBridge::localeName() const {
+  return _name;
+}
 
 void L10nBridge::refresh() {
   const L10nPtr l = globalL10n();

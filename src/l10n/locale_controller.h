@@ -2,8 +2,8 @@
 
 #include "core/state/holder.h"
 
-#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QString>
 
 #include <optional>
 

@@ -58,7 +58,8 @@ class TestRouter : public QObject {
 
   void unknownPathAndEndlessRedirectsAreRefused() {
     Router loop([](const QString& t) {
-      return std::optional<QString>(t == QLatin1String("/home") ? QStringLiteral("/setting") : QStringLiteral("/home"));
+      return std::optional<QString>(t == QLatin1String("/home") ? QStringLiteral("/setting")
+                                                                : QStringLiteral("/home"));
     });
     QVERIFY(!loop.go(QStringLiteral("/home")));
     QVERIFY(!loop.go(QStringLiteral("/nowhere")));
@@ -67,8 +68,10 @@ class TestRouter : public QObject {
 
   void onlySettingAnimates() {
     Router router([](const QString&) { return std::nullopt; });
-    for (const RouteEntry& r : Router::routes()) QCOMPARE(router.animates(r.path), r.path == QLatin1String("/setting"));
-    QCOMPARE(router.pageUrl(QStringLiteral("/qrLogin")), QUrl(QStringLiteral("qrc:/Quarn/QrLoginScreen.qml")));
+    for (const RouteEntry& r : Router::routes())
+      QCOMPARE(router.animates(r.path), r.path == QLatin1String("/setting"));
+    QCOMPARE(router.pageUrl(QStringLiteral("/qrLogin")),
+             QUrl(QStringLiteral("qrc:/Quarn/QrLoginScreen.qml")));
   }
 
   void unauthorizedEventsSignOutAndRouteToSignIn() {

@@ -62,7 +62,9 @@ FakeService::~FakeService() {
   qDeleteAll(_sockets);
 }
 
-bool FakeService::start() { return start(0); }
+bool FakeService::start() {
+  return start(0);
+}
 
 bool FakeService::start(quint16 httpPort) {
   _http = std::make_unique<QHttpServer>();
@@ -81,8 +83,8 @@ bool FakeService::start(quint16 httpPort) {
     Q_EMIT requestArrived(r.method, r.path);
 
     const Script* script = _match(r.method, r.path);
-    FakeResponse answer = script ? script->handler(r)
-                                 : FakeResponse::error(404, 404, QStringLiteral("resource_not_found"));
+    FakeResponse answer =
+        script ? script->handler(r) : FakeResponse::error(404, 404, QStringLiteral("resource_not_found"));
     if (answer.noAnswer) {
       // Keep the connection open and silent until the client gives up.
       auto* kept = new QHttpServerResponder(std::move(responder));
@@ -124,9 +126,13 @@ bool FakeService::start(quint16 httpPort) {
   return true;
 }
 
-quint16 FakeService::webSocketPort() const { return _ws ? _ws->serverPort() : 0; }
+quint16 FakeService::webSocketPort() const {
+  return _ws ? _ws->serverPort() : 0;
+}
 
-QString FakeService::endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+QString FakeService::endpoint() const {
+  return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+}
 
 void FakeService::on(const QString& method, const QString& path, FakeHandler handler) {
   for (Script& s : _scripts) {
@@ -142,7 +148,9 @@ void FakeService::onPrefix(const QString& method, const QString& prefix, FakeHan
   _scripts.append({method, prefix, true, std::move(handler)});
 }
 
-void FakeService::clearScripts() { _scripts.clear(); }
+void FakeService::clearScripts() {
+  _scripts.clear();
+}
 
 const FakeService::Script* FakeService::_match(const QString& method, const QString& path) const {
   const Script* best = nullptr;
@@ -170,7 +178,9 @@ int FakeService::countOf(const QString& method, const QString& path) const {
   return n;
 }
 
-int FakeService::connectedWebSockets() const { return static_cast<int>(_sockets.size()); }
+int FakeService::connectedWebSockets() const {
+  return static_cast<int>(_sockets.size());
+}
 
 void FakeService::sendToWebSockets(const QByteArray& text) {
   for (QWebSocket* s : std::as_const(_sockets)) s->sendTextMessage(QString::fromUtf8(text));

@@ -25,9 +25,9 @@ using Json = nlohmann::ordered_json;
 
 // One request as the fake service received it.
 struct FakeRequest {
-  QString method;  // "GET", "POST", ...
-  QString path;    // decoded path, e.g. "/api/v1/content/team"
-  QString rawPath; // the path exactly as sent (percent-encoding kept)
+  QString method;   // "GET", "POST", ...
+  QString path;     // decoded path, e.g. "/api/v1/content/team"
+  QString rawPath;  // the path exactly as sent (percent-encoding kept)
   QString rawQuery;
   QUrlQuery query;
   QList<std::pair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent

@@ -47,8 +47,14 @@ TempFolders::TempFolders() {
   for (const char* sub : {"support", "temp", "home"}) QDir(_dir.path()).mkpath(QLatin1String(sub));
 }
 
-QString TempFolders::appSupport() const { return _dir.filePath(QStringLiteral("support")); }
-QString TempFolders::temp() const { return _dir.filePath(QStringLiteral("temp")); }
-QString TempFolders::home() const { return _dir.filePath(QStringLiteral("home")); }
+QString TempFolders::appSupport() const {
+  return _dir.filePath(QStringLiteral("support"));
+}
+QString TempFolders::temp() const {
+  return _dir.filePath(QStringLiteral("temp"));
+}
+QString TempFolders::home() const {
+  return _dir.filePath(QStringLiteral("home"));
+}
 
 }  // namespace quarn::test

@@ -46,7 +46,9 @@ ManualClock::~ManualClock() {
   for (ManualTimer* t : std::as_const(_timers)) t->detach();
 }
 
-std::unique_ptr<ClockTimer> ManualClock::createTimer() { return std::make_unique<ManualTimer>(this); }
+std::unique_ptr<ClockTimer> ManualClock::createTimer() {
+  return std::make_unique<ManualTimer>(this);
+}
 
 int ManualClock::activeTimers() const {
   int n = 0;

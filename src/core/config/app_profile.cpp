@@ -32,10 +32,16 @@ const QString& AppProfile::id() {
   return *id;
 }
 
-QString AppProfile::scoped(const QString& key) { return isDefault() ? key : key + u'@' + id(); }
+QString AppProfile::scoped(const QString& key) {
+  return isDefault() ? key : key + u'@' + id();
+}
 
-QString AppProfile::titleSuffix() { return isDefault() ? QString() : QStringLiteral(" \u00B7 ") + id(); }
+QString AppProfile::titleSuffix() {
+  return isDefault() ? QString() : QStringLiteral(" \u00B7 ") + id();
+}
 
-void AppProfile::setIdForTesting(const QString& id) { storedId() = id; }
+void AppProfile::setIdForTesting(const QString& id) {
+  storedId() = id;
+}
 
 }  // namespace quarn

@@ -35,8 +35,8 @@ QString machineId() {
 }
 }  // namespace
 
-void DeviceInfoUtil::initFrom(const QString& rawDeviceId, const QString& computerName, const QString& platform,
-                              const QString& productName) {
+void DeviceInfoUtil::initFrom(const QString& rawDeviceId, const QString& computerName,
+                              const QString& platform, const QString& productName) {
   DeviceInfoData d{rawDeviceId, computerName, platform, productName};
   if (!AppProfile::isDefault()) {
     d.deviceId = AppProfile::scoped(d.deviceId);
@@ -49,9 +49,13 @@ void DeviceInfoUtil::init() {
   initFrom(machineId(), QSysInfo::machineHostName(), platformName(), QSysInfo::prettyProductName());
 }
 
-const DeviceInfoData& DeviceInfoUtil::current() { return stored(); }
+const DeviceInfoData& DeviceInfoUtil::current() {
+  return stored();
+}
 
-void DeviceInfoUtil::resetForTesting() { stored() = {}; }
+void DeviceInfoUtil::resetForTesting() {
+  stored() = {};
+}
 
 QString PathUtil::init() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);

@@ -9,7 +9,9 @@ QString withoutTrailingSlash(QString s) {
 }
 }  // namespace
 
-QString ServiceConfig::apiBase() const { return endpoint + QStringLiteral("/api/v1"); }
+QString ServiceConfig::apiBase() const {
+  return endpoint + QStringLiteral("/api/v1");
+}
 
 QUrl ServiceConfig::webSocketUrl() const {
   const QUrl origin(endpoint);

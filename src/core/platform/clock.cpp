@@ -45,10 +45,16 @@ QCoro::Task<void> Clock::sleep(std::chrono::milliseconds delay) {
 
 SystemClock::SystemClock() : _startNs(monotonic().nsecsElapsed()) {}
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const {
+  return QDateTime::currentDateTimeUtc();
+}
 
-qint64 SystemClock::elapsedMs() const { return (monotonic().nsecsElapsed() - _startNs) / 1000000; }
+qint64 SystemClock::elapsedMs() const {
+  return (monotonic().nsecsElapsed() - _startNs) / 1000000;
+}
 
-std::unique_ptr<ClockTimer> SystemClock::createTimer() { return std::make_unique<QtClockTimer>(); }
+std::unique_ptr<ClockTimer> SystemClock::createTimer() {
+  return std::make_unique<QtClockTimer>();
+}
 
 }  // namespace quarn

@@ -11,8 +11,12 @@ QString SystemFolders::appSupport() const {
   return dir;
 }
 
-QString SystemFolders::temp() const { return QDir::tempPath(); }
+QString SystemFolders::temp() const {
+  return QDir::tempPath();
+}
 
-QString SystemFolders::home() const { return QDir::homePath(); }
+QString SystemFolders::home() const {
+  return QDir::homePath();
+}
 
 }  // namespace quarn

@@ -12,7 +12,8 @@ Platform Platform::system() {
   Platform p;
   p.clock = std::make_shared<SystemClock>();
   p.folders = std::make_shared<SystemFolders>();
-  p.prefs = std::make_shared<IniPrefsStore>(QDir(p.folders->appSupport()).filePath(QStringLiteral("preferences.ini")));
+  p.prefs = std::make_shared<IniPrefsStore>(
+      QDir(p.folders->appSupport()).filePath(QStringLiteral("preferences.ini")));
   p.secureStore = makeSystemSecureStore();
   p.processes = std::make_shared<SystemProcessRunner>();
   p.systemLanguages = [] { return QLocale::system().uiLanguages(); };

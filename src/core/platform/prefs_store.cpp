@@ -33,6 +33,8 @@ bool IniPrefsStore::remove(const QString& key) {
   return _settings->status() == QSettings::NoError;
 }
 
-QStringList IniPrefsStore::keys() const { return _settings ? _settings->allKeys() : QStringList{}; }
+QStringList IniPrefsStore::keys() const {
+  return _settings ? _settings->allKeys() : QStringList{};
+}
 
 }  // namespace quarn

@@ -9,8 +9,8 @@
 
 namespace quarn {
 
-QCoro::Task<ProcessResult> SystemProcessRunner::run(QString program, QStringList arguments, QString workingDir,
-                                                    std::chrono::milliseconds timeout) {
+QCoro::Task<ProcessResult> SystemProcessRunner::run(QString program, QStringList arguments,
+                                                    QString workingDir, std::chrono::milliseconds timeout) {
   ProcessResult result;
   auto process = std::make_unique<QProcess>();
   if (!workingDir.isEmpty()) process->setWorkingDirectory(workingDir);

@@ -9,7 +9,8 @@ namespace quarn {
 
 // Hands a scope-owned object to QML as a singleton without giving QML its ownership.
 // Use from a singleton's static create():
-//   static AuthController* create(QQmlEngine* e, QJSEngine*) { return qmlFromScope(e, authControllerProvider); }
+//   static AuthController* create(QQmlEngine* e, QJSEngine*) { return qmlFromScope(e,
+//   authControllerProvider); }
 template <typename Provider>
 auto* qmlFromScope(QQmlEngine* engine, Provider provider) {
   RootScope* scope = RootScope::of(engine);

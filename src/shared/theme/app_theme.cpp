@@ -8,12 +8,18 @@ namespace quarn {
 
 QRgb seedColor(AppTheme theme) {
   switch (theme) {
-    case AppTheme::purple: return 0xFF5856D6;
-    case AppTheme::blue: return 0xFF3578CC;
-    case AppTheme::green: return 0xFF1C9C8B;
-    case AppTheme::red: return 0xFFD8674F;
-    case AppTheme::pink: return 0xFFD9789B;
-    case AppTheme::yellow: return 0xFFC8921F;
+    case AppTheme::purple:
+      return 0xFF5856D6;
+    case AppTheme::blue:
+      return 0xFF3578CC;
+    case AppTheme::green:
+      return 0xFF1C9C8B;
+    case AppTheme::red:
+      return 0xFFD8674F;
+    case AppTheme::pink:
+      return 0xFFD9789B;
+    case AppTheme::yellow:
+      return 0xFFC8921F;
   }
   return 0xFF5856D6;
 }

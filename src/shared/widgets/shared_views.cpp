@@ -15,20 +15,23 @@ namespace quarn {
 Q_LOGGING_CATEGORY(lcSharedViews, "quarn.widgets")
 
 QStringList SharedViews::commonEmojis() {
-  static const QStringList list = QString::fromUtf8(
-                                      "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 🤪 "
-                                      "🤗 "
-                                      "🤔 "
-                                      "😐 😶 "
-                                      "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 😴 "
-                                      "🥱 "
-                                      "👍 "
-                                      "👎 "
-                                      "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 "
-                                      "💜 "
-                                      "🖤 "
-                                      "💔")
-                                      .split(u' ', Qt::SkipEmptyParts);
+  static const QStringList list =
+      QString::fromUtf8(
+          "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 "
+          "🤪 "
+          "🤗 "
+          "🤔 "
+          "😐 😶 "
+          "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 "
+          "😴 "
+          "🥱 "
+          "👍 "
+          "👎 "
+          "👏 🙌 🙏 💪 👌 ✌️ 🤝 👀 🎉 🔥 ⭐ 💯 🤩 😎 ❤️ 🧡 💛 💚 💙 "
+          "💜 "
+          "🖤 "
+          "💔")
+          .split(u' ', Qt::SkipEmptyParts);
   return list;
 }
 
