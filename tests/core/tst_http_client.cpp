@@ -68,6 +68,11 @@ struct Session {
   QByteArray bearerOf(const FakeRequest& r) const { return r.header("Authorization").value_or("<none>"); }
 };
 
+QCoro::Task<> fetchHeld(ServiceHttpClient* client, QString key, QStringList* arrived) {
+  const Json got = co_await client->get(QStringLiteral("/held/") + key);
+  arrived->append(QString::fromStdString(got.at("key").get<std::string>()));
+}
+
 }  // namespace
 
 class TestHttpClient : public QObject {
@@ -103,6 +108,26 @@ class TestHttpClient : public QObject {
     QVERIFY(!empty.error);
     QVERIFY(empty.json->is_null());
     QCOMPARE(s.fake.requests().last().header("Accept-Language"), QByteArray("zh"));
+  }
+
+  // Held answers reach the client in the order the test releases them, not the order sent.
+  void heldAnswersArriveInReleaseOrder() {
+    Session s;
+    for (const char* key : {"a", "b"}) {
+      const QString k = QString::fromLatin1(key);
+      s.fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/held/") + k, [k](const FakeRequest&) {
+        return FakeResponse::held(k, FakeResponse::ok({{"key", k.toStdString()}}));
+      });
+    }
+    QStringList arrived;
+    QCoro::Task<> first = fetchHeld(&s.client(), QStringLiteral("a"), &arrived);
+    QCoro::Task<> second = fetchHeld(&s.client(), QStringLiteral("b"), &arrived);
+    QTRY_COMPARE(s.fake.heldCount(QStringLiteral("a")) + s.fake.heldCount(QStringLiteral("b")), 2);
+    QVERIFY(s.fake.release(QStringLiteral("b")));
+    QTRY_COMPARE(arrived, QStringList{QStringLiteral("b")});
+    QVERIFY(!s.fake.release(QStringLiteral("b")));
+    QCOMPARE(s.fake.releaseAll(QStringLiteral("a")), 1);
+    QTRY_COMPARE(arrived, (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
   }
 
   void failures_data() {

@@ -10,7 +10,20 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 namespace quarn::test {
+
+namespace {
+
+void sendAnswer(const FakeResponse& answer, QHttpServerResponder&& out) {
+  QHttpServerResponse response(answer.contentType, answer.body,
+                               static_cast<QHttpServerResponse::StatusCode>(answer.status));
+  for (const auto& h : answer.headers) response.addHeader(h.first, h.second);
+  response.write(std::move(out));
+}
+
+}  // namespace
 
 std::optional<QByteArray> FakeRequest::header(const QByteArray& name) const {
   for (const auto& [k, v] : headers) {
@@ -91,12 +104,12 @@ bool FakeService::start(quint16 httpPort) {
       QTimer::singleShot(120000, this, [kept] { delete kept; });
       return;
     }
-    auto send = [answer](QHttpServerResponder&& out) {
-      QHttpServerResponse response(answer.contentType, answer.body,
-                                   static_cast<QHttpServerResponse::StatusCode>(answer.status));
-      for (const auto& h : answer.headers) response.addHeader(h.first, h.second);
-      response.write(std::move(out));
-    };
+    auto send = [answer](QHttpServerResponder&& out) { sendAnswer(answer, std::move(out)); };
+    if (!answer.holdKey.isEmpty()) {
+      _parked.append({answer.holdKey, answer, std::make_shared<QHttpServerResponder>(std::move(responder))});
+      Q_EMIT answerHeld(answer.holdKey);
+      return;
+    }
     if (answer.delay.count() > 0) {
       auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
       QTimer::singleShot(answer.delay, this, [held, send] { send(std::move(*held)); });
@@ -175,6 +188,27 @@ int FakeService::countOf(const QString& method, const QString& path) const {
   for (const FakeRequest& r : _log) {
     if (r.method == method && r.path == path) ++n;
   }
+  return n;
+}
+
+int FakeService::heldCount(const QString& key) const {
+  return static_cast<int>(
+      std::count_if(_parked.cbegin(), _parked.cend(), [&](const Parked& p) { return p.key == key; }));
+}
+
+bool FakeService::release(const QString& key) {
+  for (qsizetype i = 0; i < _parked.size(); ++i) {
+    if (_parked[i].key != key) continue;
+    Parked p = _parked.takeAt(i);
+    sendAnswer(p.answer, std::move(*p.responder));
+    return true;
+  }
+  return false;
+}
+
+int FakeService::releaseAll(const QString& key) {
+  int n = 0;
+  while (release(key)) ++n;
   return n;
 }
 

@@ -18,6 +18,7 @@
 class QHttpServer;
 class QWebSocketServer;
 class QWebSocket;
+class QHttpServerResponder;
 
 namespace quarn::test {
 
@@ -49,6 +50,13 @@ struct FakeResponse {
   QList<std::pair<QByteArray, QByteArray>> headers;
   std::chrono::milliseconds delay{0};  // answer after this much real time
   bool noAnswer = false;               // never answer (for time-outs)
+  QString holdKey;                     // parked until FakeService::release(holdKey)
+
+  // `answer`, parked under `key` until the test releases it (late answers in a chosen order).
+  static FakeResponse held(const QString& key, FakeResponse answer) {
+    answer.holdKey = key;
+    return answer;
+  }
 
   static FakeResponse json(int status, const Json& body);
   static FakeResponse ok(const Json& body) { return json(200, body); }
@@ -94,6 +102,12 @@ class FakeService : public QObject {
   int countOf(const QString& method, const QString& path) const;
   void clearLog() { _log.clear(); }
 
+  // Held answers: how many wait under `key`, and sending the oldest (or every) one of them.
+  // release() returns false when nothing waits under `key`.
+  int heldCount(const QString& key) const;
+  bool release(const QString& key);
+  int releaseAll(const QString& key);
+
   // WebSocket side: connected clients, the query each connected with, and sending.
   QList<QUrl> webSocketConnections() const { return _wsUrls; }
   int connectedWebSockets() const;
@@ -103,6 +117,7 @@ class FakeService : public QObject {
  Q_SIGNALS:
   void requestArrived(const QString& method, const QString& path);
   void webSocketConnected(const QUrl& url);
+  void answerHeld(const QString& key);
 
  private:
   struct Script {
@@ -118,6 +133,12 @@ class FakeService : public QObject {
   quint16 _port = 0;
   QList<Script> _scripts;
   QList<FakeRequest> _log;
+  struct Parked {
+    QString key;
+    FakeResponse answer;
+    std::shared_ptr<QHttpServerResponder> responder;
+  };
+  QList<Parked> _parked;
   QList<QWebSocket*> _sockets;
   QList<QUrl> _wsUrls;
 };
