@@ -20,20 +20,13 @@ using namespace quarn;
 
 namespace {
 
-// Peak resident memory of the process in KiB (Linux).
-qint64 peakKiB() {
+// A memory figure of the process in KiB from /proc/self/status (Linux): "VmHWM" is the peak
+// resident size, "VmRSS" the current one.
+qint64 statusKiB(const QByteArray& key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return -1;
-}
-
-qint64 currentKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
   return -1;
 }
 
@@ -91,13 +84,13 @@ int main(int argc, char* argv[]) {
   draft.setContent(QStringLiteral("nine photos"));
   draft.setAssetsList(FileType::PICTURE, paths);
 
-  const qint64 before = currentKiB();
+  const qint64 before = statusKiB("VmRSS");
   resetPeak();
   QElapsedTimer timer;
   timer.start();
   const bool posted = test::await(draft.publish(QStringLiteral("s1")));
   const double ms = timer.nsecsElapsed() / 1e6;
-  const qint64 peak = peakKiB();
+  const qint64 peak = statusKiB("VmHWM");
 
   QTextStream(stdout) << "published " << (posted ? "yes" : "NO") << ": 9 JPEGs of 4000x3000, "
                       << inputBytes / 1024 << " KiB in, " << putBytes / 1024 << " KiB uploaded\n"
