@@ -36,6 +36,11 @@ TestCase {
         compare(PublishController.blockData.level, 3)
         PublishController.setBlockValue("level", null)
         verify(PublishController.blockData.level === undefined)
+        // Lists and objects from JS arrive whole, whole numbers as integers.
+        PublishController.setBlockValue("items", [{ text: "milk", done: false }, 2.0])
+        compare(PublishController.blockData.items[0].text, "milk")
+        compare(PublishController.blockData.items[0].done, false)
+        compare(PublishController.blockData.items[1], 2)
         PublishController.startCompose(false)
         compare(PublishController.media.count, 0)
     }

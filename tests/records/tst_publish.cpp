@@ -514,6 +514,39 @@ class TestPublish : public QObject {
     QCOMPARE(b.draft.media()->data(b.draft.media()->index(0), DraftMediaModel::UrlRole).toString(), _photo2);
   }
 
+  // Card values as QML hands them over, stored as the card's JSON.
+  void cardValuesFromQml() {
+    Bench b;
+    b.draft.startCompose(true);
+    b.draft.setBlockType(15);
+    QVariantList nested;
+    for (int i = 0; i < 200; ++i) nested = QVariantList{QVariant(nested)};
+    struct Case {
+      const char* name;
+      QVariant value;
+      Json stored;  // null: the key is absent afterwards
+    };
+    const Case cases[] = {
+        {"a whole double is an integer", 4.0, Json(4)},
+        {"a fraction stays a fraction", 2.5, Json(2.5)},
+        {"a list of objects", QVariantList{QVariantMap{{"text", "milk"}, {"done", false}}, 3.0},
+         Json::array({{{"done", false}, {"text", "milk"}}, 3})},
+        {"not a number removes the key", std::nan(""), Json()},
+        {"null removes the key", QVariant::fromValue(nullptr), Json()},
+    };
+    for (const Case& c : cases) {
+      b.draft.setBlockValue(QStringLiteral("v"), c.value);
+      const Json& data = b.draft.state().blockSetting.data;
+      QVERIFY2(c.stored.is_null() ? !data.contains("v") : data["v"] == c.stored, c.name);
+      QVERIFY2(c.stored.is_null() || data["v"].type() == c.stored.type(), c.name);
+    }
+    // Nested past 128 levels: refused, the card unchanged.
+    b.draft.setBlockValue(QStringLiteral("v"), 1);
+    QTest::ignoreMessage(QtWarningMsg, "card value for v nests too deep; not stored");
+    b.draft.setBlockValue(QStringLiteral("v"), nested);
+    QCOMPARE(b.draft.state().blockSetting.data, (Json{{"v", 1}}));
+  }
+
   // Default deadlines: the local day that many days ahead at 23:59:59, with month and year carry.
   void defaultDeadlines_data() {
     QTest::addColumn<QDateTime>("now");  // UTC

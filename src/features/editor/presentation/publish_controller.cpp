@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -199,7 +200,13 @@ void PublishController::setBlockField(const QString& key, std::optional<Json> va
 }
 
 void PublishController::setBlockValue(const QString& key, const QVariant& value) {
-  setBlockField(key, jsonFromVariant(value));
+  bool tooDeep = false;
+  std::optional<Json> json = jsonFromVariant(value, &tooDeep);
+  if (tooDeep) {
+    qWarning("card value for %s nests too deep; not stored", qPrintable(key));
+    return;
+  }
+  setBlockField(key, std::move(json));
 }
 
 void PublishController::clearBlock() {
@@ -274,45 +281,79 @@ QVariantMap PublishController::blockData() const {
   return QJsonDocument::fromJson(QByteArray::fromStdString(data.dump())).object().toVariantMap();
 }
 
-std::optional<Json> PublishController::jsonFromVariant(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return std::nullopt;
+namespace {
+
+constexpr int kMaxDepth = 128;
+
+// One value from QML as JSON. Null and undefined give null; false when it nests too deep.
+bool toJson(const QVariant& in, int depth, Json& out) {
+  if (depth > kMaxDepth) return false;
+  QVariant value = in;
+  if (value.typeId() == qMetaTypeId<QJSValue>()) value = value.value<QJSValue>().toVariant();
+  if (!value.isValid() || value.isNull()) {
+    out = Json();
+    return true;
+  }
   switch (value.typeId()) {
     case QMetaType::Bool:
-      return Json(value.toBool());
+      out = value.toBool();
+      return true;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-      return Json(value.toLongLong());
+      out = value.toLongLong();
+      return true;
     case QMetaType::Double:
     case QMetaType::Float: {
       const double d = value.toDouble();
-      if (!std::isfinite(d)) return std::nullopt;
-      if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) return Json(static_cast<qint64>(d));
-      return Json(d);
+      if (!std::isfinite(d)) {
+        out = Json();
+      } else if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) {
+        out = static_cast<qint64>(d);  // whole numbers stay integral in the card's JSON
+      } else {
+        out = d;
+      }
+      return true;
     }
-    case QMetaType::QString:
-      return Json(value.toString().toStdString());
     case QMetaType::QDateTime:
-      return Json(jsonread::toIsoUtc(value.toDateTime()).toStdString());
-    default:
-      break;
-  }
-  if (value.canConvert<QVariantList>() && value.typeId() != QMetaType::QString) {
-    if (value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantHash) {
-      Json object = Json::object();
+      out = jsonread::toIsoUtc(value.toDateTime()).toStdString();
+      return true;
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+      out = Json::object();
       const QVariantMap map = value.toMap();
       for (auto it = map.begin(); it != map.end(); ++it) {
-        if (std::optional<Json> item = jsonFromVariant(it.value())) object[it.key().toStdString()] = *item;
+        Json item;
+        if (!toJson(it.value(), depth + 1, item)) return false;
+        out[it.key().toStdString()] = std::move(item);
       }
-      return object;
+      return true;
     }
-    Json list = Json::array();
-    for (const QVariant& item : value.toList()) list.push_back(jsonFromVariant(item).value_or(Json()));
-    return list;
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+      out = Json::array();
+      for (const QVariant& element : value.toList()) {
+        Json item;
+        if (!toJson(element, depth + 1, item)) return false;
+        out.push_back(std::move(item));
+      }
+      return true;
+    }
+    default:
+      out = value.toString().toStdString();
+      return true;
   }
-  if (value.canConvert<QVariantMap>()) return jsonFromVariant(QVariant(value.toMap()));
-  return Json(value.toString().toStdString());
+}
+
+}  // namespace
+
+std::optional<Json> PublishController::jsonFromVariant(const QVariant& value, bool* tooDeep) {
+  Json out;
+  const bool ok = toJson(value, 0, out);
+  if (tooDeep) *tooDeep = !ok;
+  if (!ok || out.is_null()) return std::nullopt;
+  return out;
 }
 
 QCoro::Task<bool> PublishController::publish(QString spaceId) {

@@ -100,8 +100,9 @@ class PublishController : public Holder<PublishState> {
   // Raised by startCompose and loadContent: a late writer compares it with the one it took.
   int draftGeneration() const { return _generation; }
 
-  // Card values from QML as JSON: whole finite numbers stay integers; none for null/undefined.
-  static std::optional<Json> jsonFromVariant(const QVariant& value);
+  // Card values from QML as JSON: whole finite numbers stay integers; none for null/undefined
+  // and for a value nested past 128 levels (`tooDeep` then says so).
+  static std::optional<Json> jsonFromVariant(const QVariant& value, bool* tooDeep = nullptr);
   // Ids of picked files: stable across runs, equal for equal paths.
   static QString localFileId(const QString& path);
 
