@@ -23,7 +23,21 @@ int main(int argc, char* argv[]) {
                      "is confirmed (default 4000 and 3000)."),
       QStringLiteral("ms"));
   parser.addOption(qrDelayOption);
+  QCommandLineOption wsDropOption(
+      QStringLiteral("ws-drop-every"),
+      QStringLiteral("Close every WebSocket this often, so reconnects show (default never)."),
+      QStringLiteral("seconds"));
+  parser.addOption(wsDropOption);
   parser.process(app);
+
+  if (parser.isSet(wsDropOption)) {
+    const int seconds = parser.value(wsDropOption).toInt(&ok);
+    if (!ok || seconds < 0) {
+      QTextStream(stderr) << "quarn-standin: invalid period " << parser.value(wsDropOption) << "\n";
+      return 2;
+    }
+    quarn::standin::setWebSocketDropEvery(std::chrono::seconds(seconds));
+  }
 
   if (parser.isSet(qrDelayOption)) {
     const int delay = parser.value(qrDelayOption).toInt(&ok);

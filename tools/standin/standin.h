@@ -3,6 +3,7 @@
 #include "fake_service.h"
 
 #include <chrono>
+#include <optional>
 
 namespace quarn::standin {
 
@@ -17,6 +18,17 @@ void installUserRoutes(quarn::test::FakeService& service);
 void installMediaRoutes(quarn::test::FakeService& service);
 void installTeamRoutes(quarn::test::FakeService& service);
 void installContentRoutes(quarn::test::FakeService& service);
+void installPreferencesRoutes(quarn::test::FakeService& service);
+void installWebSocketRoutes(quarn::test::FakeService& service);
+
+// Access tokens this run handed out; "/ws" admits only these.
+void noteIssuedToken(const QString& token);
+bool isIssuedToken(const QString& token);
+// Closes every WebSocket this often (0: never), so clients show their reconnects.
+void setWebSocketDropEvery(std::chrono::seconds every);
+
+// The account a request's bearer token names ("sub" of its middle part); none without one.
+std::optional<QString> bearerAccount(const quarn::test::FakeRequest& request);
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
@@ -28,6 +40,8 @@ inline void installAll(quarn::test::FakeService& service) {
   installMediaRoutes(service);
   installTeamRoutes(service);
   installContentRoutes(service);
+  installPreferencesRoutes(service);
+  installWebSocketRoutes(service);
 }
 
 }  // namespace quarn::standin
