@@ -156,6 +156,29 @@ class TestWsClient : public QObject {
     QTRY_COMPARE(f.reconnects, 2);
   }
 
+  // The address carries the token: with every category at debug, no line shows it.
+  void noLogLineHoldsTheToken() {
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
+    {
+      Fixture f;
+      f.open();
+      f.fake.closeWebSockets();
+      f.waitForReconnectTimer();
+      f.clock.advance(3s);
+      QTRY_VERIFY(f.client->isOpen());
+      f.client->disconnect();
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(lines.size() >= 4);
+    for (const QString& line : std::as_const(lines))
+      QVERIFY2(!line.contains(QLatin1String("token-")), qPrintable(line));
+  }
+
   void pingsKeepTheSocketAndAMissingPongDropsIt() {
     Fixture f;
     f.open();
