@@ -137,10 +137,6 @@ int grab(int argc, char** argv, const QString& dir) {
     quarn::windowParkedProvider(*shell.scope).setParked(true);
   });
   QTimer::singleShot(3400, [&] {
-    if (auto* shadows = shell.window->findChild<QQuickItem*>(QStringLiteral("chromeShadows")))
-      QTextStream(stderr) << "shadows visible while parked: " << shadows->isVisible() << " parked "
-                          << quarn::windowParkedProvider(*shell.scope).parked() << " chrome "
-                          << shadows->parentItem()->property("parked").toBool() << "\n";
     const QImage shot = shell.window->grabWindow();
     QImage screen(1920, 120, QImage::Format_ARGB32_Premultiplied);
     screen.fill(QColor(0x3A, 0x6E, 0xA5));
