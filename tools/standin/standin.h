@@ -2,6 +2,10 @@
 
 #include "fake_service.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
 #include <chrono>
 #include <optional>
 
@@ -29,6 +33,14 @@ void setWebSocketDropEvery(std::chrono::seconds every);
 
 // The account a request's bearer token names ("sub" of its middle part); none without one.
 std::optional<QString> bearerAccount(const quarn::test::FakeRequest& request);
+
+// Puts a file into the stand-in's object storage under `key`; it is read back with a signed link.
+void storeStandinFile(const QString& key, const QByteArray& bytes, const QByteArray& contentType);
+// The storage keys of the generated pictures, made and stored on first use.
+const QStringList& standinPictureKeys();
+// One teammate appreciates or comments on a record of the first space, in English or Chinese.
+// `turn` picks who does what, so successive turns vary.
+void teammateActs(int turn);
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
