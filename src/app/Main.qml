@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Window
 import Quarn
 
-// The root window: one frameless 508 × 438 window whose StackView follows the router.
+// The root window: one frameless 508 × 438 window whose StackView follows the router. The
+// window shell shows it once its set-up options are applied, so no framed window flashes.
 ApplicationWindow {
     id: window
     title: AppWindow.title
@@ -14,35 +15,38 @@ ApplicationWindow {
     maximumWidth: width
     maximumHeight: height
     flags: Qt.Window | Qt.FramelessWindowHint
-    visible: true
+    visible: false
     color: "transparent"
     font.family: Theme.fontFamily
 
-    WindowFrame {
+    WindowChrome {
+        id: chrome
         anchors.fill: parent
-        window: window
 
-        StackView {
-            id: stack
+        SimulatedBorder {
             anchors.fill: parent
-            Component.onCompleted: {
-                Router.navigator = stack
-                stack.push(Router.pageUrl(Router.location), {}, StackView.Immediate)
-            }
-            Component.onDestruction: Router.navigator = null
+            StackView {
+                id: stack
+                anchors.fill: parent
+                Component.onCompleted: {
+                    Router.navigator = stack
+                    stack.push(Router.pageUrl(Router.location), {}, StackView.Immediate)
+                }
+                Component.onDestruction: Router.navigator = null
 
-            Connections {
-                target: Router
-                function onNavigated(action, path) {
-                    const url = Router.pageUrl(path)
-                    const op = Router.animates(path) ? StackView.PushTransition : StackView.Immediate
-                    if (action === Router.Go)
-                        stack.replace(null, url, {}, StackView.Immediate)
-                    else if (action === Router.Push)
-                        stack.push(url, {}, op)
-                    else
-                        stack.pop(Router.animates(stack.currentItem ? stack.currentItem.routePath || "" : "")
-                                  ? StackView.PopTransition : StackView.Immediate)
+                Connections {
+                    target: Router
+                    function onNavigated(action, path) {
+                        const url = Router.pageUrl(path)
+                        const op = Router.animates(path) ? StackView.PushTransition : StackView.Immediate
+                        if (action === Router.Go)
+                            stack.replace(null, url, {}, StackView.Immediate)
+                        else if (action === Router.Push)
+                            stack.push(url, {}, op)
+                        else
+                            stack.pop(Router.animates(stack.currentItem ? stack.currentItem.routePath || "" : "")
+                                      ? StackView.PopTransition : StackView.Immediate)
+                    }
                 }
             }
         }
@@ -51,5 +55,6 @@ ApplicationWindow {
     ToastHost {
         id: toastHost
         anchors.fill: parent
+        anchors.margins: chrome.margin
     }
 }

@@ -4,6 +4,7 @@
 #include "core/config/device_info.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
+#include "core/window/window_util.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
@@ -22,11 +23,25 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+  // 2. The title, "Quarn" with the profile's suffix.
   QApplication::setApplicationDisplayName(quarn::windowTitle());
+
+  quarn::RootScope scope(quarn::Platform::system());
+  quarn::WindowUtil& window = quarn::windowUtilProvider(scope);
+  // 3. A window drag (a no-op where the platform has none before the window is shown).
+  window.ops().startSystemMove();
+  // 4. The primary display; the answer is not used.
+  (void)window.getInfo();
+  // 5. The window set-up, not awaited: the options reach the window before its first show.
+  window.initial(quarn::WindowUtil::kHeight, quarn::WindowUtil::kWidth);
+  // 6. The transparent backdrop with dark mode (the transparent window alone where the
+  // platform has no backdrop effect).
+  window.ops().setTransparentBackdrop(true);
+  // 7, 8. Device information and the temporary folder.
   quarn::DeviceInfoUtil::init();
   quarn::PathUtil::init();
 
-  quarn::RootScope scope(quarn::Platform::system());
+  // 9. The root inside the one root scope.
   quarn::PlaygroundApp root(scope);
   QQmlApplicationEngine engine;
   if (!root.load(engine)) return 1;

@@ -2,12 +2,18 @@
 
 #include "app/global_auth_listener.h"
 #include "app/router.h"
+#include "app/ws_root_link.h"
 #include "core/bridge/mcp_bridge.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
 #include "core/media/quarn_image_cache.h"
+#include "core/platform/qt_window_ops.h"
 #include "core/state/root_scope.h"
+#include "core/window/maximize_guard.h"
+#include "core/window/tray_menu_state.h"
+#include "core/window/window_shrink.h"
+#include "core/window/window_visible_controller.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
 #include "l10n/app_localizations.h"
@@ -17,10 +23,7 @@
 #include "shared/util/ip_city.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMenu>
 #include <QQmlApplicationEngine>
-#include <QSystemTrayIcon>
 
 namespace quarn {
 
@@ -47,6 +50,14 @@ PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent
 
 PlaygroundApp::~PlaygroundApp() = default;
 
+void PlaygroundApp::startShell() {
+  maximizeGuardProvider(_scope);
+  windowVisibleProvider(_scope);
+  trayMenuProvider(_scope).start();
+  windowShrinkProvider(_scope);
+  _wsLink = std::make_unique<WsRootLink>(_scope);
+}
+
 void PlaygroundApp::rebuild() {
   const LocaleState chosen = localeProvider(_scope).state();
   const QString code =
@@ -66,22 +77,11 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   engine.load(QUrl(QStringLiteral("qrc:/Quarn/Main.qml")));
   if (engine.rootObjects().isEmpty()) return false;
 
-  // Minimal tray until the window shell lands: show the window, or exit at once.
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    _tray = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/assets/tray/tray_icon.png")));
-    auto* menu = new QMenu;
-    QObject* window = engine.rootObjects().first();
-    connect(menu->addAction(tr2(QStringLiteral("Show"), QStringLiteral("显示"))), &QAction::triggered, window,
-            [window] { QMetaObject::invokeMethod(window, "showNormal"); });
-    menu->addSeparator();
-    connect(menu->addAction(tr2(QStringLiteral("Exit"), QStringLiteral("退出"))), &QAction::triggered, qApp,
-            [] { QCoreApplication::exit(0); });
-    _tray->setContextMenu(menu);
-    connect(_tray.get(), &QSystemTrayIcon::activated, window, [window](QSystemTrayIcon::ActivationReason r) {
-      if (r == QSystemTrayIcon::Trigger) QMetaObject::invokeMethod(window, "showNormal");
-    });
-    _tray->show();
-  }
+  // The window shell works on the root window from here on: the set-up options reach it
+  // before its first show; the guard, the visibility flag, the tray and the parking follow it.
+  if (auto* ops = dynamic_cast<QtWindowOps*>(_scope.platform().window.get()))
+    ops->attach(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
+  startShell();
   return true;
 }
 

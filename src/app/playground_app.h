@@ -6,12 +6,12 @@
 #include <memory>
 
 class QQmlApplicationEngine;
-class QSystemTrayIcon;
 
 namespace quarn {
 
 class RootScope;
 class GlobalAuthListener;
+class WsRootLink;
 
 // The root of the client: wires the services without a view of their own, follows the accent
 // theme and the chosen language (refreshing globalL10n on every change), and hosts the router
@@ -28,10 +28,14 @@ class PlaygroundApp : public QObject {
   // The application builder: recomputes the localisation in force and publishes it.
   void rebuild();
 
+  // The window shell around every screen: maximise guard, visibility flag, tray menu, parking,
+  // and the WebSocket while signed in. load() runs it once the root window exists.
+  void startShell();
+
  private:
   RootScope& _scope;
   std::unique_ptr<GlobalAuthListener> _authListener;
-  std::unique_ptr<QSystemTrayIcon> _tray;
+  std::unique_ptr<WsRootLink> _wsLink;
 };
 
 }  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "fake_stores.h"
+#include "fake_window.h"
 #include "manual_clock.h"
 
 #include <QHash>
@@ -16,6 +17,8 @@ struct TestPlatform {
   std::shared_ptr<FakeSecureStore> secureStore = std::make_shared<FakeSecureStore>();
   std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
   std::shared_ptr<TempFolders> folders = std::make_shared<TempFolders>();
+  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
+  std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
   QStringList systemLanguages{QStringLiteral("en-US")};
   QHash<QString, QString> env;
 

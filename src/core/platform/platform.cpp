@@ -1,6 +1,7 @@
 #include "core/platform/platform.h"
 
 #include "core/platform/prefs_store.h"
+#include "core/platform/qt_window_ops.h"
 #include "core/platform/secure_store.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ Platform Platform::system() {
   p.processes = std::make_shared<SystemProcessRunner>();
   p.systemLanguages = [] { return QLocale::system().uiLanguages(); };
   p.env = [](const QString& name) { return qEnvironmentVariable(name.toUtf8().constData()); };
+  p.window = std::make_shared<QtWindowOps>();
+  p.tray = std::make_shared<QtTrayIcon>();
   return p;
 }
 

@@ -4,6 +4,8 @@
 #include "core/platform/folders.h"
 #include "core/platform/process_runner.h"
 #include "core/platform/stores.h"
+#include "core/platform/tray_icon.h"
+#include "core/platform/window_ops.h"
 
 #include <QStringList>
 
@@ -24,6 +26,9 @@ struct Platform {
   std::function<QStringList()> systemLanguages;
   // Environment lookup, so tests can pose as another machine.
   std::function<QString(const QString&)> env;
+  // The one top-level window and the tray icon.
+  std::shared_ptr<WindowOps> window;
+  std::shared_ptr<TrayIcon> tray;
 
   static Platform system();
 };

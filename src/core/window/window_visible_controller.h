@@ -5,6 +5,7 @@
 namespace quarn {
 
 class RootScope;
+class WindowOps;
 
 // True while the window is in front and focused; starts true whatever the real focus. The
 // polling holders (activity glow, partner updates, the comment screen) and the refocus refresh
@@ -15,6 +16,8 @@ class WindowVisibleController : public Holder<bool> {
   explicit WindowVisibleController(QObject* parent = nullptr) : Holder(true, parent) {}
 
   void setVisible(bool visible) { setState(visible); }
+  // Feeds the flag from the window's focus, minimise/restore, show and hide.
+  void follow(WindowOps& window);
 };
 
 WindowVisibleController& windowVisibleProvider(RootScope& scope);

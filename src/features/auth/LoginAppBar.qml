@@ -34,25 +34,25 @@ Rectangle {
         }
     }
 
-    MouseArea {
+    // Dragging the bar moves the window; its buttons still take their taps.
+    CustomDragToMoveArea {
         anchors.fill: parent
-        onPressed: if (bar.Window.window) bar.Window.window.startSystemMove()
-    }
 
-    Row {
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
-        WindowButton {
-            objectName: "minimiseButton"
-            onClicked: if (bar.Window.window) bar.Window.window.showMinimized()
-        }
-        WindowButton {
-            objectName: "closeButton"
-            cross: true
-            // The process keeps running in the tray.
-            onClicked: if (bar.Window.window) bar.Window.window.hide()
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            WindowButton {
+                objectName: "minimiseButton"
+                onClicked: if (bar.Window.window) bar.Window.window.showMinimized()
+            }
+            WindowButton {
+                objectName: "closeButton"
+                cross: true
+                // The process keeps running in the tray.
+                onClicked: if (bar.Window.window) bar.Window.window.hide()
+            }
         }
     }
 }

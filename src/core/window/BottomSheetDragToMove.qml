@@ -1,0 +1,51 @@
+import QtQuick
+import Quarn
+
+// The frame of a bottom sheet: a transparent strip (200 × 44, indented 50) above the child on
+// which a drag moves the window; over the whole frame a vertical drag moves the window too, and
+// a tap that the child does not take closes the sheet (`closeRequested`).
+Item {
+    id: frame
+    default property alias content: body.data
+    signal closeRequested()
+    implicitWidth: Math.max(250, body.childrenRect.width)
+    implicitHeight: strip.height + body.childrenRect.height
+
+    // Beneath the child: taps and vertical drags that the child leaves alone.
+    MouseArea {
+        id: backdrop
+        objectName: "sheetBackdrop"
+        anchors.fill: parent
+        property real pressY: 0
+        property bool moving: false
+        onPressed: mouse => { pressY = mouse.y; moving = false }
+        onPositionChanged: mouse => {
+            if (!moving && Math.abs(mouse.y - pressY) >= Qt.styleHints.startDragDistance) {
+                moving = true
+                WindowShell.beginVerticalDrag()
+            }
+            if (moving) WindowShell.dragUpdate()
+        }
+        onReleased: {
+            if (moving) WindowShell.endDrag()
+            else frame.closeRequested()
+            moving = false
+        }
+        onCanceled: if (moving) { WindowShell.endDrag(); moving = false }
+    }
+
+    CustomDragToMoveArea {
+        id: strip
+        objectName: "sheetDragStrip"
+        x: 50
+        y: 0
+        width: 200
+        height: 44
+        // Takes the press so a drag here never closes the sheet.
+        MouseArea { anchors.fill: parent }
+    }
+    Item {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: strip.bottom; bottom: parent.bottom }
+    }
+}
