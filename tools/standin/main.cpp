@@ -24,6 +24,11 @@ int main(int argc, char* argv[]) {
                      "is confirmed (default 4000 and 3000)."),
       QStringLiteral("ms"));
   parser.addOption(qrDelayOption);
+  QCommandLineOption wsDropOption(
+      QStringLiteral("ws-drop-every"),
+      QStringLiteral("Close every WebSocket this often, so reconnects show (default never)."),
+      QStringLiteral("seconds"));
+  parser.addOption(wsDropOption);
   QCommandLineOption activityOption(
       QStringLiteral("activity-every-ms"),
       QStringLiteral("Every this many ms a teammate appreciates or comments on a record of the first "
@@ -31,6 +36,15 @@ int main(int argc, char* argv[]) {
       QStringLiteral("ms"));
   parser.addOption(activityOption);
   parser.process(app);
+
+  if (parser.isSet(wsDropOption)) {
+    const int seconds = parser.value(wsDropOption).toInt(&ok);
+    if (!ok || seconds < 0) {
+      QTextStream(stderr) << "quarn-standin: invalid period " << parser.value(wsDropOption) << "\n";
+      return 2;
+    }
+    quarn::standin::setWebSocketDropEvery(std::chrono::seconds(seconds));
+  }
 
   int activityEvery = 0;
   if (parser.isSet(activityOption)) {

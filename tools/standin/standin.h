@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 namespace quarn::standin {
 
@@ -21,6 +22,17 @@ void installUserRoutes(quarn::test::FakeService& service);
 void installMediaRoutes(quarn::test::FakeService& service);
 void installTeamRoutes(quarn::test::FakeService& service);
 void installContentRoutes(quarn::test::FakeService& service);
+void installPreferencesRoutes(quarn::test::FakeService& service);
+void installWebSocketRoutes(quarn::test::FakeService& service);
+
+// Access tokens this run handed out; "/ws" admits only these.
+void noteIssuedToken(const QString& token);
+bool isIssuedToken(const QString& token);
+// Closes every WebSocket this often (0: never), so clients show their reconnects.
+void setWebSocketDropEvery(std::chrono::seconds every);
+
+// The account a request's bearer token names ("sub" of its middle part); none without one.
+std::optional<QString> bearerAccount(const quarn::test::FakeRequest& request);
 
 // Puts a file into the stand-in's object storage under `key`; it is read back with a signed link.
 void storeStandinFile(const QString& key, const QByteArray& bytes, const QByteArray& contentType);
@@ -40,6 +52,8 @@ inline void installAll(quarn::test::FakeService& service) {
   installMediaRoutes(service);
   installTeamRoutes(service);
   installContentRoutes(service);
+  installPreferencesRoutes(service);
+  installWebSocketRoutes(service);
 }
 
 }  // namespace quarn::standin
