@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 
+#include <functional>
 #include <memory>
 
 namespace quarn::test {
@@ -52,6 +53,19 @@ inline std::shared_ptr<bool> start(QCoro::Task<> task) {
   }(std::move(task), done);
   return done;
 }
+
+// Numbers the requests of each key: the n-th answer for `key` is built from the tag
+// "<key>-<n>" and, while `hold` is set, held under "<key>#<n>".
+struct NumberedAnswers {
+  QHash<QString, int> served;
+  bool hold = true;
+
+  FakeResponse answer(const QString& key, const std::function<Json(const QString& tag)>& body) {
+    const int n = ++served[key];
+    const FakeResponse ok = FakeResponse::ok(body(QStringLiteral("%1-%2").arg(key).arg(n)));
+    return hold ? FakeResponse::held(QStringLiteral("%1#%2").arg(key).arg(n), ok) : ok;
+  }
+};
 
 // A record as the service sends it.
 inline Json recordJson(const QString& id, const QString& userId,

@@ -18,20 +18,13 @@ QStringList idsOf(const QList<ContentInfo>& list) {
   return ids;
 }
 
-// "/content/memos" answers "<user>[p]-<n>" (p for the pocket filter), held under
-// "<user>[p]#<n>" when `hold` is set.
-struct WallScript {
-  QHash<QString, int> served;
-  bool hold = true;
-};
-
-void scriptWall(FakeService& fake, std::shared_ptr<WallScript> script) {
+// "/content/memos" answers one record "<key>-<n>", the key being the user id with "p" added for
+// the pocket filter; the n-th request is held under "<key>#<n>".
+void scriptWall(FakeService& fake, std::shared_ptr<NumberedAnswers> script) {
   fake.on("GET", kApi + "/content/memos", [script](const FakeRequest& r) {
-    const QString who = r.queryValue("user_id") + (r.queryValue("pocket") == "only" ? "p" : "");
-    const int n = ++script->served[who];
-    const QString tag = QStringLiteral("%1-%2").arg(who).arg(n);
-    const FakeResponse body = FakeResponse::ok(recordList({{tag, r.queryValue("user_id")}}));
-    return script->hold ? FakeResponse::held(QStringLiteral("%1#%2").arg(who).arg(n), body) : body;
+    const QString user = r.queryValue("user_id");
+    const QString key = user + (r.queryValue("pocket") == "only" ? "p" : "");
+    return script->answer(key, [user](const QString& tag) { return recordList({{tag, user}}); });
   });
 }
 
@@ -42,7 +35,7 @@ class TestOwnWall : public QObject {
  private Q_SLOTS:
   void loadsOnceUnlessForced() {
     ListsFixture s;
-    auto script = std::make_shared<WallScript>();
+    auto script = std::make_shared<NumberedAnswers>();
     script->hold = false;
     scriptWall(s.fake, script);
     MyRecordsController& wall = myRecordsProvider(*s.scope);
@@ -63,7 +56,7 @@ class TestOwnWall : public QObject {
 
   void refreshWhileLoadingSendsNothing() {
     ListsFixture s;
-    scriptWall(s.fake, std::make_shared<WallScript>());
+    scriptWall(s.fake, std::make_shared<NumberedAnswers>());
     MyRecordsController& wall = myRecordsProvider(*s.scope);
     const auto first = start(wall.load());
     QTRY_COMPARE(s.fake.heldCount("1001#1"), 1);
@@ -75,7 +68,7 @@ class TestOwnWall : public QObject {
 
   void noUserSendsNothing() {
     ListsFixture s;
-    scriptWall(s.fake, std::make_shared<WallScript>());
+    scriptWall(s.fake, std::make_shared<NumberedAnswers>());
     s.signOut();
     MyRecordsController& wall = myRecordsProvider(*s.scope);
     await(wall.load());
@@ -95,7 +88,7 @@ class TestOwnWall : public QObject {
 
   void filter() {
     ListsFixture s;
-    auto script = std::make_shared<WallScript>();
+    auto script = std::make_shared<NumberedAnswers>();
     script->hold = false;
     scriptWall(s.fake, script);
     MyRecordsController& wall = myRecordsProvider(*s.scope);
@@ -116,7 +109,7 @@ class TestOwnWall : public QObject {
 
   void filterToggledMidLoad() {
     ListsFixture s;
-    scriptWall(s.fake, std::make_shared<WallScript>());
+    scriptWall(s.fake, std::make_shared<NumberedAnswers>());
     MyRecordsController& wall = myRecordsProvider(*s.scope);
     start(wall.load());
     QTRY_COMPARE(s.fake.heldCount("1001#1"), 1);
@@ -133,7 +126,7 @@ class TestOwnWall : public QObject {
 
   void userSwitchDuringAWallLoad() {
     ListsFixture s;
-    scriptWall(s.fake, std::make_shared<WallScript>());
+    scriptWall(s.fake, std::make_shared<NumberedAnswers>());
     MyRecordsController& wall = myRecordsProvider(*s.scope);
     const auto done = start(wall.load());
     QTRY_COMPARE(s.fake.heldCount("1001#1"), 1);

@@ -20,21 +20,13 @@ QStringList idsOf(const SpaceFeedState& s) {
   return ids;
 }
 
-// The feed of a space answers "<space>-<n>" records by two authors; the n-th request of a space
-// is held under "<space>#<n>" when `hold` is set.
-struct FeedScript {
-  QHash<QString, int> served;
-  bool hold = true;
-};
-
-void scriptFeed(FakeService& fake, std::shared_ptr<FeedScript> script) {
+// The feed of a space (and group) answers records "<key>-<n>" by two authors, the first twice;
+// the n-th request is held under "<key>#<n>" (the key is the space id and the group id).
+void scriptFeed(FakeService& fake, std::shared_ptr<NumberedAnswers> script) {
   fake.on("GET", kApi + "/content/team", [script](const FakeRequest& r) {
-    const QString team = r.queryValue("team_id") + r.queryValue("group_id");
-    const int n = ++script->served[team];
-    const QString tag = QStringLiteral("%1-%2").arg(team).arg(n);
-    const FakeResponse body =
-        FakeResponse::ok(recordList({{tag, "u1"}, {tag + "x", "u1"}, {tag + "b", "u2"}}));
-    return script->hold ? FakeResponse::held(QStringLiteral("%1#%2").arg(team).arg(n), body) : body;
+    return script->answer(r.queryValue("team_id") + r.queryValue("group_id"), [](const QString& tag) {
+      return recordList({{tag, "u1"}, {tag + "x", "u1"}, {tag + "b", "u2"}});
+    });
   });
 }
 
@@ -84,7 +76,7 @@ class TestSpaceFeed : public QObject {
     QFETCH(bool, force);
     QFETCH(bool, requests);
     ListsFixture s;
-    auto script = std::make_shared<FeedScript>();
+    auto script = std::make_shared<NumberedAnswers>();
     script->hold = false;
     scriptFeed(s.fake, script);
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
@@ -106,7 +98,7 @@ class TestSpaceFeed : public QObject {
     ListsFixture s;
     await(snapshotStoreProvider(*s.scope).write(feedSnapshotKey("A"),
                                                 recordList({{"s1", "u1"}, {"s2", "u1"}})));
-    scriptFeed(s.fake, std::make_shared<FeedScript>());
+    scriptFeed(s.fake, std::make_shared<NumberedAnswers>());
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
     s.check(feed.items());
     const auto done = start(feed.load("A"));
@@ -123,7 +115,7 @@ class TestSpaceFeed : public QObject {
   void groupReadsNoSnapshot() {
     ListsFixture s;
     await(snapshotStoreProvider(*s.scope).write(feedSnapshotKey("A"), recordList({{"s1", "u1"}})));
-    scriptFeed(s.fake, std::make_shared<FeedScript>());
+    scriptFeed(s.fake, std::make_shared<NumberedAnswers>());
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
     const auto done = start(feed.load("A", QStringLiteral("g")));
     QTRY_COMPARE(s.fake.heldCount("Ag#1"), 1);
@@ -137,7 +129,7 @@ class TestSpaceFeed : public QObject {
 
   void emptyListAlwaysReloads() {
     ListsFixture s;
-    scriptFeed(s.fake, std::make_shared<FeedScript>());
+    scriptFeed(s.fake, std::make_shared<NumberedAnswers>());
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
     start(feed.load("A"));
     QTRY_COMPARE(s.fake.heldCount("A#1"), 1);
@@ -153,7 +145,7 @@ class TestSpaceFeed : public QObject {
 
   void olderAnswerAfterANewerForcedReload() {
     ListsFixture s;
-    scriptFeed(s.fake, std::make_shared<FeedScript>());
+    scriptFeed(s.fake, std::make_shared<NumberedAnswers>());
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
     start(feed.load("A"));
     QTRY_COMPARE(s.fake.heldCount("A#1"), 1);
@@ -174,7 +166,7 @@ class TestSpaceFeed : public QObject {
   void answerOfTheSpaceLeftIsDropped() {
     ListsFixture s;
     await(snapshotStoreProvider(*s.scope).write(feedSnapshotKey("B"), recordList({{"sb", "u1"}})));
-    scriptFeed(s.fake, std::make_shared<FeedScript>());
+    scriptFeed(s.fake, std::make_shared<NumberedAnswers>());
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
     start(feed.load("A"));
     QTRY_COMPARE(s.fake.heldCount("A#1"), 1);
@@ -207,7 +199,7 @@ class TestSpaceFeed : public QObject {
 
   void answerAcrossAUserSwitch() {
     ListsFixture s;
-    scriptFeed(s.fake, std::make_shared<FeedScript>());
+    scriptFeed(s.fake, std::make_shared<NumberedAnswers>());
     SpaceFeedController& feed = spaceFeedProvider(*s.scope);
     start(feed.load("A"));
     QTRY_COMPARE(s.fake.heldCount("A#1"), 1);

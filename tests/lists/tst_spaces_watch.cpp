@@ -47,9 +47,12 @@ void scriptSpaces(FakeService& fake, std::shared_ptr<QSet<QString>> held) {
     return answer("g:" + team, Json::array({{{"id", (team + "1").toStdString()}, {"name", "One"}},
                                             {{"id", (team + "2").toStdString()}, {"name", "Two"}}}));
   });
-  fake.on("GET", kApi + "/user/groups/members", [answer](const FakeRequest& r) {
+  fake.on("GET", kApi + "/user/groups/members", [answer, held](const FakeRequest& r) {
     const QString group = r.queryValue("group_id");
-    if (group.endsWith(u'2')) return FakeResponse::error(500, 500, "server_error");
+    if (group.endsWith(u'2')) {
+      const FakeResponse failure = FakeResponse::error(500, 500, "server_error");
+      return held->contains("i:" + group) ? FakeResponse::held("i:" + group, failure) : failure;
+    }
     return answer("i:" + group, Json::array({{{"user_id", "u2"}}}));
   });
 }
@@ -267,19 +270,21 @@ class TestSpacesWatch : public QObject {
       QTest::addRow("members, then %s", to) << "m:A" << personal;
       QTest::addRow("groups, then %s", to) << "g:A" << personal;
       QTest::addRow("group members, then %s", to) << "i:A1" << personal;
+      QTest::addRow("last group's members, then %s", to) << "i:A2" << personal;
     }
   }
   void lateAnswersAfterASwitch() {
     QFETCH(QString, late);
     QFETCH(bool, personal);
     ListsFixture s;
-    auto held = std::make_shared<QSet<QString>>(QSet<QString>{"m:A", "g:A", "i:A1"});
+    auto held = std::make_shared<QSet<QString>>(QSet<QString>{"m:A", "g:A", "i:A1", "i:A2"});
     scriptSpaces(s.fake, held);
     WatchController& watch = watchProvider(*s.scope);
     s.check(watch.members());
     start(watch.changeTeam({"A", "Space A", FileInfo{}}));
     // Let A's earlier stages through until the chosen one waits.
-    for (const QString& stage : {QStringLiteral("m:A"), QStringLiteral("g:A"), QStringLiteral("i:A1")}) {
+    for (const QString& stage :
+         {QStringLiteral("m:A"), QStringLiteral("g:A"), QStringLiteral("i:A1"), QStringLiteral("i:A2")}) {
       QTRY_COMPARE(s.fake.heldCount(stage), 1);
       if (stage == late) break;
       s.fake.release(stage);
@@ -295,7 +300,7 @@ class TestSpacesWatch : public QObject {
     s.roundTrip();
     QCOMPARE(watch.state(), before);
     // Nothing more was asked for space A.
-    QCOMPARE(s.fake.heldCount("g:A") + s.fake.heldCount("i:A1"), 0);
+    QCOMPARE(s.fake.heldCount("g:A") + s.fake.heldCount("i:A1") + s.fake.heldCount("i:A2"), 0);
   }
 };
 

@@ -7,12 +7,10 @@
 #include "features/editor/presentation/space_feed_controller.h"
 #include "l10n/app_localizations.h"
 #include "media_fixtures.h"
+#include "standin_process.h"
 #include "test_platform.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,30 +21,11 @@ class TestPublishEndToEnd : public QObject {
  private Q_SLOTS:
   void pictureBecomesTheAuthorsLatest() {
     setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
-    // A port whose successor is free as well (the stand-in's WebSocket listens on port + 1).
-    quint16 port = 0;
-    for (int attempt = 0; attempt < 20 && !port; ++attempt) {
-      QTcpServer http;
-      QTcpServer ws;
-      if (http.listen(QHostAddress::LocalHost, 0) && http.serverPort() < 65535 &&
-          ws.listen(QHostAddress::LocalHost, http.serverPort() + 1))
-        port = http.serverPort();
-    }
-    QVERIFY(port != 0);
-    QProcess standin;
-    standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    standin.start(QStringLiteral(QUARN_STANDIN_PATH), {QStringLiteral("--port"), QString::number(port)});
-    QVERIFY(standin.waitForStarted());
-    const auto listening = [port] {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, port);
-      return probe.waitForConnected(200);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(listening() || standin.state() != QProcess::Running, 10000);
-    QCOMPARE(standin.state(), QProcess::Running);
+    test::StandinProcess standin(QStringLiteral(QUARN_STANDIN_PATH), {});
+    QVERIFY(standin.port != 0);
 
     test::TestPlatform tp;
-    tp.env[QStringLiteral("QUARN_SERVICE_URL")] = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    tp.env[QStringLiteral("QUARN_SERVICE_URL")] = standin.endpoint();
     tp.secureStore->values[QStringLiteral("user_id")] = QStringLiteral("1001");
     tp.secureStore->values[QStringLiteral("access_token")] = QStringLiteral("standin-token");
     RootScope scope(tp.platform());
@@ -83,9 +62,6 @@ class TestPublishEndToEnd : public QObject {
     QCOMPARE(mine.files.size(), 1);
     QCOMPARE(mine.files.first().fileName, QStringLiteral("desk.jpg"));
     QVERIFY(!mine.files.first().url().isEmpty());
-
-    standin.terminate();
-    standin.waitForFinished(5000);
   }
 };
 

@@ -1,35 +1,16 @@
 #pragma once
 
-#include "shared/models/keyed_list_model.h"
+#include "shared/models/avatar_list_model.h"
 #include "virtual_state.h"
 
 namespace quarn {
 
-// The joined spaces, keyed by space id.
-class SpaceListModel final : public KeyedListModel<VirtualTeamInfoObject> {
+// The joined spaces, keyed by space id: roles "spaceId", "name", "avatar".
+class SpaceListModel final
+    : public AvatarListModel<VirtualTeamInfoObject, &VirtualTeamInfoObject::id, &VirtualTeamInfoObject::name,
+                             &VirtualTeamInfoObject::avatar> {
  public:
-  enum Role { IdRole = Qt::UserRole + 1, NameRole, AvatarRole };
-  using KeyedListModel::KeyedListModel;
-
-  QHash<int, QByteArray> roleNames() const override {
-    return {{IdRole, "spaceId"}, {NameRole, "name"}, {AvatarRole, "avatar"}};
-  }
-
- protected:
-  QString keyOf(const VirtualTeamInfoObject& item) const override { return item.id; }
-  QVariant roleData(const VirtualTeamInfoObject& item, int role) const override {
-    switch (role) {
-      case Qt::DisplayRole:
-      case NameRole:
-        return item.name;
-      case IdRole:
-        return item.id;
-      case AvatarRole:
-        return QVariant::fromValue(item.avatar);
-      default:
-        return {};
-    }
-  }
+  explicit SpaceListModel(QObject* parent = nullptr) : AvatarListModel("spaceId", "name", parent) {}
 };
 
 }  // namespace quarn
