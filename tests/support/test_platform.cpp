@@ -8,6 +8,7 @@ quarn::Platform TestPlatform::platform() const {
   p.secureStore = secureStore;
   p.prefs = prefs;
   p.folders = folders;
+  p.filePicker = filePicker;
   p.processes = std::make_shared<quarn::SystemProcessRunner>();
   const QStringList langs = systemLanguages;
   p.systemLanguages = [langs] { return langs; };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/platform.h"
+#include "fake_file_picker.h"
 #include "fake_stores.h"
 #include "manual_clock.h"
 
@@ -16,6 +17,7 @@ struct TestPlatform {
   std::shared_ptr<FakeSecureStore> secureStore = std::make_shared<FakeSecureStore>();
   std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
   std::shared_ptr<TempFolders> folders = std::make_shared<TempFolders>();
+  std::shared_ptr<FakeFilePicker> filePicker = std::make_shared<FakeFilePicker>();
   QStringList systemLanguages{QStringLiteral("en-US")};
   QHash<QString, QString> env;
 

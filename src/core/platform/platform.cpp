@@ -18,6 +18,7 @@ Platform Platform::system() {
   p.processes = std::make_shared<SystemProcessRunner>();
   p.systemLanguages = [] { return QLocale::system().uiLanguages(); };
   p.env = [](const QString& name) { return qEnvironmentVariable(name.toUtf8().constData()); };
+  p.filePicker = std::make_shared<QuickFilePicker>();
   return p;
 }
 

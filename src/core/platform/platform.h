@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/clock.h"
+#include "core/platform/file_picker.h"
 #include "core/platform/folders.h"
 #include "core/platform/process_runner.h"
 #include "core/platform/stores.h"
@@ -24,6 +25,8 @@ struct Platform {
   std::function<QStringList()> systemLanguages;
   // Environment lookup, so tests can pose as another machine.
   std::function<QString(const QString&)> env;
+  // The file-open dialog.
+  std::shared_ptr<FilePicker> filePicker;
 
   static Platform system();
 };
