@@ -40,6 +40,8 @@ Item {
             wait(20)
         }
         function init() {
+            ToastUtil.dismiss()
+            wait(220)  // the last toast fades out
             TestDriver.resetSettings()
         }
         function cleanup() {

@@ -161,8 +161,17 @@ class TestDriver : public QObject {
               : FakeResponse::error(uploadStatus, 500, QStringLiteral("down"));
       return holdUpload ? FakeResponse::held(QStringLiteral("upload"), answer) : answer;
     });
-    fake.on(QStringLiteral("PUT"), QStringLiteral("/put"),
-            [](const FakeRequest&) { return FakeResponse::raw(200, {}, "text/plain"); });
+    // The uploaded picture is what the signed read link serves.
+    fake.on(QStringLiteral("PUT"), QStringLiteral("/put"), [this](const FakeRequest& r) {
+      stored = r.body;
+      return FakeResponse::raw(200, {}, "text/plain");
+    });
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/read-url"), [this](const FakeRequest&) {
+      return FakeResponse::ok(
+          {{"url", (fake.endpoint() + QStringLiteral("/stored?q-signature=s")).toStdString()}});
+    });
+    fake.on(QStringLiteral("GET"), QStringLiteral("/stored"),
+            [this](const FakeRequest&) { return FakeResponse::raw(200, stored, "image/jpeg"); });
     fake.on(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out"),
             [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
   }
@@ -270,6 +279,7 @@ class TestDriver : public QObject {
   QObject navigator;
   Json teams;
   Json me = Json::object();
+  QByteArray stored;
   int prefsStatus = 200;
   int uploadStatus = 200;
   bool holdUpload = false;

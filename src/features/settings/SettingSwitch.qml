@@ -6,10 +6,15 @@ import Quarn
 Switch {
     id: control
     padding: 0
+    spacing: 0
+    implicitWidth: 38
+    implicitHeight: 22
     activeFocusOnTab: true
     Keys.onReturnPressed: toggle(), toggled()
     Keys.onEnterPressed: toggle(), toggled()
     indicator: Rectangle {
+        x: 0
+        y: 0
         implicitWidth: 38
         implicitHeight: 22
         radius: 11
