@@ -14,7 +14,7 @@
 #include "fake_service.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
-#include "features/settings/preferences_stand_in.h"
+#include "features/preferences/preferences_controller.h"
 #include "features/settings/window_on_top_stand_in.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
@@ -193,7 +193,7 @@ class TestDriver : public QObject {
     userInfoProvider(*scope).reset();
     editorControllerProvider(*scope).setTheme(AppTheme::purple);
     localeProvider(*scope).setLocale(std::nullopt);
-    PreferencesStandIn& prefs = preferencesStandInProvider(*scope);
+    PreferencesController& prefs = preferencesProvider(*scope);
     if (prefs.state().isAlwaysOnTop) test::await(prefs.setAlwaysOnTop(false));
     if (!prefs.state().isCloseInHide) test::await(prefs.setCloseInHide(true));
     if (!prefs.state().isSwitchEffect) test::await(prefs.setSwitchEffect(true));
@@ -230,7 +230,7 @@ class TestDriver : public QObject {
   }
   Q_INVOKABLE QString onTopCalls() const { return onTop->calls.join(u','); }
   Q_INVOKABLE void setPreferenceFromTray(bool onTopValue) {
-    preferencesStandInProvider(*scope).setAlwaysOnTop(onTopValue);
+    preferencesProvider(*scope).setAlwaysOnTop(onTopValue);
   }
   Q_INVOKABLE void signInUser(const QString& phone) {
     me = Json{{"id", "u1"}, {"name", "Lin Qiao"}, {"nickname", "Qiao"}, {"phone", phone.toStdString()}};

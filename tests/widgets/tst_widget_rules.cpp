@@ -1,6 +1,7 @@
 // The rules behind the shared avatar and emoji views.
 #include "shared/widgets/avatar_glyph.h"
 #include "shared/widgets/emoji_insertion.h"
+#include "shared/widgets/icon_item.h"
 #include "shared/widgets/shared_views.h"
 
 #include <QtTest>
@@ -86,6 +87,37 @@ class TestWidgetRules : public QObject {
     QCOMPARE(list.last(), QStringLiteral("💔"));
     QVERIFY(list.contains(QStringLiteral("✌\uFE0F")));
     QVERIFY(list.contains(QStringLiteral("❤\uFE0F")));
+  }
+
+  // Every packaged glyph draws something inside its box, in exactly the asked colour; names that
+  // are not in the set (or try to leave its folder) draw nothing.
+  void iconSetRendersTinted() {
+    const QDir dir(QStringLiteral(":/assets/icons"));
+    const QStringList files = dir.entryList({QStringLiteral("*.svg")});
+    QVERIFY(files.size() >= 40);
+    const QColor tint(0x12, 0x9a, 0x5c);
+    for (const QString& file : files) {
+      const QString name = file.chopped(4);
+      const QImage glyph = IconItem::render(name, QSize(24, 24), tint);
+      QVERIFY2(!glyph.isNull(), qPrintable(name));
+      int inked = 0;
+      bool exact = true;
+      for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+          const QColor c = glyph.pixelColor(x, y);
+          if (c.alpha() == 0) continue;
+          ++inked;
+          if (c.alpha() == 255) exact = exact && c.rgb() == tint.rgb();
+        }
+      }
+      QVERIFY2(inked > 8, qPrintable(name));
+      QVERIFY2(exact, qPrintable(name));
+    }
+    for (const QString& bad :
+         {QStringLiteral("no-such-icon"), QStringLiteral("../tray/tray_icon"), QString()}) {
+      QVERIFY(!IconItem::exists(bad));
+      QVERIFY(IconItem::render(bad, QSize(24, 24), tint).isNull());
+    }
   }
 };
 

@@ -4,11 +4,11 @@
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
+#include "features/preferences/preferences_controller.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
-#include "preferences_stand_in.h"
 #include "shared/util/string_util.h"
 #include "shared/util/toast_util.h"
 #include "window_on_top_stand_in.h"
@@ -40,7 +40,7 @@ void SettingPageState::componentComplete() {
 
 void SettingPageState::_attach(RootScope& scope) {
   _scope = &scope;
-  const WindowPreferences& prefs = preferencesStandInProvider(scope).state();
+  const UserPreferences& prefs = preferencesProvider(scope).state();
   _isAnimationMode = prefs.isSwitchEffect;
   _isAlwaysOnTop = prefs.isAlwaysOnTop;
   _isCloseInHide = prefs.isCloseInHide;
@@ -102,7 +102,7 @@ void SettingPageState::setAnimationMode(bool on) {
   if (!_scope) return;
   _isAnimationMode = on;
   Q_EMIT changed();
-  preferencesStandInProvider(*_scope).setSwitchEffect(on);
+  preferencesProvider(*_scope).setSwitchEffect(on);
 }
 
 void SettingPageState::setAlwaysOnTop(bool on) {
@@ -110,14 +110,14 @@ void SettingPageState::setAlwaysOnTop(bool on) {
   _isAlwaysOnTop = on;
   Q_EMIT changed();
   windowOnTopStandInProvider(*_scope).setAlwaysOnTop(on);
-  preferencesStandInProvider(*_scope).setAlwaysOnTop(on);
+  preferencesProvider(*_scope).setAlwaysOnTop(on);
 }
 
 void SettingPageState::setCloseInHide(bool on) {
   if (!_scope) return;
   _isCloseInHide = on;
   Q_EMIT changed();
-  preferencesStandInProvider(*_scope).setCloseInHide(on);
+  preferencesProvider(*_scope).setCloseInHide(on);
 }
 
 bool SettingPageState::hasUser() const {
