@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bridge/ai_client.h"
+#include "features/auth/auth_controller.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,13 @@
 #include <csignal>
 
 namespace quarn::test {
+
+// A login state the test moves by hand (the bridge follows it).
+class TestAuth : public AuthController {
+ public:
+  using AuthController::AuthController;
+  void setStatus(UserLoginStatus s) { setState(AuthState{s}); }
+};
 
 inline QByteArray readAll(const QString& path) {
   QFile f(path);

@@ -31,12 +31,6 @@ namespace {
 
 const QString kTeamList = QStringLiteral("/api/v1/team/list");
 
-class TestAuth : public AuthController {
- public:
-  using AuthController::AuthController;
-  void setStatus(UserLoginStatus s) { setState(AuthState{s}); }
-};
-
 const AiClient& clientById(const QString& id) {
   for (const AiClient& c : aiClientRegistry()) {
     if (c.id == id) return c;
@@ -52,7 +46,7 @@ class TstAiConnect : public QObject {
   std::unique_ptr<test::FakeService> fake;
   std::unique_ptr<test::TestPlatform> tp;
   std::unique_ptr<RootScope> scope;
-  TestAuth* auth = nullptr;
+  test::TestAuth* auth = nullptr;
   std::unique_ptr<AiConnectPageState> page;
   std::unique_ptr<QAbstractItemModelTester> tester;
   Json teams;
@@ -127,7 +121,7 @@ class TstAiConnect : public QObject {
                                  : test::FakeResponse::error(listStatus, 500, QStringLiteral("down"));
       return holdList ? test::FakeResponse::held(QStringLiteral("list"), r) : r;
     });
-    auth = new TestAuth(*scope);
+    auth = new test::TestAuth(*scope);
     scope->override<AuthController>(std::unique_ptr<AuthController>(auth));
     signIn(true);
   }

@@ -37,12 +37,6 @@ using test::Json;
 
 namespace {
 
-class TestAuth : public AuthController {
- public:
-  using AuthController::AuthController;
-  void setStatus(UserLoginStatus s) { setState(AuthState{s}); }
-};
-
 // Records each on-top call with the number of preference writes the service had seen then.
 class RecordingOnTop : public WindowOnTopStandIn {
  public:
@@ -72,7 +66,7 @@ class TestDriver : public QObject {
     tp.env[QStringLiteral("LOCALAPPDATA")] = tp.folders->home() + QStringLiteral("/local");
     tp.env[QStringLiteral("QUARN_MCP_PATH")] = tp.folders->home() + QStringLiteral("/tools/quarn-mcp.exe");
     scope = std::make_unique<RootScope>(tp.platform());
-    auth = new TestAuth(*scope);
+    auth = new test::TestAuth(*scope);
     scope->override<AuthController>(std::unique_ptr<AuthController>(auth));
     teams = Json::array();
     onTop = new RecordingOnTop(fake);
@@ -273,7 +267,7 @@ class TestDriver : public QObject {
   test::TestPlatform tp;
   test::FakeService fake;
   std::unique_ptr<RootScope> scope;
-  TestAuth* auth = nullptr;
+  test::TestAuth* auth = nullptr;
   RecordingOnTop* onTop = nullptr;
   std::unique_ptr<PlaygroundApp> app;
   QObject navigator;
