@@ -6,6 +6,7 @@
 #include "features/editor/data/vote_api.h"
 #include "features/team/cards_disabled.h"
 #include "features/team/team_api.h"
+#include "features/user/user_api.h"
 #include "service_fixture.h"
 #include "standin.h"
 
@@ -28,10 +29,12 @@ class TestStandinRecords : public QObject {
     standin::installTeamRoutes(s.fake);
     TeamApi& api = teamApiProvider(*s.scope);
     const QList<Team> teams = await(api.listTeams(true));
-    QCOMPARE(teams.size(), 3);
+    QCOMPARE(teams.size(), 4);
     QVERIFY(teams[0].topicEnabled && teams[0].aiFootprintEnabled);
     QCOMPARE(parseCardsDisabled(teams[1].cardsDisabled), (QSet<int>{13, 20}));
     QCOMPARE(parseCardsDisabled(teams[2].cardsDisabled), (QSet<int>{17, 18}));  // positions
+    QCOMPARE(teams[3].name, QStringLiteral("产品周会"));
+    QVERIFY(teams[3].aiFootprintEnabled);
     const Team detail = await(api.getTeamDetail("t2"));
     QVERIFY(detail.postAdminOnly);
     QVERIFY(!detail.canPost(standin::kMyUserId));
@@ -40,6 +43,19 @@ class TestStandinRecords : public QObject {
     QCOMPARE(groups.size(), 2);
     QCOMPARE(await(api.listUserGroupMemberIds(groups[0].id)).size(), 3);
     QCOMPARE(await(api.getCurrentTeamId()), QStringLiteral("t1"));
+  }
+
+  void avatarChangeShowsOnTheNextFetch() {
+    ServiceFixture s;
+    standin::installUserRoutes(s.fake);
+    UserApi& api = userApiProvider(*s.scope);
+    QVERIFY(await(api.getMe()).avatar.fileName.isEmpty());
+    FileInfo avatar;
+    avatar.id = QStringLiteral("f9");
+    avatar.fileName = QStringLiteral("avatar.jpg");
+    avatar.storageFileName = QStringLiteral("u/1001/avatar.jpg");
+    await(api.updateMe(avatar));
+    QCOMPARE(await(api.getMe()).avatar.fileName, QStringLiteral("avatar.jpg"));
   }
 
   void recordsOfEveryKind() {

@@ -10,6 +10,7 @@ quarn::Platform TestPlatform::platform() const {
   p.folders = folders;
   p.window = window;
   p.tray = tray;
+  p.filePicker = filePicker;
   p.processes = std::make_shared<quarn::SystemProcessRunner>();
   const QStringList langs = systemLanguages;
   p.systemLanguages = [langs] { return langs; };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/platform.h"
+#include "fake_file_picker.h"
 #include "fake_stores.h"
 #include "fake_window.h"
 #include "manual_clock.h"
@@ -19,6 +20,7 @@ struct TestPlatform {
   std::shared_ptr<TempFolders> folders = std::make_shared<TempFolders>();
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
   std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
+  std::shared_ptr<FakeFilePicker> filePicker = std::make_shared<FakeFilePicker>();
   QStringList systemLanguages{QStringLiteral("en-US")};
   QHash<QString, QString> env;
 

@@ -61,6 +61,21 @@ QMap<QString, StandinSpace>& standinSpaces() {
                                 Json::array({{{"id", "g3"}, {"name", "Morning"}}}),
                                 {{"g3", {"1004"}}},
                                 {"1004"}});
+    // A second space with AI footprints, named in Chinese, so the footprint target menu
+    // shows names in both scripts.
+    d.insert("t4", StandinSpace{Json{{"id", "t4"},
+                                     {"name", "产品周会"},
+                                     {"size", 2},
+                                     {"created_time", "2026-05-06T01:00:00Z"},
+                                     {"topic_enabled", true},
+                                     {"goal_enabled", true},
+                                     {"cards_disabled", "[]"},
+                                     {"ai_footprint_enabled", true},
+                                     {"visibility", 1}},
+                                {kMyUserId, "1002"},
+                                Json::array(),
+                                {},
+                                {kMyUserId}});
     return d;
   }();
   return data;

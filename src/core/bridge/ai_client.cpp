@@ -151,7 +151,13 @@ std::optional<QString> AiClient::_rewrite(const Env& env, bool create,
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return QStringLiteral("write_failed");
     if (exists) out.setPermissions(QFile::permissions(path));
-    if (out.write(text) != text.size() || !out.commit()) return QStringLiteral("write_failed");
+    // commit() can report success after a short write (a full disk, a file-size limit), which
+    // would replace the client's file with a cut one: flush and check the size first.
+    if (out.write(text) != text.size() || !out.flush() || out.size() != text.size()) {
+      out.cancelWriting();
+      return QStringLiteral("write_failed");
+    }
+    if (!out.commit()) return QStringLiteral("write_failed");
     return std::nullopt;
   }
   return QStringLiteral("write_failed");

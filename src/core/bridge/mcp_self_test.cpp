@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace quarn {
 
@@ -29,6 +30,10 @@ QCoro::Task<std::optional<Json>> rpc(QNetworkAccessManager* http, QUrl url, QByt
   if (params) body["params"] = *params;
   std::unique_ptr<QNetworkReply> reply(http->post(request, QByteArray::fromStdString(body.dump())));
   co_await reply.get();
+  // No HTTP answer at all (refused, dropped mid-request, timed out) is a failure of the run,
+  // not an answer without a result.
+  if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    throw std::runtime_error("no answer from the bridge");
   const QByteArray bytes = reply->readAll();
   if (bytes.isEmpty()) co_return std::nullopt;
   Json answer = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/clock.h"
+#include "core/platform/file_picker.h"
 #include "core/platform/folders.h"
 #include "core/platform/process_runner.h"
 #include "core/platform/stores.h"
@@ -29,6 +30,8 @@ struct Platform {
   // The one top-level window and the tray icon.
   std::shared_ptr<WindowOps> window;
   std::shared_ptr<TrayIcon> tray;
+  // The file-open dialog.
+  std::shared_ptr<FilePicker> filePicker;
 
   static Platform system();
 };

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The compact rounded switch of the settings rows: the primary colour on the track when on.
+Switch {
+    id: control
+    padding: 0
+    spacing: 0
+    implicitWidth: 38
+    implicitHeight: 22
+    activeFocusOnTab: true
+    Keys.onReturnPressed: toggle(), toggled()
+    Keys.onEnterPressed: toggle(), toggled()
+    indicator: Rectangle {
+        x: 0
+        y: 0
+        implicitWidth: 38
+        implicitHeight: 22
+        radius: 11
+        color: control.checked ? Theme.primary : "#29000000"
+        border.color: Theme.primary
+        border.width: control.visualFocus ? 2 : 0
+        Behavior on color { ColorAnimation { duration: 150 } }
+        Rectangle {
+            x: control.checked ? parent.width - width - 3 : 3
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16; height: 16; radius: 8
+            color: "white"
+            Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        }
+    }
+    contentItem: null
+    background: null
+}

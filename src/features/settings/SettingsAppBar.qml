@@ -1,0 +1,42 @@
+import QtQuick
+import Quarn
+
+// The 44-px white title bar of the settings screens: drag area, back button and title.
+LocalDragToMoveArea {
+    id: bar
+    property string title: ""
+    signal back()
+    implicitHeight: 44
+
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 1
+            color: "#14000000"
+        }
+        AppBackButton {
+            id: backButton
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            activeFocusOnTab: true
+            Accessible.name: L10n.t("Back", "返回")
+            onClicked: bar.back()
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: "transparent"
+                border.color: Theme.primary
+                border.width: backButton.visualFocus ? 2 : 0
+            }
+        }
+        StyledText {
+            anchors { left: backButton.right; leftMargin: 2; verticalCenter: parent.verticalCenter }
+            textStyle: Theme.headlineSmall
+            text: bar.title
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}
