@@ -15,7 +15,6 @@
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
 #include "features/preferences/preferences_controller.h"
-#include "features/settings/window_on_top_stand_in.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -38,15 +37,16 @@ using test::Json;
 namespace {
 
 // Records each on-top call with the number of preference writes the service had seen then.
-class RecordingOnTop : public WindowOnTopStandIn {
+class RecordingOnTop : public test::FakeWindow {
  public:
   explicit RecordingOnTop(const test::FakeService& fake) : _fake(fake) {}
   void setAlwaysOnTop(bool on) override {
-    calls << (on ? QStringLiteral("true@") : QStringLiteral("false@")) +
+    FakeWindow::setAlwaysOnTop(on);
+    onTopCalls << (on ? QStringLiteral("true@") : QStringLiteral("false@")) +
                  QString::number(
                      _fake.countOf(QStringLiteral("PUT"), QStringLiteral("/api/v1/user/preferences")));
   }
-  QStringList calls;
+  QStringList onTopCalls;
 
  private:
   const test::FakeService& _fake;
@@ -65,12 +65,12 @@ class TestDriver : public QObject {
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
     tp.env[QStringLiteral("LOCALAPPDATA")] = tp.folders->home() + QStringLiteral("/local");
     tp.env[QStringLiteral("QUARN_MCP_PATH")] = tp.folders->home() + QStringLiteral("/tools/quarn-mcp.exe");
+    onTop = std::make_shared<RecordingOnTop>(fake);
+    tp.window = onTop;
     scope = std::make_unique<RootScope>(tp.platform());
     auth = new test::TestAuth(*scope);
     scope->override<AuthController>(std::unique_ptr<AuthController>(auth));
     teams = Json::array();
-    onTop = new RecordingOnTop(fake);
-    scope->override<WindowOnTopStandIn>(std::unique_ptr<WindowOnTopStandIn>(onTop));
     scriptSettings();
     app = std::make_unique<PlaygroundApp>(*scope);
     routerProvider(*scope).setNavigator(&navigator);
@@ -180,7 +180,7 @@ class TestDriver : public QObject {
     tp.prefs->failWrites = false;
     tp.filePicker->answer.reset();
     tp.filePicker->requests.clear();
-    onTop->calls.clear();
+    onTop->onTopCalls.clear();
     test::await(authStorageProvider(*scope).writeTokens(test::makeJwt(4102444800), QStringLiteral("refresh"),
                                                         QStringLiteral("u1")));
     auth->setStatus(UserLoginStatus::main);
@@ -222,7 +222,7 @@ class TestDriver : public QObject {
     }
     return {};
   }
-  Q_INVOKABLE QString onTopCalls() const { return onTop->calls.join(u','); }
+  Q_INVOKABLE QString onTopCalls() const { return onTop->onTopCalls.join(u','); }
   Q_INVOKABLE void setPreferenceFromTray(bool onTopValue) {
     preferencesProvider(*scope).setAlwaysOnTop(onTopValue);
   }
@@ -268,7 +268,7 @@ class TestDriver : public QObject {
   test::FakeService fake;
   std::unique_ptr<RootScope> scope;
   test::TestAuth* auth = nullptr;
-  RecordingOnTop* onTop = nullptr;
+  std::shared_ptr<RecordingOnTop> onTop;
   std::unique_ptr<PlaygroundApp> app;
   QObject navigator;
   Json teams;

@@ -8,7 +8,7 @@
 namespace quarn::test {
 
 // A window that only records what is done to it; tests raise its events by hand.
-class FakeWindow final : public quarn::WindowOps {
+class FakeWindow : public quarn::WindowOps {
   Q_OBJECT
  public:
   QRect geometry() const override { return rect; }

@@ -2,7 +2,7 @@ import QtQuick
 import Quarn
 
 // The 44-px white title bar of the settings screens: drag area, back button and title.
-LocalDragToMoveArea {
+CustomDragToMoveArea {
     id: bar
     property string title: ""
     signal back()

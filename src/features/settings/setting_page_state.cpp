@@ -11,7 +11,7 @@
 #include "l10n/locale_controller.h"
 #include "shared/util/string_util.h"
 #include "shared/util/toast_util.h"
-#include "window_on_top_stand_in.h"
+#include "core/window/window_util.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -109,7 +109,7 @@ void SettingPageState::setAlwaysOnTop(bool on) {
   if (!_scope) return;
   _isAlwaysOnTop = on;
   Q_EMIT changed();
-  windowOnTopStandInProvider(*_scope).setAlwaysOnTop(on);
+  windowUtilProvider(*_scope).ops().setAlwaysOnTop(on);
   preferencesProvider(*_scope).setAlwaysOnTop(on);
 }
 
