@@ -160,6 +160,23 @@ class TestHttpClient : public QObject {
                                                << "操作失败" << 0 << 1 << 0;
     QTest::newRow("502 with HTML") << "/x" << QStringList{"502 <html><body>Bad gateway</body></html>"} << 200
                                    << "en" << 502 << 502 << QString() << "unexpected response" << 0 << 1 << 0;
+    // Nested far past the limit: copying or printing such a value would overflow the stack.
+    const QString deep = QString(50000, u'[') + QString(50000, u']');
+    QTest::newRow("error body nested 50,000 deep")
+        << "/x" << QStringList{"500 {\"code\":" + deep + "}"} << 200 << "en" << 500 << 500 << QString()
+        << "unexpected response" << 0 << 1 << 0;
+    QTest::newRow("success body nested 50,000 deep")
+        << "/x" << QStringList{"200 {\"a\":" + deep + "}"} << 200 << "en" << -1 << 200 << QString()
+        << "unexpected response" << 0 << 1 << 0;
+    QTest::newRow("deep error body on an /auth/ path")
+        << "/auth/qr/poll" << QStringList{"409 {\"reason\":" + deep + "}"} << 200 << "en" << 409 << 409
+        << QString() << "unexpected response" << 0 << 1 << 0;
+    QTest::newRow("nesting at the limit still reads")
+        << "/x"
+        << QStringList{"400 {\"code\":7,\"reason\":\"poll_closed\",\"d\":" + QString(127, u'[') +
+                       QString(127, u']') + "}"}
+        << 200 << "en" << 7 << 400 << "poll_closed"
+        << "This poll has closed" << 0 << 1 << 0;
     QTest::newRow("time-out") << "/x" << QStringList{"silence"} << 200 << "en" << -1 << -1 << QString()
                               << "request timed out after 300 ms" << 0 << 1 << 0;
     QTest::newRow("401 on an /auth/ path")

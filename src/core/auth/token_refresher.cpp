@@ -2,6 +2,7 @@
 
 #include "core/http/service_http_client.h"
 #include "core/platform/clock.h"
+#include "shared/util/bounded_json.h"
 #include "shared/util/json_reader.h"
 #include "shared/util/shared_result.h"
 
@@ -28,7 +29,7 @@ bool TokenRefresher::_expiringSoon(const QString& token) const {
   if (!decoded) return false;
   const QString text = QString::fromUtf8(*decoded);
   if (text.toUtf8() != *decoded) return false;  // not UTF-8
-  const Json payload = Json::parse(decoded.decoded.constBegin(), decoded.decoded.constEnd(), nullptr, false);
+  const Json payload = parseBoundedJson(*decoded).value_or(Json());
   if (!payload.is_object()) return false;
   const auto exp = payload.find("exp");
   if (exp == payload.end() || !exp->is_number()) return false;
@@ -82,7 +83,7 @@ QCoro::Task<bool> TokenRefresher::_refreshOnce() {
   }
   if (!self || response.status != 200) co_return false;
 
-  const Json body = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
+  const Json body = parseBoundedJson(response.body).value_or(Json());
   if (!body.is_object()) co_return false;
   const auto access = body.find("access_token");
   if (access == body.end() || !access->is_string() || access->get<std::string>().empty()) co_return false;

@@ -2,6 +2,7 @@
 
 #include "core/config/app_profile.h"
 #include "core/platform/folders.h"
+#include "shared/util/bounded_json.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,7 +114,7 @@ QString McpBridge::_loadOrCreateToken() const {
   QFile file(handshakePath());
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray raw = file.readAll();
-    const Json stored = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+    const Json stored = parseBoundedJson(raw).value_or(Json());
     if (stored.is_object()) {
       auto it = stored.find("nonce");
       if (it != stored.end() && it->is_string()) {
@@ -215,7 +216,10 @@ QCoro::Task<void> McpBridge::_serve(std::shared_ptr<Incoming> in) {
     if (utf8.hasError()) throw std::runtime_error("request body is not UTF-8");
     Json body = Json::object();
     if (!text.isEmpty()) {
-      body = Json::parse(in->body.constBegin(), in->body.constEnd());
+      std::string error;
+      std::optional<Json> parsed = parseBoundedJson(in->body, &error);
+      if (!parsed) throw std::runtime_error(error);
+      body = std::move(*parsed);
       if (!body.is_object()) throw std::runtime_error("request body is not a JSON object");
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/http/reason_texts.h"
 #include "l10n/app_localizations.h"
+#include "shared/util/bounded_json.h"
 #include "shared/util/json_reader.h"
 
 #include <QNetworkAccessManager>
@@ -50,10 +51,11 @@ struct ReplyDeleter {
 }  // namespace
 
 ApiException apiExceptionFromResponse(const HttpResponse& response) {
-  const Json body = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-  if (!body.is_object()) {
+  const std::optional<Json> parsed = parseBoundedJson(response.body);
+  if (!parsed || !parsed->is_object()) {
     return ApiException(response.status, QStringLiteral("unexpected response"), response.status);
   }
+  const Json& body = *parsed;
   std::optional<QString> reason;
   if (const auto it = body.find("reason"); it != body.end() && it->is_string()) {
     const QString text = toQString(*it);
@@ -68,7 +70,7 @@ ApiException apiExceptionFromResponse(const HttpResponse& response) {
   QString message =
       localizedReason(reason).value_or(tr2(QStringLiteral("Operation failed"), QStringLiteral("操作失败")));
   ApiException error(code, std::move(message), response.status, reason);
-  error.responseBody = body;
+  error.responseBody = std::move(*parsed);
   return error;
 }
 
@@ -134,11 +136,10 @@ QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query
   if (failure) throw apiExceptionOf(*failure);
   if (!isSuccess(response.status)) throw apiExceptionFromResponse(response);
   if (response.body.trimmed().isEmpty()) co_return Json();
-  Json parsed = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-  if (parsed.is_discarded()) {
-    throw ApiException(response.status, QStringLiteral("unexpected response"), response.status);
-  }
-  co_return parsed;
+  std::optional<Json> parsed = parseBoundedJson(response.body);
+  // Not JSON, or nested too deep to hold: no usable answer.
+  if (!parsed) throw ApiException(-1, QStringLiteral("unexpected response"), response.status);
+  co_return std::move(*parsed);
 }
 
 QCoro::Task<HttpResponse> ServiceHttpClient::fetch(HttpRequestPtr request) {
