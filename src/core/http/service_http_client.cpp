@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -170,7 +171,6 @@ QCoro::Task<HttpResponse> ServiceHttpClient::fetch(HttpRequestPtr request) {
 QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) {
   QNetworkRequest out(_urlOf(*request));
   for (const auto& [name, value] : request->headers) out.setRawHeader(name, value);
-  out.setTransferTimeout(static_cast<int>(request->timeout.count()));
   // A redirect elsewhere would carry the bearer token along.
   out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
@@ -180,6 +180,18 @@ QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) 
                            ? _network->get(out)
                            : _network->sendCustomRequest(out, request->method, payload);
   std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+  // The time-out counts from when the request leaves (connecting, or sent on a kept connection)
+  // and again from every transfer, never while the request waits for a free connection; the
+  // manager's own transfer time-out would also run during that wait.
+  auto* timer = new QTimer(raw);
+  timer->setSingleShot(true);
+  timer->setInterval(request->timeout);
+  QObject::connect(timer, &QTimer::timeout, raw, &QNetworkReply::abort);
+  const auto restart = [timer] { timer->start(); };
+  QObject::connect(raw, &QNetworkReply::socketStartedConnecting, timer, restart);
+  QObject::connect(raw, &QNetworkReply::requestSent, timer, restart);
+  QObject::connect(raw, &QNetworkReply::uploadProgress, timer, restart);
+  QObject::connect(raw, &QNetworkReply::downloadProgress, timer, restart);
   QPointer<ServiceHttpClient> alive(this);
   co_await reply.get();
   if (!alive) throw HttpFailure{HttpFailure::Kind::cancel, QStringLiteral("request cancelled"), request};

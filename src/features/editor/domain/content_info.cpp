@@ -33,17 +33,12 @@ std::optional<QMap<QString, qint64>> readVoteCounts(const Json& json) {
   return counts;
 }
 
-// A deadline before 2001 (in the time's own zone) is the service's way of saying none.
+// A deadline before 2001 (judged in UTC) is the service's way of saying none.
 std::optional<QDateTime> readMatterDeadline(const Json& json) {
   const Json* v = find(json, "matter_deadline");
   if (!v || !v->is_string()) return std::nullopt;
-  const QString text = toQString(*v).trimmed();
-  const std::optional<QDateTime> parsed = parseIsoDate(text);
-  if (!parsed) return std::nullopt;
-  QDateTime own = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!own.isValid()) own = QDateTime::fromString(text, Qt::ISODate);
-  const int year = own.isValid() ? own.date().year() : parsed->date().year();
-  if (year < 2001) return std::nullopt;
+  const std::optional<QDateTime> parsed = parseIsoDate(toQString(*v).trimmed());
+  if (!parsed || parsed->toUTC().date().year() < 2001) return std::nullopt;
   return parsed;
 }
 
