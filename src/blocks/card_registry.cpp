@@ -61,7 +61,7 @@ QList<CardSpec> CardRegistry::all() {
       card(BlockType::place,
            {field("place", FieldKind::text, tr2(QStringLiteral("Place"), QStringLiteral("地点")))}),
       card(BlockType::book,
-           {field("title", FieldKind::text, name),
+           {field("title", FieldKind::text, tr2(QStringLiteral("Title"), QStringLiteral("名称"))),
             field("author", FieldKind::text,
                   tr2(QStringLiteral("Author / Director"), QStringLiteral("作者 / 导演"))),
             field("status", FieldKind::select, tr2(QStringLiteral("Status"), QStringLiteral("状态")),

@@ -3,6 +3,7 @@
 #include "app/router.h"
 #include "core/auth/unauthorized_signal.h"
 #include "core/state/root_scope.h"
+#include "fake_service.h"
 #include "features/auth/auth_controller.h"
 #include "test_platform.h"
 
@@ -75,27 +76,35 @@ class TestRouter : public QObject {
   }
 
   void unauthorizedEventsSignOutAndRouteToSignIn() {
+    test::FakeService fake;
+    QVERIFY(fake.start());
+    fake.on(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out"),
+            [](const test::FakeRequest&) { return test::FakeResponse::ok({}); });
     test::TestPlatform tp;
+    tp.env.insert(QStringLiteral("QUARN_SERVICE_URL"), fake.endpoint());
     RootScope scope(tp.platform());
     AuthController& auth = authControllerProvider(scope);
     Router& router = routerProvider(scope);
     GlobalAuthListener listener(scope);
     QObject navigator;
     router.setNavigator(&navigator);
-    QVERIFY(router.go(QStringLiteral("/splash")));
-
-    auth.loadToken();  // signed out: the listener routes to "/qrLogin"
-    QCOMPARE(router.location(), QStringLiteral("/qrLogin"));
-    router.go(QStringLiteral("/splash"));
-
-    int logouts = 0;
-    auth.listen(&listener, [&](const AuthState&, const AuthState&) { ++logouts; });
-    unauthorizedSignalProvider(scope).fire();
-    unauthorizedSignalProvider(scope).fire();
-    QCOMPARE(unauthorizedSignalProvider(scope).state().sequence, 2);
-    // Already signed out: the second sign-out replaces the state with an equal one.
-    QCOMPARE(router.location(), QStringLiteral("/splash"));
-    QVERIFY(logouts <= 1);
+    const auto signIn = [&] {
+      tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
+      QCoro::waitFor(auth.loadToken());
+      QCOMPARE(auth.state().userLoginStatus, UserLoginStatus::main);
+      QVERIFY(router.go(QStringLiteral("/home")));
+    };
+    // Each raise while signed in signs out for real: the service is told, the tokens go, and the
+    // sign-in screen is shown.
+    for (int round = 1; round <= 2; ++round) {
+      signIn();
+      unauthorizedSignalProvider(scope).fire();
+      QTRY_COMPARE(auth.state().userLoginStatus, UserLoginStatus::inputPhone);
+      QCOMPARE(fake.countOf(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out")), round);
+      QVERIFY(!tp.secureStore->values.contains(QStringLiteral("access_token")));
+      QVERIFY(!tp.secureStore->values.contains(QStringLiteral("refresh_token")));
+      QCOMPARE(router.location(), QStringLiteral("/qrLogin"));
+    }
   }
 
   void noNavigatorNoNavigation() {

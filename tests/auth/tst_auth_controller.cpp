@@ -296,6 +296,29 @@ class TestAuthController : public QObject {
     QVERIFY(!f.auth().state().userAvatar);
   }
 
+  void aLateAnswerOfAnOlderLoopChangesNothing() {
+    // The older loop's poll is on its way when a newer QR login starts; its answer arrives after.
+    Fixture f;
+    f.script(QStringLiteral("old"),
+             {FakeResponse::held(QStringLiteral("late"),
+                                 FakeResponse::ok({{"status", 2}, {"user_info", user("7", "old.png")}}))});
+    QCoro::Task<void> older = f.start();
+    f.tp.clock->advance(AuthController::kPollInterval);
+    QTRY_COMPARE(f.fake.heldCount(QStringLiteral("late")), 1);
+
+    f.script(QStringLiteral("new"), {FakeResponse::ok({{"status", 1}})});
+    f.auth().resetQrStatus();
+    QCoro::Task<void> newer = f.auth().startQrSession(QStringLiteral("d"), QStringLiteral("n"));
+    QTRY_COMPARE(f.auth().state().qrLinkId, std::optional<QString>(QStringLiteral("new")));
+    QTRY_COMPARE(f.auth().state().qrLoginStatus, 1);
+
+    QVERIFY(f.fake.release(QStringLiteral("late")));
+    QTRY_VERIFY(older.isReady());
+    QCOMPARE(f.auth().state().qrLinkId, std::optional<QString>(QStringLiteral("new")));
+    QCOMPARE(f.auth().state().qrLoginStatus, 1);
+    QVERIFY(!f.auth().state().userAvatar);
+  }
+
   void logoutClearsAccountThenTokens() {
     Fixture f;
     auto& values = f.tp.secureStore->values;

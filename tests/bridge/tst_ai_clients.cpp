@@ -70,6 +70,66 @@ class TstAiClients : public QObject {
                                "kimi_cli", "trae", "trae_cn", "qwen_code", "iflow"}));
   }
 
+  // Every client's files and keys, written out apart from the registry.
+  void registryMatchesTheTable_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("expected");  // name, servers key, config, detect paths (";"), detect key,
+                                                // transport, URL key, HTTP type, stdio type
+    const QString cline = QStringLiteral("saoudrizwan.claude-dev");
+    const auto row = [](const QString& id, QStringList fields) {
+      QTest::newRow(qPrintable(id)) << id << fields;
+    };
+    row("claude_code", {"Claude Code", "mcpServers", ".claude.json", "~/.claude;~/.claude.json", "", "http",
+                        "url", "yes", "no"});
+    row("claude_desktop",
+        {"Claude Desktop", "mcpServers", "AppData/Roaming/Claude/claude_desktop_config.json",
+         "%LOCALAPPDATA%/AnthropicClaude;%LOCALAPPDATA%/Claude-3p;%LOCALAPPDATA%/Programs/claude-desktop;"
+         "/Applications/Claude.app",
+         "preferences", "stdio", "url", "no", "no"});
+    row("cursor", {"Cursor", "mcpServers", ".cursor/mcp.json",
+                   "%LOCALAPPDATA%/Programs/cursor/Cursor.exe;/Applications/Cursor.app", "", "http", "url",
+                   "no", "no"});
+    row("windsurf", {"Windsurf", "mcpServers", ".codeium/windsurf/mcp_config.json",
+                     "%LOCALAPPDATA%/Programs/Windsurf/Windsurf.exe;/Applications/Windsurf.app", "", "http",
+                     "serverUrl", "no", "no"});
+    row("cline", {"Cline (VS Code)", "mcpServers",
+                  "AppData/Roaming/Code/User/globalStorage/" + cline + "/settings/cline_mcp_settings.json",
+                  "~/.vscode/extensions/" + cline + "-*", "", "http", "url", "yes", "no"});
+    row("vscode", {"VS Code", "servers", "AppData/Roaming/Code/User/mcp.json",
+                   "%LOCALAPPDATA%/Programs/Microsoft VS Code/Code.exe;/Applications/Visual Studio Code.app",
+                   "", "http", "url", "yes", "yes"});
+    row("kimi_cli",
+        {"Kimi Code CLI", "mcpServers", ".kimi/mcp.json", "~/.kimi", "", "http", "url", "no", "no"});
+    row("trae",
+        {"Trae", "mcpServers", "AppData/Roaming/Trae/User/globalStorage/mcp.json",
+         "%LOCALAPPDATA%/Programs/Trae/Trae.exe;/Applications/Trae.app", "", "http", "url", "no", "no"});
+    row("trae_cn", {"Trae 国内版", "mcpServers", "AppData/Roaming/Trae CN/User/globalStorage/mcp.json",
+                    "%LOCALAPPDATA%/Programs/Trae CN/Trae CN.exe;/Applications/Trae CN.app", "", "http",
+                    "url", "no", "no"});
+    row("qwen_code",
+        {"Qwen Code", "mcpServers", ".qwen/settings.json", "~/.qwen", "", "http", "httpUrl", "no", "no"});
+    row("iflow",
+        {"iFlow CLI", "mcpServers", ".iflow/settings.json", "~/.iflow", "", "http", "httpUrl", "no", "no"});
+  }
+  void registryMatchesTheTable() {
+    QFETCH(QString, id);
+    QFETCH(QStringList, expected);
+    const auto it = std::find_if(aiClientRegistry().begin(), aiClientRegistry().end(),
+                                 [&](const AiClient& c) { return c.id == id; });
+    QVERIFY(it != aiClientRegistry().end());
+    const AiClient& c = *it;
+    const QStringList got{c.name,
+                          c.serversKey,
+                          c.configPath,
+                          c.detectPaths.join(u';'),
+                          c.detectKey.value_or(QString()),
+                          c.transport == McpTransport::http ? "http" : "stdio",
+                          c.urlKey,
+                          c.writeHttpType ? "yes" : "no",
+                          c.writeStdioType ? "yes" : "no"};
+    QCOMPARE(got, expected);
+  }
+
   void connectWritesTheEntry_data() {
     QTest::addColumn<QString>("id");
     for (const AiClient& c : aiClientRegistry()) QTest::newRow(qPrintable(c.id)) << c.id;

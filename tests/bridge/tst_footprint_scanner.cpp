@@ -1,8 +1,10 @@
 // The session scanner over fixture session logs in a temporary home and a real git repository.
 #include "core/bridge/ai_footprint_scanner.h"
+#include "core/platform/process_runner.h"
 #include "test_platform.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,6 +98,54 @@ class TstFootprintScanner : public QObject {
   }
 
   void init() { QDir(tp.folders->home() + QStringLiteral("/.claude")).removeRecursively(); }
+
+  // The runner git goes through: a program that fails, one that is missing and one that hangs each
+  // end within the one time-out, and the thread that waits never stops for a killed process.
+  void gitRunsThatGoWrong_data() {
+    QTest::addColumn<QString>("script");  // "" = a program that does not exist
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("fails") << "echo broken >&2; exit 3" << true << false << 3;
+    QTest::newRow("missing") << "" << false << false << -1;
+    QTest::newRow("hangs") << "sleep 30" << true << true << -1;
+    QTest::newRow("ignores the end signal") << "trap '' TERM; sleep 30" << true << true << -1;
+  }
+  void gitRunsThatGoWrong() {
+    QFETCH(QString, script);
+    QTemporaryDir dir;
+    QString program = dir.filePath(QStringLiteral("no-such-git"));
+    if (!script.isEmpty()) {
+      program = dir.filePath(QStringLiteral("git"));
+      QFile f(program);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+      f.close();
+      QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    // A timer that keeps ticking shows the waiting thread is never held up.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    ticker.start(20);
+    SystemProcessRunner runner;
+    std::optional<ProcessResult> result;
+    auto task = [](SystemProcessRunner* r, QString p,
+                   std::optional<ProcessResult>* out) -> QCoro::Task<void> {
+      const QStringList args{QStringLiteral("log")};
+      ProcessResult got = co_await r->run(p, args, QString(), std::chrono::milliseconds(400));
+      *out = std::move(got);
+    }(&runner, program, &result);
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 4000);
+    QTEST(result->started, "started");
+    QTEST(result->timedOut, "timedOut");
+    QTEST(result->exitCode, "exitCode");
+    QTest::qWait(100);
+    QVERIFY2(longestGap < 300, qPrintable(QStringLiteral("the loop stood still for %1 ms").arg(longestGap)));
+  }
 
   void missingFolderGivesNothing() {
     QVERIFY(!AiFootprintScanner::available(tp.platform().env));

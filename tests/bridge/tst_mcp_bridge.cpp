@@ -93,6 +93,27 @@ class TstMcpBridge : public QObject {
     QTest::newRow("a list body fails")
         << QByteArray("POST") << QByteArray("/spaces") << nonce(good) << QByteArray("[]") << 500
         << QByteArray("{\"error\":\"request body is not a JSON object\"}") << 0;
+    // Bodies nested 100,000 deep are refused while they are read; nothing reaches a route.
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QByteArray tooDeep = "{\"error\":\"nested deeper than 128 levels\"}";
+    QTest::newRow("tool arguments nested too deep")
+        << QByteArray("POST") << QByteArray("/mcp") << nonce(good)
+        << "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"list_spaces\","
+           "\"arguments\":" +
+               deep + "}}"
+        << 500 << tooDeep << 0;
+    QTest::newRow("an id nested too deep")
+        << QByteArray("POST") << QByteArray("/mcp") << nonce(good)
+        << "{\"jsonrpc\":\"2.0\",\"id\":" + deep + ",\"method\":\"ping\"}" << 500 << tooDeep << 0;
+    QTest::newRow("a method nested too deep")
+        << QByteArray("POST") << QByteArray("/mcp") << nonce(good)
+        << "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":" + deep + "}" << 500 << tooDeep << 0;
+    QTest::newRow("a publish member nested too deep")
+        << QByteArray("POST") << QByteArray("/publish") << nonce(good) << "{\"session\":" + deep + "}" << 500
+        << tooDeep << 0;
+    QTest::newRow("a space argument nested too deep")
+        << QByteArray("POST") << QByteArray("/footprints") << nonce(good) << "{\"space\":" + deep + "}" << 500
+        << tooDeep << 0;
     QTest::newRow("a body that is not UTF-8 fails")
         << QByteArray("POST") << QByteArray("/spaces") << nonce(good) << QByteArray("{\"a\":\"\xff\"}") << 500
         << QByteArray("{\"error\":\"request body is not UTF-8\"}") << 0;

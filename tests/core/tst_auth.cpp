@@ -135,39 +135,49 @@ class TestAuth : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("storedRefresh");  // "" stores none
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QStringList>("after");  // access, refresh, user id
+    QTest::addColumn<QString>("outcome");        // renewed, refused, failed
+    QTest::addColumn<QStringList>("after");      // access, refresh, user id
     QTest::addColumn<int>("posts");
 
     const QStringList untouched{"old", "r1", "u1"};
     QTest::newRow("full answer") << 200
                                  << QByteArray(R"({"access_token":"a2","refresh_token":"r2","user_id":"u2"})")
-                                 << "r1" << true << QStringList{"a2", "r2", "u2"} << 1;
+                                 << "r1"
+                                 << "renewed" << QStringList{"a2", "r2", "u2"} << 1;
     QTest::newRow("numeric user id") << 200 << QByteArray(R"({"access_token":"a2","user_id":77})") << "r1"
-                                     << true << QStringList{"a2", "r1", "77"} << 1;
-    QTest::newRow("no refresh token keeps the old one") << 200 << QByteArray(R"({"access_token":"a2"})")
-                                                        << "r1" << true << QStringList{"a2", "r1", "u1"} << 1;
+                                     << "renewed" << QStringList{"a2", "r1", "77"} << 1;
+    QTest::newRow("no refresh token keeps the old one")
+        << 200 << QByteArray(R"({"access_token":"a2"})") << "r1"
+        << "renewed" << QStringList{"a2", "r1", "u1"} << 1;
     QTest::newRow("empty user id keeps the stored one")
-        << 200 << QByteArray(R"({"access_token":"a2","user_id":""})") << "r1" << true
-        << QStringList{"a2", "r1", "u1"} << 1;
-    QTest::newRow("201 counts as failed")
-        << 201 << QByteArray(R"({"access_token":"a2"})") << "r1" << false << untouched << 1;
+        << 200 << QByteArray(R"({"access_token":"a2","user_id":""})") << "r1"
+        << "renewed" << QStringList{"a2", "r1", "u1"} << 1;
+    QTest::newRow("201 counts as failed") << 201 << QByteArray(R"({"access_token":"a2"})") << "r1"
+                                          << "refused" << untouched << 1;
     QTest::newRow("401") << 401 << QByteArray(R"({"code":401,"reason":"invalid_refresh_token"})") << "r1"
-                         << false << untouched << 1;
-    QTest::newRow("empty access token")
-        << 200 << QByteArray(R"({"access_token":""})") << "r1" << false << untouched << 1;
-    QTest::newRow("access token of the wrong kind")
-        << 200 << QByteArray(R"({"access_token":5})") << "r1" << false << untouched << 1;
-    QTest::newRow("a list") << 200 << QByteArray("[]") << "r1" << false << untouched << 1;
-    QTest::newRow("not JSON") << 200 << QByteArray("ok") << "r1" << false << untouched << 1;
-    QTest::newRow("no refresh token stored")
-        << 200 << QByteArray(R"({"access_token":"a2"})") << "" << false << QStringList{"old", "", "u1"} << 0;
+                         << "refused" << untouched << 1;
+    QTest::newRow("empty access token") << 200 << QByteArray(R"({"access_token":""})") << "r1"
+                                        << "refused" << untouched << 1;
+    QTest::newRow("access token of the wrong kind") << 200 << QByteArray(R"({"access_token":5})") << "r1"
+                                                    << "refused" << untouched << 1;
+    QTest::newRow("a list") << 200 << QByteArray("[]") << "r1"
+                            << "refused" << untouched << 1;
+    QTest::newRow("not JSON") << 200 << QByteArray("ok") << "r1"
+                              << "failed" << untouched << 1;
+    QTest::newRow("503") << 503 << QByteArray(R"({"code":503})") << "r1"
+                         << "failed" << untouched << 1;
+    QTest::newRow("502 with HTML") << 502 << QByteArray("<html></html>") << "r1"
+                                   << "failed" << untouched << 1;
+    QTest::newRow("400") << 400 << QByteArray(R"({"code":400})") << "r1"
+                         << "refused" << untouched << 1;
+    QTest::newRow("no refresh token stored") << 200 << QByteArray(R"({"access_token":"a2"})") << ""
+                                             << "refused" << QStringList{"old", "", "u1"} << 0;
   }
   void refreshAnswers() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, storedRefresh);
-    QFETCH(bool, ok);
+    QFETCH(QString, outcome);
     QFETCH(QStringList, after);
     QFETCH(int, posts);
 
@@ -181,7 +191,10 @@ class TestAuth : public QObject {
     TokenRefresher refresher(AuthStorage(store), std::make_shared<ManualClock>(),
                              QUrl(fake.endpoint() + QStringLiteral("/api/v1")));
 
-    QCOMPARE(await(refresher.refresh()), ok);
+    const RefreshOutcome got = await(refresher.refresh());
+    const char* kinds[] = {"renewed", "refused", "failed"};
+    QCOMPARE(QString::fromLatin1(kinds[int(got.kind)]), outcome);
+    QCOMPARE(got.error.has_value(), outcome == "failed");
     QCOMPARE(fake.countOf(QStringLiteral("POST"), kRefreshPath), posts);
     QCOMPARE(store->values.value(QStringLiteral("access_token")), after[0]);
     QCOMPARE(store->values.value(QStringLiteral("refresh_token")), after[1]);
@@ -240,9 +253,13 @@ class TestAuth : public QObject {
     TokenRefresher refresher(AuthStorage(store), std::make_shared<ManualClock>(),
                              QUrl(fake.endpoint() + QStringLiteral("/api/v1")));
     refresher.client().setDefaultTimeout(std::chrono::milliseconds(200));
-    QCOMPARE(await(refresher.refresh()), false);
+    // Neither says anything about the session: failed, not refused, with the error kept.
+    const RefreshOutcome timedOut = await(refresher.refresh());
+    QCOMPARE(timedOut.kind, RefreshOutcome::Kind::failed);
+    QCOMPARE(timedOut.failureKind, HttpFailure::Kind::timeout);
+    QCOMPARE(timedOut.error->code, -1);
     store->failing = true;
-    QCOMPARE(await(refresher.refresh()), false);
+    QCOMPARE(await(refresher.refresh()).kind, RefreshOutcome::Kind::failed);
     QCOMPARE(fake.countOf(QStringLiteral("POST"), kRefreshPath), 1);
     store->failing = false;
     QCOMPARE(store->values.value(QStringLiteral("access_token")), QStringLiteral("old"));

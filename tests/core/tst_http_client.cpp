@@ -50,6 +50,7 @@ struct Session {
     renewed = makeJwt(now + 7200, "renewed");
     tp.secureStore->values = {{"access_token", access}, {"refresh_token", "r1"}, {"user_id", "u1"}};
     fake.on(QStringLiteral("POST"), kRefreshPath, [this](const FakeRequest&) {
+      if (refreshStatus < 0) return FakeResponse::silence();
       if (refreshStatus != 200)
         return FakeResponse::error(refreshStatus, 401, QStringLiteral("invalid_refresh_token"));
       return FakeResponse::ok({{"access_token", renewed.toStdString()}, {"refresh_token", "r2"}});
@@ -160,6 +161,23 @@ class TestHttpClient : public QObject {
                                                << "操作失败" << 0 << 1 << 0;
     QTest::newRow("502 with HTML") << "/x" << QStringList{"502 <html><body>Bad gateway</body></html>"} << 200
                                    << "en" << 502 << 502 << QString() << "unexpected response" << 0 << 1 << 0;
+    // Nested far past the limit: copying or printing such a value would overflow the stack.
+    const QString deep = QString(50000, u'[') + QString(50000, u']');
+    QTest::newRow("error body nested 50,000 deep")
+        << "/x" << QStringList{"500 {\"code\":" + deep + "}"} << 200 << "en" << 500 << 500 << QString()
+        << "unexpected response" << 0 << 1 << 0;
+    QTest::newRow("success body nested 50,000 deep")
+        << "/x" << QStringList{"200 {\"a\":" + deep + "}"} << 200 << "en" << -1 << 200 << QString()
+        << "unexpected response" << 0 << 1 << 0;
+    QTest::newRow("deep error body on an /auth/ path")
+        << "/auth/qr/poll" << QStringList{"409 {\"reason\":" + deep + "}"} << 200 << "en" << 409 << 409
+        << QString() << "unexpected response" << 0 << 1 << 0;
+    QTest::newRow("nesting at the limit still reads")
+        << "/x"
+        << QStringList{"400 {\"code\":7,\"reason\":\"poll_closed\",\"d\":" + QString(127, u'[') +
+                       QString(127, u']') + "}"}
+        << 200 << "en" << 7 << 400 << "poll_closed"
+        << "This poll has closed" << 0 << 1 << 0;
     QTest::newRow("time-out") << "/x" << QStringList{"silence"} << 200 << "en" << -1 << -1 << QString()
                               << "request timed out after 300 ms" << 0 << 1 << 0;
     QTest::newRow("401 on an /auth/ path")
@@ -170,13 +188,25 @@ class TestHttpClient : public QObject {
     QTest::newRow("401, refresh refused")
         << "/x" << QStringList{e401} << 401 << "en" << 401 << 401 << "session_expired_relogin"
         << "Your session has expired, please sign in again" << 1 << 1 << 1;
+    // After a good refresh the session stands: a replay that fails on the way is the caller's error.
     QTest::newRow("replay answers 500")
         << "/x" << QStringList{e401, R"(500 {"code":5000,"reason":"content_not_found"})"} << 200 << "en"
-        << 401 << 401 << "session_expired_relogin"
-        << "Your session has expired, please sign in again" << 1 << 2 << 1;
-    QTest::newRow("replay times out")
-        << "/x" << QStringList{e401, "silence"} << 200 << "en" << 401 << 401 << "session_expired_relogin"
-        << "Your session has expired, please sign in again" << 1 << 2 << 1;
+        << 5000 << 500 << "content_not_found"
+        << "Content not found" << 0 << 2 << 1;
+    QTest::newRow("replay times out") << "/x" << QStringList{e401, "silence"} << 200 << "en" << -1 << -1
+                                      << QString() << "request timed out after 300 ms" << 0 << 2 << 1;
+    // A refresh that fails on the way keeps the session; only a refusal ends it.
+    QTest::newRow("401, refresh answers 503")
+        << "/x" << QStringList{e401} << 503 << "en" << 401 << 503 << "invalid_refresh_token"
+        << "Invalid refresh_token" << 0 << 1 << 1;
+    QTest::newRow("401, refresh answers 500")
+        << "/x" << QStringList{e401} << 500 << "en" << 401 << 500 << "invalid_refresh_token"
+        << "Invalid refresh_token" << 0 << 1 << 1;
+    QTest::newRow("401, refresh times out") << "/x" << QStringList{e401} << -1 << "en" << -1 << -1
+                                            << QString() << "request timed out after 300 ms" << 0 << 1 << 1;
+    QTest::newRow("401, refresh answers 400")
+        << "/x" << QStringList{e401} << 400 << "en" << 401 << 401 << "session_expired_relogin"
+        << "Your session has expired, please sign in again" << 1 << 1 << 1;
     QTest::newRow("401 twice: signal for the replay and the first")
         << "/x" << QStringList{e401} << 200 << "en" << 401 << 401 << "session_expired_relogin"
         << "Your session has expired, please sign in again" << 2 << 2 << 1;
@@ -206,6 +236,7 @@ class TestHttpClient : public QObject {
     Session s;
     s.refreshStatus = refreshStatus;
     s.client().setDefaultTimeout(std::chrono::milliseconds(300));
+    tokenRefresherProvider(*s.scope).client().setDefaultTimeout(std::chrono::milliseconds(300));
     s.script(path, answers);
 
     const CallOutcome got = runCall(s.client().get(path));
@@ -219,12 +250,56 @@ class TestHttpClient : public QObject {
       return;
     }
     QVERIFY(got.error);
+    // Only a signal signs out: without one the tokens stay as they were.
+    if (fired == 0) QVERIFY(s.tp.secureStore->values.value(QStringLiteral("refresh_token")).startsWith(u'r'));
     const ApiException& e = *got.error;
     QCOMPARE(e.code, code);
     QCOMPARE(e.status.value_or(-1), status);
     QCOMPARE(e.errKey.value_or(QString()), errKey);
     QCOMPARE(e.errKey.has_value(), !errKey.isNull());
     QCOMPARE(e.message, message);
+  }
+
+  void theTimeOutRunsFromWhenTheRequestLeaves() {
+    // Twelve calls at once share six connections: the second six wait a whole answer for theirs,
+    // and that wait is not part of their time-out.
+    Session s;
+    s.fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/slow"), [](const FakeRequest&) {
+      FakeResponse r = FakeResponse::ok({{"ok", true}});
+      r.delay = std::chrono::milliseconds(600);
+      return r;
+    });
+    s.client().setDefaultTimeout(std::chrono::milliseconds(1000));
+    int answered = 0;
+    int failed = 0;
+    std::vector<QCoro::Task<void>> calls;
+    for (int i = 0; i < 12; ++i) {
+      calls.push_back([](ServiceHttpClient* client, int* ok, int* bad) -> QCoro::Task<void> {
+        try {
+          co_await client->get(QStringLiteral("/slow"));
+          ++*ok;
+        } catch (const ApiException&) {
+          ++*bad;
+        }
+      }(&s.client(), &answered, &failed));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answered + failed, 12, 10000);
+    QCOMPARE(failed, 0);
+  }
+
+  void a401WithoutATokenSignsNobodyOut() {
+    // Signed out (a QR poll, the latency report): no token went out, so no session can be gone.
+    Session s;
+    s.tp.secureStore->values.clear();
+    s.script(QStringLiteral("/auth/qr/poll"), {R"(401 {"code":401})"});
+    s.script(QStringLiteral("/x"), {R"(401 {"code":401})"});
+    for (const char* path : {"/auth/qr/poll", "/x"}) {
+      const CallOutcome got = runCall(s.client().get(QString::fromLatin1(path)));
+      QVERIFY(got.error);
+      QCOMPARE(got.error->code, 401);
+      QCOMPARE(s.bearerOf(s.fake.requests().last()), QByteArray("<none>"));
+    }
+    QCOMPARE(s.fired(), 0);
   }
 
   void aDoubled401SignsOutOnce() {

@@ -175,6 +175,31 @@ class TestTelemetry : public QObject {
     QCOMPARE(m.fake.countOf(QStringLiteral("POST"), kReport), 1);
   }
 
+  void nothingIsReportedWhileSignedOut() {
+    Meter m;
+    m.tp.secureStore->values.clear();
+    m.fake.on(QStringLiteral("*"), QStringLiteral("/api/v1/auth/qr/poll"), [](const FakeRequest&) {
+      return FakeResponse::ok({{"status", 0}});
+    });
+    m.fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/a"),
+              [](const FakeRequest&) { return FakeResponse::ok({}); });
+    m.fake.on(QStringLiteral("POST"), kReport, [](const FakeRequest&) { return FakeResponse::ok({}); });
+    runCall(m.client().get(QStringLiteral("/auth/qr/poll")));
+    QCOMPARE(m.meter().rows().size(), size_t(1));
+    m.tick();
+    QTRY_VERIFY(m.meter().rows().empty());  // dropped, not kept for later
+    QTest::qWait(50);
+    QCOMPARE(m.fake.countOf(QStringLiteral("POST"), kReport), 0);
+
+    m.tp.secureStore->values.insert(QStringLiteral("access_token"), QStringLiteral("plain-token"));
+    runCall(m.client().get(QStringLiteral("/a")));
+    m.tick();
+    QTRY_COMPARE(m.fake.countOf(QStringLiteral("POST"), kReport), 1);
+    const Json routes = m.fake.requestsTo(kReport).last().json()["routes"];
+    QCOMPARE(routes.size(), size_t(1));
+    QCOMPARE(routes[0]["route"], Json("GET /a"));
+  }
+
   void aFailedReportLosesItsRows() {
     Meter m;
     m.fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/a"),

@@ -1,5 +1,7 @@
 #include "media_fixtures.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -127,6 +129,32 @@ bool makeVideo(const QString& path, int width, int height, int rotation) {
               QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(rotation), path});
   QFile::remove(plain);
   return ok;
+}
+
+int jpegQuality(const QByteArray& jpeg) {
+  // The standard luminance table, in zig-zag order as stored in a DQT segment.
+  static const int kLuminance[64] = {
+      16, 11,  12, 14, 12, 10, 16,  14,  13,  14, 18, 17,  16,  19,  24,  40,  26, 24,  22,  22, 24, 49,
+      35, 37,  29, 40, 58, 51, 61,  60,  57,  51, 56, 55,  64,  72,  92,  78,  64, 68,  87,  69, 55, 56,
+      80, 109, 81, 87, 95, 98, 103, 104, 103, 62, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
+  for (qsizetype i = 2; i + 4 < jpeg.size();) {
+    if (uchar(jpeg[i]) != 0xFF) return -1;
+    const uchar marker = uchar(jpeg[i + 1]);
+    const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+    if (marker == 0xDB && i + 4 + 65 <= jpeg.size() && (uchar(jpeg[i + 4]) & 0xF0) == 0 &&
+        (uchar(jpeg[i + 4]) & 0x0F) == 0) {
+      for (int q = 1; q <= 100; ++q) {
+        const int scale = q < 50 ? 5000 / q : 200 - 2 * q;
+        bool same = true;
+        for (int k = 0; k < 64 && same; ++k)
+          same = std::clamp((kLuminance[k] * scale + 50) / 100, 1, 255) == uchar(jpeg[i + 5 + k]);
+        if (same) return q;
+      }
+      return -1;
+    }
+    i += 2 + length;
+  }
+  return -1;
 }
 
 }  // namespace fixtures

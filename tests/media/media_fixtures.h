@@ -21,6 +21,9 @@ QByteArray noisePng(int width, int height, bool transparentLeft);
 // Three noisy vertical bands (red, green, blue from left to right) as JPEG quality 90, with an
 // EXIF block that gives the display orientation (1 to 8).
 QByteArray bandedJpegWithOrientation(int width, int height, int orientation);
+// The quality a JPEG was written with (1 to 100), found by matching its luminance quantisation
+// table against the standard table scaled for each quality; -1 when none matches.
+int jpegQuality(const QByteArray& jpeg);
 
 bool isNear(const QColor& seen, const QColor& expected, int tolerance = 70);
 

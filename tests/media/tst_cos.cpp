@@ -240,10 +240,19 @@ class TestCos : public QObject {
       QVERIFY(cache.put(QStringLiteral("k%1").arg(i), "x"));
       if (i == 0) tp.clock->advance(1s);  // k0 is the least recently used
     }
-    cache.prune();
+    // Full: the oldest made room before the newest was written.
     QCOMPARE(cache.entryCount(), QuarnImageCache::kMaxEntries);
     QVERIFY(!cache.get(QStringLiteral("k0")));
     QVERIFY(cache.get(QStringLiteral("k1")));
+    // The limit holds after every write, not only at a sweep.
+    for (int i = 0; i < 60; ++i) {
+      tp.clock->advance(1s);
+      QVERIFY(cache.put(QStringLiteral("more%1").arg(i), "x"));
+      QCOMPARE(cache.entryCount(), QuarnImageCache::kMaxEntries);
+    }
+    QVERIFY(cache.put(QStringLiteral("more0"), "again"));  // a rewrite takes no room
+    QCOMPARE(cache.entryCount(), QuarnImageCache::kMaxEntries);
+    QVERIFY(cache.get(QStringLiteral("more59")));
   }
 
   void providerIdRoundTrip() {

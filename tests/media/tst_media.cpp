@@ -92,6 +92,13 @@ class TestMedia : public QObject {
     QCOMPARE(size.width(), size.height());  // aspect kept
   }
 
+  void postStepsAreTheLadder() {
+    QList<std::pair<int, int>> steps;
+    for (const CompressStep& s : ImageCompressor::postSteps()) steps.append({s.maxEdge, s.quality});
+    const QList<std::pair<int, int>> ladder{{1440, 75}, {1440, 65}, {1440, 55}, {1080, 60}, {800, 50}};
+    QCOMPARE(steps, ladder);
+  }
+
   void postPicturesKeptOrConverted_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("gif kept whatever its size") << "gif";

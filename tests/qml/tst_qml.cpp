@@ -54,6 +54,11 @@ class TestDriver : public QObject {
   }
   // Signs out as the unauthorized listener would (not awaited).
   Q_INVOKABLE void signOut() { authControllerProvider(*scope).logout(); }
+  // Stores tokens as a past sign-in left them and reads them as a start would (not awaited).
+  Q_INVOKABLE void signInFromStore() {
+    tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
+    authControllerProvider(*scope).loadToken();
+  }
   Q_INVOKABLE void advance(int ms) { tp.clock->advance(std::chrono::milliseconds(ms)); }
   Q_INVOKABLE int activeTimers() const { return tp.clock->activeTimers(); }
   Q_INVOKABLE void setLanguage(const QString& code) {

@@ -145,6 +145,17 @@ TestCase {
         tryCompare(Router, "location", "/qrLogin")
     }
 
+    function test_splashWithStoredTokens() {
+        TestDriver.signInFromStore()
+        tryVerify(function() { return AuthController.signedIn })
+        Router.go("/splash")
+        createTemporaryObject(splashComponent, testCase)
+        // Signed in from the stored tokens: on to the home route.
+        tryCompare(Router, "location", "/home")
+        TestDriver.signOut()
+        tryVerify(function() { return AuthController.signedOut })
+    }
+
     function test_titleBarKeepsTheProcess() {
         const screen = createTemporaryObject(screenComponent, testCase)
         verify(find(screen, "minimiseButton"))

@@ -73,6 +73,77 @@ class TestCards : public QObject {
     for (BlockType t : kBlockTypes) QCOMPARE(CardRegistry::of(t).type, t);
   }
 
+  // Every card's label and fields in both languages, written out independently of the registry.
+  void labelsInBothLanguages_data() {
+    QTest::addColumn<int>("code");
+    // "label en|label zh" then one row per field: "key|kind|en|zh|unit en|unit zh|options"
+    // (options "value=en/zh,..."; an empty unit is none).
+    QTest::addColumn<QStringList>("expected");
+    const QString activity =
+        "sport=Sport/运动,work=Work/工作,study=Study/学习,friend=Friends/朋友,family=Family/家庭,"
+        "rest=Rest/休息,read=Reading/阅读,food=Food/美食";
+    const QString status = "want=Want/想看,doing=Reading/在看,done=Finished/读完";
+    QTest::newRow("record") << 0 << QStringList{"Note|记录"};
+    QTest::newRow("countdown") << 10 << QStringList{"Countdown|倒数日", "target|2|Target date|目标日|||"};
+    QTest::newRow("mood") << 11 << QStringList{"Mood|心情", "mood|5|Mood|心情|||"};
+    QTest::newRow("rating") << 12 << QStringList{"Rating|评分", "rating|4|Rating|评分|||"};
+    QTest::newRow("activity") << 13 << QStringList{"Activity|活动", "tags|7|Activity|活动|||" + activity};
+    QTest::newRow("number") << 14
+                            << QStringList{"Number|数值", "name|0|Name|名称|||", "value|1|Value|数值|||",
+                                           "unit|0|Unit|单位|||"};
+    QTest::newRow("checklist") << 15 << QStringList{"Checklist|清单", "items|8|Checklist|清单|||"};
+    QTest::newRow("place") << 16 << QStringList{"Place|位置", "place|0|Place|地点|||"};
+    QTest::newRow("book") << 17
+                          << QStringList{"Books & Films|书影",
+                                         "title|0|Title|名称|||",
+                                         "author|0|Author / Director|作者 / 导演|||",
+                                         "status|6|Status|状态|||" + status,
+                                         "progress|1|Progress|进度|%|%|",
+                                         "rating|4|Rating|评分|||",
+                                         "review|0|Review|短评|||"};
+    QTest::newRow("quote") << 18 << QStringList{"Quote|引用", "source|0|Source|出处|||"};
+    QTest::newRow("prompt") << 19 << QStringList{"Prompt|提问"};
+    QTest::newRow("focus") << 20
+                           << QStringList{"Focus|专注", "minutes|1|Focus length|专注时长|min|分钟|",
+                                          "label|0|What are you doing|在做什么|||"};
+    QTest::newRow("repost") << 21 << QStringList{"Repost|转发"};
+    QTest::newRow("collection") << 22 << QStringList{"Collection|合辑"};
+    QTest::newRow("link") << 23 << QStringList{"Link|链接", "url|0|Link|链接|||", "title|0|Title|标题|||"};
+    QTest::newRow("vote") << 24 << QStringList{"Vote|投票"};
+    QTest::newRow("footprint") << 25 << QStringList{"AI footprint|AI 足迹"};
+  }
+  void labelsInBothLanguages() {
+    QFETCH(int, code);
+    QFETCH(QStringList, expected);
+    for (int zh = 0; zh < 2; ++zh) {
+      setGlobalL10n(lookupAppLocalizations(zh ? QStringLiteral("zh") : QStringLiteral("en")));
+      const CardSpec spec = CardRegistry::of(blocktype::fromCode(code));
+      QStringList got{spec.label};
+      for (const FieldSpec& f : spec.fields) {
+        QStringList options;
+        for (const FieldOption& o : f.options) options << o.value + "=" + o.label;
+        got << QStringList{f.key, QString::number(int(f.kind)), f.label, f.unit.value_or(QString()),
+                           options.join(u',')}
+                   .join(u'|');
+      }
+      QStringList want;
+      for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QStringList parts = expected[i].split(u'|');
+        if (i == 0) {
+          want << parts[zh];
+          continue;
+        }
+        QStringList options;
+        for (const QString& o : parts[6].split(u',', Qt::SkipEmptyParts)) {
+          const QString value = o.section(u'=', 0, 0);
+          options << value + "=" + o.section(u'=', 1).split(u'/')[zh];
+        }
+        want << QStringList{parts[0], parts[1], parts[2 + zh], parts[4 + zh], options.join(u',')}.join(u'|');
+      }
+      QCOMPARE(got, want);
+    }
+  }
+
   void registryFollowsLanguageAtEachCall() {
     QCOMPARE(CardRegistry::of(BlockType::book).label, QStringLiteral("Books & Films"));
     setGlobalL10n(lookupAppLocalizations(QStringLiteral("zh")));
@@ -122,6 +193,10 @@ class TestCards : public QObject {
     row("number name only", 14, "{'name':'Run'}", "Run", "Run");
     row("number value only", 14, "{'value':5}", "5", "5");
     row("number fractional", 14, "{'name':' Run ','value':2.5,'unit':'km'}", "Run 2.5km", "Run 2.5km");
+    // The shortest text that reads back as the number, never its 17-digit form.
+    row("number 1.1", 14, "{'name':'Run','value':1.1,'unit':'km'}", "Run 1.1km", "Run 1.1km");
+    row("number 0.3", 14, "{'value':0.3}", "0.3", "0.3");
+    row("number 1e-7", 14, "{'value':1e-7}", "1e-07", "1e-07");
     row("rating as text", 12, "{'rating':'4'}", "", "");
     row("rating fractional", 12, "{'rating':4.6}", "4 stars", "4 星");
     row("checklist empty", 15, "{'items':[]}", "", "");

@@ -201,6 +201,35 @@ class TestContentApi : public QObject {
     QVERIFY(!await(api.feedSnapshot("never-seen")));
   }
 
+  void tooDeepFeedLeavesNoSnapshot() {
+    ServiceFixture s;
+    const QByteArray deep = "{\"contents\":[{\"id\":\"r1\",\"block_data\":" + QByteArray(50000, '{') + "}]}";
+    s.fake.on("GET", kApi + "/content/team",
+              [&deep](const FakeRequest&) { return FakeResponse::raw(200, deep, "application/json"); });
+    ContentApi& api = contentApiProvider(*s.scope);
+    try {
+      await(api.listContentsWithTeam("t1"));
+      QFAIL("a feed nested 50,000 deep was read");
+    } catch (const ApiException& e) {
+      QCOMPARE(e.code, -1);
+    }
+    QVERIFY(!await(snapshotStoreProvider(*s.scope).read(feedSnapshotKey("t1"))));
+
+    // A snapshot file nested too deep on disk reads as none, and a good answer replaces it.
+    const QString folder = s.tp.folders->appSupport() + "/snapshots/1001";
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + "/" + feedSnapshotKey("t1") + ".json");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"v\":1,\"data\":{\"contents\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}");
+    file.close();
+    QVERIFY(!await(snapshotStoreProvider(*s.scope).read(feedSnapshotKey("t1"))));
+    QVERIFY(!await(api.feedSnapshot("t1")));
+    s.fake.on("GET", kApi + "/content/team",
+              [](const FakeRequest&) { return FakeResponse::ok(js("{'contents':[{'id':'r2'}]}")); });
+    QCOMPARE(await(api.listContentsWithTeam("t1")).size(), 1);
+    QCOMPARE(await(api.feedSnapshot("t1"))->first().id, QStringLiteral("r2"));
+  }
+
   void listReaders_data() {
     QTest::addColumn<Json>("answer");
     QTest::addColumn<int>("feed");   // -1: error

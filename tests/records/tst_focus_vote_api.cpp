@@ -170,6 +170,17 @@ class TestFocusVoteApi : public QObject {
     QCOMPARE(s.fake.requestsTo(kApi + "/content/matter-records")[0].queryValue("id"), QStringLiteral("m+1"));
     records = js("{'records':'none'}");
     QCOMPARE(await(api.matterRecords("m1")), Json::array());
+    // Records nested 50,000 deep never exist: the call fails as an unreadable answer.
+    s.fake.on("GET", kApi + "/content/matter-records", [](const FakeRequest&) {
+      return FakeResponse::raw(200, "{\"records\":[" + QByteArray(50000, '[') + QByteArray(50000, ']') + "]}",
+                               "application/json");
+    });
+    try {
+      await(api.matterRecords("m1"));
+      QFAIL("records nested 50,000 deep were read");
+    } catch (const ApiException& e) {
+      QCOMPARE(e.code, -1);
+    }
   }
 
   void votes() {

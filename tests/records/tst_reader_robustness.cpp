@@ -153,20 +153,9 @@ class TestReaderRobustness : public QObject {
     }
   }
 
-  void deeplyNested() {
-    QString failure;
-    for (bool objects : {false, true}) {
-      // Values this deep are only ever moved here: a copy would recurse as deep as they nest.
-      QVERIFY2(survives(nested(200000, objects), &failure), qPrintable(failure));
-      for (const char* key : {"block_data", "vote_counts", "cover", "files", "matter_last_name", "winners",
-                              "admin_ids", "cards_disabled", "counts", "team", "contents", "comments"}) {
-        Json record = sample();
-        record[key] = nested(100000, objects);
-        QVERIFY2(survives(record, &failure), qPrintable(QString::fromLatin1(key) + " → " + failure));
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, ContentInfo::fromJson(record));
-      }
-    }
-    // Card data sent as deeply nested text is decoded without recursion and refused.
+  void deeplyNestedText() {
+    // Card data and the disabled cards arrive as JSON text; a too-deep text is refused while it is
+    // decoded and reads as nothing.
     Json record = sample();
     record["block_data"] = std::string(300000, '[') + std::string(300000, ']');
     QVERIFY(ContentInfo::fromJson(record).blockData.empty());
@@ -179,7 +168,9 @@ class TestReaderRobustness : public QObject {
     QVERIFY(ContentInfo::fromJson(record).blockData.empty());
     QVERIFY(parseCardsDisabled(QString::fromStdString(std::string(200000, '[') + std::string(200000, ']')))
                 .isEmpty());
-    // Nesting within the limit still reads.
+    // Nesting within the limit still reads, as text and as a value.
+    record["block_data"] = "{\"deep\":" + nested(127, true).dump() + "}";
+    QVERIFY(ContentInfo::fromJson(record).blockData.contains("deep"));
     record["block_data"] = Json{{"deep", nested(100, true)}};
     QVERIFY(ContentInfo::fromJson(record).blockData.contains("deep"));
   }

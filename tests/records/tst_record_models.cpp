@@ -136,8 +136,11 @@ class TestRecordModels : public QObject {
     row("deadline 2000", "{'matter_deadline':'2000-12-31T23:59:59Z'}", "matterDeadline", kNone);
     row("deadline 2001 kept", "{'matter_deadline':'2001-01-01T00:00:00Z'}", "matterDeadline",
         "2001-01-01T00:00:00.000Z utc");
-    row("deadline year in own zone", "{'matter_deadline':'2001-01-01T05:00:00+08:00'}", "matterDeadline",
-        "2000-12-31T21:00:00.000Z utc");
+    // The year is judged in UTC, whatever offset the text carries.
+    row("deadline before 2001 in UTC", "{'matter_deadline':'2001-01-01T05:00:00+08:00'}", "matterDeadline",
+        kNone);
+    row("deadline in 2001 in UTC", "{'matter_deadline':'2000-12-31T20:00:00-05:00'}", "matterDeadline",
+        "2001-01-01T01:00:00.000Z utc");
     // files
     row("cover read", "{'cover':{'file_name':'a.png'}}", "cover", "a.png");
     row("cover as text", "{'cover':'a.png'}", "cover", kError);

@@ -165,6 +165,7 @@ class TestUser : public QObject {
     QCOMPARE(uploadedType, QByteArray("image/jpeg"));
     const QImage avatar = QImage::fromData(uploaded);
     QCOMPARE(avatar.size(), QSize(512, 512));
+    QCOMPARE(fixtures::jpegQuality(uploaded), 85);
     // Seen upright the bands run top to bottom: red, green, blue; the square shows all three
     // as rows (a crop of the sideways pixels would show them as columns).
     QVERIFY(fixtures::isNear(avatar.pixelColor(256, 20), Qt::red));

@@ -3,6 +3,7 @@
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "l10n/app_localizations.h"
+#include "shared/util/bounded_json.h"
 #include "shared/util/external_url.h"
 #include "shared/util/ip_city.h"
 #include "shared/util/string_util.h"
@@ -315,6 +316,36 @@ class TestUtil : public QObject {
     QVERIFY(!isSystemUser(QString()));
   }
 
+  void boundedParse_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QString>("error");  // part of the error text
+    const auto lists = [](int n) { return QByteArray(n, '[') + QByteArray(n, ']'); };
+    QByteArray objects;
+    for (int i = 0; i < 129; ++i) objects += "{\"a\":";
+    objects += "1" + QByteArray(129, '}');
+    QTest::newRow("128 lists") << lists(128) << true << "";
+    QTest::newRow("129 lists") << lists(129) << false << "nested deeper than 128";
+    QTest::newRow("129 objects") << objects << false << "nested deeper than 128";
+    QTest::newRow("siblings do not add up") << ("[" + lists(127) + "," + lists(127) + "]") << true << "";
+    QTest::newRow("a million lists, unclosed")
+        << QByteArray(1000000, '[') << false << "nested deeper than 128";
+    QTest::newRow("scalar") << QByteArray(" 2.0 ") << true << "";
+    QTest::newRow("empty") << QByteArray() << false << "parse error";
+    QTest::newRow("trailing text") << QByteArray("{} x") << false << "parse error";
+    QTest::newRow("invalid UTF-8") << QByteArray("\"\xff\"") << false << "parse error";
+  }
+  void boundedParse() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, reads);
+    QFETCH(QString, error);
+    std::string why;
+    const std::optional<Json> parsed = parseBoundedJson(text, &why);
+    QCOMPARE(parsed.has_value(), reads);
+    QVERIFY2(QString::fromStdString(why).contains(error), why.c_str());
+    if (reads) QCOMPARE(parsed->dump(), Json::parse(text.toStdString()).dump());
+  }
+
   void cityIsLookedUpOncePerRun_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -323,6 +354,13 @@ class TestUtil : public QObject {
     QTest::newRow("no data") << 200 << (q("{'has_data':false,'city':'Hangzhou'}")) << "";
     QTest::newRow("empty city") << 200 << (q("{'has_data':true,'city':'  '}")) << "";
     QTest::newRow("not an object") << 200 << QByteArray("[]") << "";
+    QTest::newRow("has_data nested 50,000 deep")
+        << 200 << ("{\"has_data\":" + QByteArray(50000, '[') + QByteArray(50000, ']') + ",\"city\":\"x\"}")
+        << "";
+    QTest::newRow("city nested 50,000 deep")
+        << 200 << ("{\"has_data\":true,\"city\":" + QByteArray(50000, '{') + "}") << "";
+    QTest::newRow("city as a shallow object")
+        << 200 << (q("{'has_data':true,'city':{'n':1}}")) << "{\"n\":1}";
     QTest::newRow("server error") << 500 << (q("{'code':500,'reason':'internal'}")) << "";
   }
   void cityIsLookedUpOncePerRun() {

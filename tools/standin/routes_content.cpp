@@ -3,6 +3,8 @@
 #include "standin.h"
 #include "standin_spaces.h"
 
+#include "shared/util/bounded_json.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -629,7 +631,7 @@ void installMatterRoutes(quarn::test::FakeService& service) {
     if (rec->value("block_type", 0) != 24) return badRequest("not_a_poll");
     if (tallyOf(id).value("closed", false)) return badRequest("poll_closed");
     const QString option = text(b, "option_key");
-    const Json data = Json::parse(text(*rec, "block_data").toStdString(), nullptr, false);
+    const Json data = parseBoundedJson(text(*rec, "block_data").toUtf8()).value_or(Json());
     bool known = false;
     if (data.is_object() && data.contains("options") && data["options"].is_array())
       for (const Json& o : data["options"])

@@ -2,6 +2,7 @@
 
 #include "core/http/service_http_client.h"
 #include "core/platform/clock.h"
+#include "shared/util/bounded_json.h"
 #include "shared/util/json_reader.h"
 #include "shared/util/shared_result.h"
 
@@ -28,7 +29,7 @@ bool TokenRefresher::_expiringSoon(const QString& token) const {
   if (!decoded) return false;
   const QString text = QString::fromUtf8(*decoded);
   if (text.toUtf8() != *decoded) return false;  // not UTF-8
-  const Json payload = Json::parse(decoded.decoded.constBegin(), decoded.decoded.constEnd(), nullptr, false);
+  const Json payload = parseBoundedJson(*decoded).value_or(Json());
   if (!payload.is_object()) return false;
   const auto exp = payload.find("exp");
   if (exp == payload.end() || !exp->is_number()) return false;
@@ -45,47 +46,67 @@ QCoro::Task<std::optional<QString>> TokenRefresher::freshAccessToken() {
   co_return co_await _storage.readAccess();
 }
 
-QCoro::Task<bool> TokenRefresher::refresh() {
+QCoro::Task<RefreshOutcome> TokenRefresher::refresh() {
   if (_inFlight) {
-    QFuture<bool> shared = _inFlight->future();
-    const bool ok = co_await shared;
-    co_return ok;
+    QFuture<RefreshOutcome> shared = _inFlight->future();
+    const RefreshOutcome outcome = co_await shared;
+    co_return outcome;
   }
-  const auto flight = std::make_shared<SharedResult<bool>>();
+  const auto flight = std::make_shared<SharedResult<RefreshOutcome>>();
   _inFlight = flight;
   QPointer<TokenRefresher> self(this);
-  bool ok = false;
+  RefreshOutcome outcome;
   try {
-    ok = co_await _refreshOnce();
-  } catch (const std::exception&) {
-    ok = false;
+    outcome = co_await _refreshOnce();
+  } catch (const std::exception& e) {
+    // Storage errors: the tokens could not be read or written, which says nothing about the session.
+    outcome =
+        RefreshOutcome::failure(HttpFailure::Kind::other, ApiException(-1, QString::fromUtf8(e.what())));
   }
   if (self && _inFlight == flight) _inFlight.reset();
-  flight->finish(ok);
-  co_return ok;
+  flight->finish(outcome);
+  co_return outcome;
 }
 
-QCoro::Task<bool> TokenRefresher::_refreshOnce() {
+QCoro::Task<RefreshOutcome> TokenRefresher::_refreshOnce() {
   QPointer<TokenRefresher> self(this);
   const std::optional<QString> refreshToken = co_await _storage.readRefresh();
-  if (!self || !refreshToken || refreshToken->isEmpty()) co_return false;
+  if (!self)
+    co_return RefreshOutcome::failure(HttpFailure::Kind::cancel,
+                                      ApiException(-1, QStringLiteral("request cancelled")));
+  if (!refreshToken || refreshToken->isEmpty()) co_return RefreshOutcome::refusal();
 
   RequestOptions options;
   const HttpRequestPtr request =
       _client->prepare("POST", QStringLiteral("/auth/refresh-token"), {},
                        Json{{"refresh_token", refreshToken->toStdString()}}, std::move(options));
   HttpResponse response;
+  std::optional<HttpFailure> failure;
   try {
     response = co_await _client->fetch(request);
-  } catch (const HttpFailure&) {
-    co_return false;
+  } catch (HttpFailure& f) {
+    failure = std::move(f);
   }
-  if (!self || response.status != 200) co_return false;
+  if (failure) co_return RefreshOutcome::failure(failure->kind, apiExceptionOf(*failure));
+  if (!self)
+    co_return RefreshOutcome::failure(HttpFailure::Kind::cancel,
+                                      ApiException(-1, QStringLiteral("request cancelled")));
+  // The service refused the refresh token: the session is over.
+  if (response.status >= 400 && response.status <= 499) co_return RefreshOutcome::refusal();
+  if (response.status >= 500 || response.status < 200)
+    co_return RefreshOutcome::failure(HttpFailure::Kind::badResponse, apiExceptionFromResponse(response));
 
-  const Json body = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-  if (!body.is_object()) co_return false;
+  const std::optional<Json> parsed = parseBoundedJson(response.body);
+  // An answer that is no JSON at all came from something other than the service (a proxy page).
+  if (!parsed)
+    co_return RefreshOutcome::failure(
+        HttpFailure::Kind::badResponse,
+        ApiException(-1, QStringLiteral("unexpected response"), response.status));
+  const Json& body = *parsed;
+  if (response.status != 200 || !body.is_object()) co_return RefreshOutcome::refusal();
   const auto access = body.find("access_token");
-  if (access == body.end() || !access->is_string() || access->get<std::string>().empty()) co_return false;
+  if (access == body.end() || !access->is_string() || access->get<std::string>().empty())
+    co_return RefreshOutcome::refusal();
 
   QString nextRefresh = *refreshToken;
   if (const auto it = body.find("refresh_token");
@@ -98,7 +119,7 @@ QCoro::Task<bool> TokenRefresher::_refreshOnce() {
     if (it->is_number_integer()) userId = QString::number(it->get<qint64>());
   }
   co_await _storage.writeTokens(toQString(*access), nextRefresh, userId);
-  co_return true;
+  co_return RefreshOutcome::success();
 }
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/auth_storage.h"
+#include "core/http/refresh_outcome.h"
 
 #include <QObject>
 #include <QUrl>
@@ -28,8 +29,10 @@ class TokenRefresher : public QObject {
   // The access token to use now (none when none is stored), refreshed first when it expires
   // within a minute.
   QCoro::Task<std::optional<QString>> freshAccessToken();
-  // Whether a refresh succeeded; callers arriving while one runs share its result.
-  QCoro::Task<bool> refresh();
+  // How the refresh ended; callers arriving while one runs share its outcome. Refused: no refresh
+  // token, an answer of 4xx, or a readable answer without an access token. Failed: no
+  // connection, a time-out, 5xx or an unreadable answer.
+  QCoro::Task<RefreshOutcome> refresh();
 
   // A three-part token whose "exp" is less than a minute away; anything unreadable is not.
   bool _expiringSoon(const QString& token) const;
@@ -37,12 +40,12 @@ class TokenRefresher : public QObject {
   ServiceHttpClient& client() { return *_client; }
 
  private:
-  QCoro::Task<bool> _refreshOnce();
+  QCoro::Task<RefreshOutcome> _refreshOnce();
 
   AuthStorage _storage;
   std::shared_ptr<Clock> _clock;
   ServiceHttpClient* _client;
-  std::shared_ptr<SharedResult<bool>> _inFlight;
+  std::shared_ptr<SharedResult<RefreshOutcome>> _inFlight;
 };
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #include "ai_client.h"
 
 #include "mcp_server_entry.h"
+#include "shared/util/bounded_json.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ std::optional<QByteArray> readBytes(const QString& path) {
 // A blank text is an empty object; a JSON object is itself; anything else is none.
 std::optional<Json> rootOf(const QByteArray& bytes) {
   if (bytes.trimmed().isEmpty()) return Json::object();
-  Json root = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+  Json root = parseBoundedJson(bytes).value_or(Json());
   if (!root.is_object()) return std::nullopt;
   return root;
 }

@@ -8,11 +8,15 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace quarn {
 
@@ -20,6 +24,19 @@ namespace {
 
 constexpr int kMaxCommitsPerRow = 8;
 constexpr auto kGitTimeout = std::chrono::seconds(5);
+// git runs for this many working folders at once.
+constexpr qsizetype kGitAtOnce = 8;
+
+// Session files are parsed side by side on a few threads of their own: reading and parsing is
+// what a scan spends its time on, and the global pool stays free for the picture work.
+QThreadPool& parsePool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;  // never destroyed: an exit must not wait for a running parse
+    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+    return p;
+  }();
+  return *pool;
+}
 
 QString localIso(const QDateTime& time) {
   return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -57,14 +74,22 @@ QList<AiFootprintScanRow> AiFootprintScanner::_scanFiles(const QString& root, co
   QList<AiFootprintScanRow> rows;
   if (!QFileInfo(root).isDir()) return rows;
   const QDateTime newest = windowEnd.addSecs(86400);
+  QStringList paths;
   QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext() && !_quitting()) {
     const QString path = it.next();
     if (!path.endsWith(QLatin1String(".jsonl"))) continue;
     const QDateTime modified = it.fileInfo().lastModified();
     if (!modified.isValid() || modified < windowStart || modified > newest) continue;
-    if (auto row = _parseSession(path, windowStart, windowEnd)) rows.append(std::move(*row));
+    paths.append(path);
   }
+  const QList<std::optional<AiFootprintScanRow>> parsed = QtConcurrent::blockingMapped(
+      &parsePool(), paths, [&](const QString& path) -> std::optional<AiFootprintScanRow> {
+        if (_quitting()) return std::nullopt;
+        return _parseSession(path, windowStart, windowEnd);
+      });
+  for (const std::optional<AiFootprintScanRow>& row : parsed)
+    if (row) rows.append(*row);
   sortByStart(rows);
   return rows;
 }
@@ -113,8 +138,20 @@ QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::_attachCommits(
     if (!groups.contains(cwd)) folders.append(cwd);
     groups[cwd].append(i);
   }
-  for (const QString& folder : std::as_const(folders)) {
-    const QList<Commit> commits = co_await _gitLog(folder, windowStart, windowEnd, processes);
+  // A few git runs at a time, each started before any is awaited.
+  QList<QList<Commit>> found;
+  for (qsizetype from = 0; from < folders.size(); from += kGitAtOnce) {
+    std::vector<QCoro::Task<QList<Commit>>> running;
+    for (qsizetype i = from; i < std::min(from + kGitAtOnce, folders.size()); ++i)
+      running.push_back(_gitLog(folders[i], windowStart, windowEnd, processes));
+    for (auto& task : running) {
+      QList<Commit> commits = co_await task;
+      found.append(std::move(commits));
+    }
+  }
+  for (qsizetype f = 0; f < folders.size(); ++f) {
+    const QString& folder = folders[f];
+    const QList<Commit>& commits = found[f];
     const QList<qsizetype> members = groups.value(folder);
     for (const Commit& c : commits) {
       for (qsizetype i : members) {

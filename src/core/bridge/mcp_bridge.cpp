@@ -1,22 +1,20 @@
 #include "mcp_bridge.h"
 
+#include "bridge_http_server.h"
+
 #include "core/config/app_profile.h"
 #include "core/platform/folders.h"
+#include "shared/util/bounded_json.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTcpSocket>
-#include <QUrlQuery>
 
 namespace quarn {
 
@@ -25,9 +23,6 @@ Q_LOGGING_CATEGORY(lcBridge, "quarn.bridge")
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Status = QHttpServerResponder::StatusCode;
-
-constexpr QByteArrayView kJsonType = "application/json; charset=utf-8";
 
 // Compares without leaking through timing how many leading characters matched.
 bool sameSecret(const QByteArray& presented, const QByteArray& expected) {
@@ -39,44 +34,15 @@ bool sameSecret(const QByteArray& presented, const QByteArray& expected) {
   return diff == 0;
 }
 
-Json errorBody(const char* code) {
-  return Json{{"error", code}};
+BridgeHttpAnswer answerOf(int status, const std::optional<Json>& body) {
+  return BridgeHttpAnswer{status, body ? QByteArray::fromStdString(body->dump()) : QByteArray(), {}};
+}
+
+BridgeHttpAnswer errorAnswer(int status, const char* code) {
+  return answerOf(status, Json{{"error", code}});
 }
 
 }  // namespace
-
-struct McpBridge::Incoming {
-  QByteArray method;
-  QString path;
-  QUrlQuery query;
-  QList<std::pair<QByteArray, QByteArray>> headers;
-  QByteArray body;
-  std::unique_ptr<QHttpServerResponder> responder;
-  QPointer<QTcpSocket> socket;
-
-  std::optional<QByteArray> header(QByteArrayView name) const {
-    for (const auto& [k, v] : headers) {
-      if (QByteArrayView(k).compare(name, Qt::CaseInsensitive) == 0) return v;
-    }
-    return std::nullopt;
-  }
-
-  // Answers once, and only while the client is still connected.
-  void answer(Status status, const std::optional<Json>& body, bool allowPostOnly = false) {
-    if (!responder || !socket) {
-      // The client went away (or the server was stopped): nothing to write to.
-      responder.reset();
-      return;
-    }
-    const QByteArray bytes = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
-    if (allowPostOnly) {
-      responder->write(bytes, {{"Content-Type", kJsonType.toByteArray()}, {"Allow", "POST"}}, status);
-    } else {
-      responder->write(bytes, {{"Content-Type", kJsonType.toByteArray()}}, status);
-    }
-    responder.reset();
-  }
-};
 
 McpBridge::McpBridge(McpRouteCall routes, std::shared_ptr<Folders> folders, QObject* parent)
     : QObject(parent), _routes(routes), _protocol(std::move(routes)), _folders(std::move(folders)) {}
@@ -113,7 +79,7 @@ QString McpBridge::_loadOrCreateToken() const {
   QFile file(handshakePath());
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray raw = file.readAll();
-    const Json stored = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+    const Json stored = parseBoundedJson(raw).value_or(Json());
     if (stored.is_object()) {
       auto it = stored.find("nonce");
       if (it != stored.end() && it->is_string()) {
@@ -144,10 +110,12 @@ bool McpBridge::_writeHandshake() const {
 QCoro::Task<void> McpBridge::start() {
   if (_server) co_return;
   _nonce = _loadOrCreateToken();
-  auto server = std::make_unique<QHttpServer>();
-  server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-    _onRequest(request, std::move(responder));
-  });
+  auto server =
+      std::make_unique<BridgeHttpServer>([this](const BridgeHttpRequest& head) { return _refusal(head); },
+                                         [this](BridgeHttpRequest request, BridgeHttpReply reply) {
+                                           _serve(std::move(request), std::move(reply));
+                                         },
+                                         _limits);
   int bound = 0;
   for (const quint16 candidate : {_preferredPort(), quint16(0)}) {
     bound = server->listen(QHostAddress::LocalHost, candidate);
@@ -164,81 +132,64 @@ QCoro::Task<void> McpBridge::start() {
 
 QCoro::Task<void> McpBridge::stop() {
   if (!_server) co_return;
-  // QHttpServer has no stop call in Qt 6.4: deleting it closes the listener and connections.
+  // Deleting the server closes the listener and every connection; late answers find no socket.
   _server.reset();
   _port = 0;
   Q_EMIT runningChanged();
 }
 
-void McpBridge::_onRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-  auto incoming = std::make_shared<Incoming>();
-  incoming->method =
-      request.method() == QHttpServerRequest::Method::Post ? QByteArray("POST") : QByteArray("OTHER");
-  incoming->path = request.url().path();
-  incoming->query = QUrlQuery(request.url());
-  incoming->headers = request.headers();
-  incoming->body = request.body();
-  incoming->socket = responder.socket();
-  incoming->responder = std::make_unique<QHttpServerResponder>(std::move(responder));
-  _serve(std::move(incoming));
+std::optional<BridgeHttpAnswer> McpBridge::_refusal(const BridgeHttpRequest& head) const {
+  // The header counts even when it is empty: a browser page may send "Origin:" bare.
+  if (head.header("origin")) return errorAnswer(403, "origin_not_allowed");
+  QByteArray presented;
+  if (auto h = head.header("x-quarn-nonce")) {
+    presented = *h;
+  } else if (head.query.hasQueryItem(QStringLiteral("token"))) {
+    presented = head.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
+  }
+  const QByteArray expected = _nonce.toUtf8();
+  if (expected.isEmpty() || !sameSecret(presented, expected)) return errorAnswer(401, "bad_nonce");
+  if (head.path == QLatin1String("/mcp") && head.method != "POST") {
+    // MCP clients probe for a server-sent event stream with GET; 405 tells them there is none.
+    BridgeHttpAnswer refused = errorAnswer(405, "method_not_allowed");
+    refused.headers.append(std::make_pair(QByteArray("Allow"), QByteArray("POST")));
+    return refused;
+  }
+  return std::nullopt;
 }
 
-QCoro::Task<void> McpBridge::_serve(std::shared_ptr<Incoming> in) {
+QCoro::Task<void> McpBridge::_serve(BridgeHttpRequest in, BridgeHttpReply reply) {
   QPointer<McpBridge> self(this);
   std::exception_ptr failure;
   try {
-    // The header counts even when it is empty: a browser page may send "Origin:" bare.
-    if (in->header("origin")) {
-      in->answer(Status::Forbidden, errorBody("origin_not_allowed"));
-      co_return;
-    }
-    QByteArray presented;
-    if (auto h = in->header("x-quarn-nonce")) {
-      presented = *h;
-    } else if (in->query.hasQueryItem(QStringLiteral("token"))) {
-      presented = in->query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
-    }
-    const QByteArray expected = _nonce.toUtf8();
-    if (expected.isEmpty() || !sameSecret(presented, expected)) {
-      in->answer(Status::Unauthorized, errorBody("bad_nonce"));
-      co_return;
-    }
-    const bool isMcp = in->path == QLatin1String("/mcp");
-    if (isMcp && in->method != "POST") {
-      // MCP clients probe for a server-sent event stream with GET; 405 tells them there is none.
-      in->answer(Status::MethodNotAllowed, errorBody("method_not_allowed"), true);
-      co_return;
-    }
-
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(in->body);
+    const QString text = utf8.decode(in.body);
     if (utf8.hasError()) throw std::runtime_error("request body is not UTF-8");
     Json body = Json::object();
     if (!text.isEmpty()) {
-      body = Json::parse(in->body.constBegin(), in->body.constEnd());
+      std::string error;
+      std::optional<Json> parsed = parseBoundedJson(in.body, &error);
+      if (!parsed) throw std::runtime_error(error);
+      body = std::move(*parsed);
       if (!body.is_object()) throw std::runtime_error("request body is not a JSON object");
     }
 
-    if (isMcp) {
+    if (in.path == QLatin1String("/mcp")) {
       const McpProtocol protocol = _protocol;
       const std::optional<Json> response = co_await protocol.handle(std::move(body));
       if (!self) co_return;
-      if (!response) {
-        in->answer(Status::Accepted, std::nullopt);
-      } else {
-        in->answer(Status::Ok, *response);
-      }
+      reply.send(response ? answerOf(200, *response) : answerOf(202, std::nullopt));
       co_return;
     }
     const McpRouteCall routes = _routes;
-    Json result = co_await routes(in->path, std::move(body));
+    Json result = co_await routes(in.path, std::move(body));
     if (!self) co_return;
-    in->answer(Status::Ok, result.is_null() ? Json::object() : result);
+    reply.send(answerOf(200, result.is_null() ? Json::object() : result));
     co_return;
   } catch (...) {
     failure = std::current_exception();
   }
-  in->answer(Status::InternalServerError, Json{{"error", failureText(failure).toStdString()}});
+  if (self) reply.send(answerOf(500, Json{{"error", failureText(failure).toStdString()}}));
 }
 
 }  // namespace quarn

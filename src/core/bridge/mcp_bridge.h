@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge_http_server.h"
 #include "mcp_protocol.h"
 
 #include <QByteArray>
@@ -9,10 +10,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
-
-class QHttpServer;
-class QHttpServerRequest;
-class QHttpServerResponder;
 
 namespace quarn {
 
@@ -44,6 +41,8 @@ class McpBridge : public QObject {
   int port() const { return _port; }
   QString mcpUrl() const;
   QString nonce() const { return _nonce; }
+  // Connections the HTTP front holds right now.
+  int connectionCount() const { return _server ? _server->connectionCount() : 0; }
 
   static QString handshakeFile();
   QString handshakePath() const;
@@ -52,21 +51,24 @@ class McpBridge : public QObject {
   // The port tried first: 47800 for the default profile, 0 (any free port) otherwise.
   static quint16 _preferredPort();
   static QString _randomNonce();
+  // Limits of the HTTP front; taken by the next start.
+  void setLimits(const BridgeHttpLimits& limits) { _limits = limits; }
   QString _loadOrCreateToken() const;
 
  Q_SIGNALS:
   void runningChanged();
 
  private:
-  struct Incoming;
-  void _onRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder);
-  QCoro::Task<void> _serve(std::shared_ptr<Incoming> incoming);
+  // Origin, nonce and method, from the request line and headers alone.
+  std::optional<BridgeHttpAnswer> _refusal(const BridgeHttpRequest& head) const;
+  QCoro::Task<void> _serve(BridgeHttpRequest request, BridgeHttpReply reply);
   bool _writeHandshake() const;
 
   McpRouteCall _routes;
   McpProtocol _protocol;
   std::shared_ptr<Folders> _folders;
-  std::unique_ptr<QHttpServer> _server;
+  std::unique_ptr<BridgeHttpServer> _server;
+  BridgeHttpLimits _limits;
   int _port = 0;
   QString _nonce;
 };

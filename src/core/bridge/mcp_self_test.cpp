@@ -1,6 +1,7 @@
 #include "mcp_self_test.h"
 
 #include "l10n/app_localizations.h"
+#include "shared/util/bounded_json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,7 +37,7 @@ QCoro::Task<std::optional<Json>> rpc(QNetworkAccessManager* http, QUrl url, QByt
     throw std::runtime_error("no answer from the bridge");
   const QByteArray bytes = reply->readAll();
   if (bytes.isEmpty()) co_return std::nullopt;
-  Json answer = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+  Json answer = parseBoundedJson(bytes).value_or(Json());
   if (!answer.is_object()) co_return std::nullopt;
   co_return answer;
 }
@@ -55,7 +56,7 @@ int spacesInFirstText(const Json& result) {
   auto text = first.find("text");
   if (text == first.end() || !text->is_string()) return 0;
   const std::string& s = text->get_ref<const std::string&>();
-  return listLength(Json::parse(s, nullptr, false), "spaces");
+  return listLength(parseBoundedJson(s).value_or(Json()), "spaces");
 }
 
 }  // namespace

@@ -25,26 +25,38 @@ QCoro::Task<void> AuthInterceptor::onRequest(HttpRequestPtr request) {
 QCoro::Task<HttpResponse> AuthInterceptor::onResponse(HttpRequestPtr request, HttpResponse response) {
   if (response.status >= 200 && response.status <= 299) co_return response;
 
+  // Only a request that carried a token can find its session gone.
+  const bool carriedToken = request->header("Authorization").has_value();
   if (response.status == 401 && !request->flag(QString::fromLatin1(kRetried)) &&
       !request->path.contains(QLatin1String("/auth/"))) {
-    bool replayed = false;
-    HttpResponse replay;
-    if (co_await _refresh()) {
+    const RefreshOutcome refreshed = co_await _refresh();
+    if (refreshed.kind == RefreshOutcome::Kind::failed) {
+      // The session may still be good: the caller gets the refresh's own error.
+      HttpFailure failure;
+      failure.kind = refreshed.failureKind;
+      failure.request = request;
+      failure.error = refreshed.error;
+      if (failure.error) failure.message = failure.error->message;
+      throw failure;
+    }
+    if (refreshed.renewed() && _client) {
       request->flags.insert(QString::fromLatin1(kRetried), true);
       co_await _setBearer(request);
-      if (_client) {
-        try {
-          replay = co_await _client->fetch(request);
-          replayed = true;
-        } catch (const HttpFailure&) {
-          // Falls through to the first answer.
-        }
+      std::optional<HttpFailure> replayFailure;
+      HttpResponse replay;
+      try {
+        replay = co_await _client->fetch(request);
+      } catch (HttpFailure& f) {
+        replayFailure = std::move(f);
       }
+      if (!replayFailure) co_return replay;
+      // A replay refused with 401 leaves the first answer to decide; any other failure is the
+      // caller's error, and the renewed session stays.
+      if (!replayFailure->response || replayFailure->response->status != 401) throw std::move(*replayFailure);
     }
-    if (replayed) co_return replay;
   }
 
-  if (response.status == 401) _onUnauthorized();
+  if (response.status == 401 && carriedToken) _onUnauthorized();
   HttpFailure failure;
   failure.kind = HttpFailure::Kind::badResponse;
   failure.request = request;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/http_interceptor.h"
+#include "core/http/refresh_outcome.h"
 
 #include <QPointer>
 
@@ -12,10 +13,12 @@ class ServiceHttpClient;
 
 // The authenticated client's own stages: bearer token and language on every request, one
 // refresh and replay on 401 (never for "/auth/" paths), the unauthorized callback when a 401
-// stays, and ApiException on every failure.
+// that carried a bearer token stays, and ApiException on every failure. A refresh or replay that
+// fails on the way (no connection, time-out, a server error) fails the request with that error
+// and signs nobody out.
 class AuthInterceptor final : public HttpInterceptor {
  public:
-  using Refresh = std::function<QCoro::Task<bool>()>;
+  using Refresh = std::function<QCoro::Task<RefreshOutcome>()>;
   using AccessToken = std::function<QCoro::Task<std::optional<QString>>()>;
   using Unauthorized = std::function<void()>;
   using Language = std::function<QString()>;

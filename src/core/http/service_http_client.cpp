@@ -2,12 +2,14 @@
 
 #include "core/http/reason_texts.h"
 #include "l10n/app_localizations.h"
+#include "shared/util/bounded_json.h"
 #include "shared/util/json_reader.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -50,10 +52,11 @@ struct ReplyDeleter {
 }  // namespace
 
 ApiException apiExceptionFromResponse(const HttpResponse& response) {
-  const Json body = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-  if (!body.is_object()) {
+  const std::optional<Json> parsed = parseBoundedJson(response.body);
+  if (!parsed || !parsed->is_object()) {
     return ApiException(response.status, QStringLiteral("unexpected response"), response.status);
   }
+  const Json& body = *parsed;
   std::optional<QString> reason;
   if (const auto it = body.find("reason"); it != body.end() && it->is_string()) {
     const QString text = toQString(*it);
@@ -68,7 +71,7 @@ ApiException apiExceptionFromResponse(const HttpResponse& response) {
   QString message =
       localizedReason(reason).value_or(tr2(QStringLiteral("Operation failed"), QStringLiteral("操作失败")));
   ApiException error(code, std::move(message), response.status, reason);
-  error.responseBody = body;
+  error.responseBody = std::move(*parsed);
   return error;
 }
 
@@ -134,11 +137,10 @@ QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query
   if (failure) throw apiExceptionOf(*failure);
   if (!isSuccess(response.status)) throw apiExceptionFromResponse(response);
   if (response.body.trimmed().isEmpty()) co_return Json();
-  Json parsed = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-  if (parsed.is_discarded()) {
-    throw ApiException(response.status, QStringLiteral("unexpected response"), response.status);
-  }
-  co_return parsed;
+  std::optional<Json> parsed = parseBoundedJson(response.body);
+  // Not JSON, or nested too deep to hold: no usable answer.
+  if (!parsed) throw ApiException(-1, QStringLiteral("unexpected response"), response.status);
+  co_return std::move(*parsed);
 }
 
 QCoro::Task<HttpResponse> ServiceHttpClient::fetch(HttpRequestPtr request) {
@@ -169,7 +171,6 @@ QCoro::Task<HttpResponse> ServiceHttpClient::fetch(HttpRequestPtr request) {
 QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) {
   QNetworkRequest out(_urlOf(*request));
   for (const auto& [name, value] : request->headers) out.setRawHeader(name, value);
-  out.setTransferTimeout(static_cast<int>(request->timeout.count()));
   // A redirect elsewhere would carry the bearer token along.
   out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
@@ -179,6 +180,18 @@ QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) 
                            ? _network->get(out)
                            : _network->sendCustomRequest(out, request->method, payload);
   std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+  // The time-out counts from when the request leaves (connecting, or sent on a kept connection)
+  // and again from every transfer, never while the request waits for a free connection; the
+  // manager's own transfer time-out would also run during that wait.
+  auto* timer = new QTimer(raw);
+  timer->setSingleShot(true);
+  timer->setInterval(request->timeout);
+  QObject::connect(timer, &QTimer::timeout, raw, &QNetworkReply::abort);
+  const auto restart = [timer] { timer->start(); };
+  QObject::connect(raw, &QNetworkReply::socketStartedConnecting, timer, restart);
+  QObject::connect(raw, &QNetworkReply::requestSent, timer, restart);
+  QObject::connect(raw, &QNetworkReply::uploadProgress, timer, restart);
+  QObject::connect(raw, &QNetworkReply::downloadProgress, timer, restart);
   QPointer<ServiceHttpClient> alive(this);
   co_await reply.get();
   if (!alive) throw HttpFailure{HttpFailure::Kind::cancel, QStringLiteral("request cancelled"), request};

@@ -25,7 +25,6 @@ namespace quarn {
 
 namespace {
 
-constexpr int kPruneEveryPuts = 50;
 constexpr std::chrono::milliseconds kDownloadTimeout{30000};
 
 }  // namespace
@@ -53,7 +52,7 @@ std::optional<QByteArray> QuarnImageCache::get(const QString& key) {
   if (!file.exists()) return std::nullopt;
   const QDateTime now = _clock->now();
   if (QFileInfo(file).lastModified().toUTC().secsTo(now) > kStaleSeconds) {
-    file.remove();
+    if (file.remove() && _entries > 0) --_entries;
     return std::nullopt;
   }
   if (!file.open(QIODevice::ReadWrite)) return std::nullopt;
@@ -65,6 +64,12 @@ std::optional<QByteArray> QuarnImageCache::get(const QString& key) {
 
 bool QuarnImageCache::put(const QString& key, const QByteArray& bytes) {
   if (bytes.isEmpty()) return false;
+  // A new entry makes room first, so the limit holds at every moment.
+  const bool fresh = !QFileInfo::exists(fileFor(key));
+  if (fresh) {
+    if (_entries < 0) prune();
+    if (_entries >= kMaxEntries) _trim(kMaxEntries - 1);
+  }
   QSaveFile file(fileFor(key));
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     qCWarning(lcMedia).noquote() << "[media] 图片缓存写入失败: " + file.errorString();
@@ -72,12 +77,15 @@ bool QuarnImageCache::put(const QString& key, const QByteArray& bytes) {
   }
   QFile stored(fileFor(key));
   if (stored.open(QIODevice::ReadWrite)) stored.setFileTime(_clock->now(), QFileDevice::FileModificationTime);
-  if (++_putsSincePrune >= kPruneEveryPuts) prune();
+  if (fresh && _entries >= 0) ++_entries;
   return true;
 }
 
 void QuarnImageCache::prune() {
-  _putsSincePrune = 0;
+  _trim(kMaxEntries);
+}
+
+void QuarnImageCache::_trim(int limit) {
   QDir dir(_directory);
   QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
   const QDateTime now = _clock->now();
@@ -89,14 +97,16 @@ void QuarnImageCache::prune() {
       kept.append(entry);
     }
   }
-  if (kept.size() <= kMaxEntries) return;
+  _entries = int(kept.size());
+  if (kept.size() <= limit) return;
   std::sort(kept.begin(), kept.end(),
             [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
-  for (qsizetype i = kMaxEntries; i < kept.size(); ++i) QFile::remove(kept[i].filePath());
+  for (qsizetype i = limit; i < kept.size(); ++i)
+    if (QFile::remove(kept[i].filePath())) --_entries;
 }
 
 void QuarnImageCache::remove(const QString& key) {
-  QFile::remove(fileFor(key));
+  if (QFile::remove(fileFor(key)) && _entries > 0) --_entries;
 }
 
 int QuarnImageCache::entryCount() const {

@@ -55,12 +55,14 @@ class QuarnImageCache : public QObject {
   };
   using Download = SharedResult<Downloaded>;
   QCoro::Task<void> _download(QString url, QString key, std::shared_ptr<Download> download);
+  // Drops stale entries, then the least recently used beyond `limit`.
+  void _trim(int limit);
 
   QString _directory;
   std::shared_ptr<Clock> _clock;
   std::unique_ptr<QNetworkAccessManager> _network;
   QHash<QString, std::shared_ptr<Download>> _downloads;
-  int _putsSincePrune = 0;
+  int _entries = -1;  // files in the folder; -1 until the first sweep counted them
 };
 
 QuarnImageCache& quarnImageCacheProvider(RootScope& scope);

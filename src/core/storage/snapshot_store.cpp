@@ -3,6 +3,7 @@
 #include "core/http/http_providers.h"
 #include "core/state/root_scope.h"
 #include "core/storage/account_prefs.h"
+#include "shared/util/bounded_json.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ QCoro::Task<std::optional<Json>> SnapshotStore::read(QString key) {
   QFile file(folder + u'/' + key + QStringLiteral(".json"));
   if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
   const QByteArray text = file.readAll();
-  const Json stored = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+  const Json stored = parseBoundedJson(text).value_or(Json());
   if (!stored.is_object()) co_return std::nullopt;
   const auto version = stored.find("v");
   if (version == stored.end() || !version->is_number() || *version != 1) co_return std::nullopt;

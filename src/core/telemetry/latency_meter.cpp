@@ -1,6 +1,7 @@
 #include "core/telemetry/latency_meter.h"
 
 #include "core/config/device_info.h"
+#include "core/http/http_providers.h"
 #include "core/http/service_http_client.h"
 #include "core/platform/clock.h"
 #include "core/state/root_scope.h"
@@ -115,6 +116,15 @@ QString LatencyMeter::_platformName() {
 
 QCoro::Task<void> LatencyMeter::flush() {
   if (!_client || _rows.empty()) co_return;
+  if (_signedIn) {
+    QPointer<LatencyMeter> self(this);
+    const bool signedIn = co_await _signedIn();
+    if (!self) co_return;
+    if (!signedIn) {
+      _rows.clear();
+      co_return;
+    }
+  }
   const Rows rows = std::exchange(_rows, {});
   if (!_appVersion) _appVersion = QCoreApplication::applicationVersion();
 
@@ -143,8 +153,20 @@ QCoro::Task<void> LatencyMeter::flush() {
   }
 }
 
+namespace {
+QCoro::Task<bool> holdsAccessToken(AuthStorage storage) {
+  const std::optional<QString> token = co_await storage.readAccess();
+  co_return token && !token->isEmpty();
+}
+}  // namespace
+
 LatencyMeter& latencyMeterProvider(RootScope& scope) {
-  return scope.provide<LatencyMeter>([&] { return new LatencyMeter(scope.platform().clock); });
+  return scope.provide<LatencyMeter>([&] {
+    auto* meter = new LatencyMeter(scope.platform().clock);
+    AuthStorage storage = authStorageProvider(scope);
+    meter->setSignedIn([storage] { return holdsAccessToken(storage); });
+    return meter;
+  });
 }
 
 }  // namespace quarn

@@ -45,6 +45,9 @@ class LatencyMeter : public QObject {
   ~LatencyMeter() override;
 
   void install(ServiceHttpClient& client);
+  // Whether someone is signed in now; while no one is, nothing is reported and the rows are
+  // dropped (the sign-in requests of a signed-out user are not the service's business).
+  void setSignedIn(std::function<QCoro::Task<bool>()> signedIn) { _signedIn = std::move(signedIn); }
   bool installed() const { return _installed; }
 
   // "GET /content/:id" for ("get", "/api/v1/content/42?x=1").
@@ -65,6 +68,7 @@ class LatencyMeter : public QObject {
 
   std::shared_ptr<Clock> _clock;
   std::function<qint64()> _micros;
+  std::function<QCoro::Task<bool>()> _signedIn;
   std::unique_ptr<ClockTimer> _timer;
   QPointer<ServiceHttpClient> _client;
   bool _installed = false;

@@ -1,6 +1,7 @@
 #include "cards_disabled.h"
 
 #include "blocks/block_type.h"
+#include "shared/util/bounded_json.h"
 #include "shared/util/json_reader.h"
 
 #include <QList>
@@ -10,7 +11,7 @@ namespace quarn {
 QSet<int> parseCardsDisabled(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
-  const Json decoded = Json::parse(trimmed.toStdString(), nullptr, /*allow_exceptions=*/false);
+  const Json decoded = parseBoundedJson(trimmed.toUtf8()).value_or(Json());
   if (!decoded.is_array()) return {};
   QList<qint64> numbers;
   for (const Json& element : decoded)

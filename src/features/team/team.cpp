@@ -8,7 +8,6 @@ Team Team::fromJson(const Json& json) {
   using namespace jsonread;
   if (!json.is_object())
     throw JsonReadError(QStringLiteral("space: expected object, got %1").arg(json.type_name()));
-  modeljson::ensureDepth(json, "space");
   Team t;
   t.id = text(json, "id");
   t.name = text(json, "name");

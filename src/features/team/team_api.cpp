@@ -20,14 +20,12 @@ const Json& expectList(const Json& answer, const char* what, bool nullIsEmpty) {
   if (!answer.is_array())
     throw JsonReadError(
         QLatin1String("%1: expected a list, got %2").arg(QLatin1String(what), answer.type_name()));
-  modeljson::ensureDepth(answer, what);
   return answer;
 }
 
 QString readCurrentTeamSnapshot(const std::optional<Json>& stored) {
   if (!stored) return {};
   try {
-    modeljson::ensureDepth(*stored, "current space");
     return jsonread::textForm(*stored, "team_id");
   } catch (const JsonReadError&) {
     return {};
@@ -48,7 +46,6 @@ std::optional<QList<Team>> readTeamsSnapshot(const std::optional<Json>& stored) 
 TeamApi::TeamApi(HttpClient& http, SnapshotStore& snapshots) : _http(http), _snapshots(snapshots) {}
 
 Team TeamApi::parseTeamDetail(const Json& answer) {
-  modeljson::ensureDepth(answer, "space");
   const Json* team = jsonread::find(answer, "team");
   Json copy = (team && team->is_object()) ? *team : answer;
   if (!copy.is_object())
@@ -110,10 +107,8 @@ QCoro::Task<QList<Team>> TeamApi::listTeams(bool withCaps) {
 
 QCoro::Task<QString> TeamApi::getCurrentTeamId() {
   Json answer = co_await _http.get(QLatin1String("/team/current"));
-  const QString id = readAnswer(QLatin1String("/team/current"), [&] {
-    modeljson::ensureDepth(answer, "current space");
-    return jsonread::textForm(answer, "team_id");
-  });
+  const QString id =
+      readAnswer(QLatin1String("/team/current"), [&] { return jsonread::textForm(answer, "team_id"); });
   if (!id.isEmpty()) {
     Json kept = Json::object();
     kept["team_id"] = toStd(id);

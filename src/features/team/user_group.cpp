@@ -7,7 +7,6 @@ namespace quarn {
 UserGroup UserGroup::fromJson(const Json& json) {
   if (!json.is_object())
     throw JsonReadError(QStringLiteral("group: expected object, got %1").arg(json.type_name()));
-  modeljson::ensureDepth(json, "group");
   return UserGroup{jsonread::textForm(json, "id"), jsonread::textForm(json, "name")};
 }
 

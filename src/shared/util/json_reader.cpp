@@ -42,7 +42,8 @@ QString textForm(const Json& object, const char* key) {
   if (v->is_string()) return toQString(*v);
   if (v->is_number_integer()) return QString::number(v->get<qint64>());
   if (v->is_number_unsigned()) return QString::number(v->get<quint64>());
-  if (v->is_number_float()) return QString::number(v->get<double>(), 'g', 17);
+  // The shortest text that reads back as the same number: 1.1 stays "1.1".
+  if (v->is_number_float()) return QString::number(v->get<double>(), 'g', QLocale::FloatingPointShortest);
   return QString::fromStdString(v->dump());
 }
 

@@ -30,7 +30,6 @@ QList<ContentInfo> readList(const Json& answer, bool withContentInfos) {
   } else if (!answer.is_array()) {
     return {};
   }
-  modeljson::ensureDepth(*list, "records");
   QList<ContentInfo> out;
   out.reserve(qsizetype(list->size()));
   for (const Json& element : *list) out << ContentInfo::fromJson(element);

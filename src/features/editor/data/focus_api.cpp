@@ -66,10 +66,7 @@ QCoro::Task<QString> FocusApi::createFocusMatter(QString teamId, QString title) 
   body["matter_kind"] = 3;
   body["permissions"] = 1;
   Json answer = co_await _http.post(QLatin1String("/content"), std::move(body));
-  co_return readAnswer(QLatin1String("/content"), [&] {
-    modeljson::ensureDepth(answer, "record");
-    return jsonread::textForm(answer, "id");
-  });
+  co_return readAnswer(QLatin1String("/content"), [&] { return jsonread::textForm(answer, "id"); });
 }
 
 QCoro::Task<std::optional<QDateTime>> FocusApi::enter(QString matterId, int minutes, QString name) {
@@ -124,10 +121,7 @@ QCoro::Task<QStringList> FocusApi::participants(QString matterId) {
   const QString path = QLatin1String("/participate");
   const Query query{{QLatin1String("content_id"), matterId}};
   Json answer = co_await _http.get(path, query);
-  co_return readAnswer(path, [&] {
-    modeljson::ensureDepth(answer, "participants");
-    return parseParticipants(answer);
-  });
+  co_return readAnswer(path, [&] { return parseParticipants(answer); });
 }
 
 QCoro::Task<Json> FocusApi::matterRecords(QString matterId) {

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "model_json.h"
+#include "shared/util/bounded_json.h"
 
 namespace quarn {
 
@@ -18,14 +19,9 @@ Json readBlockData(const Json& json) {
   if (!v->is_string()) return Json::object();
   const std::string text = v->get<std::string>();
   if (QString::fromStdString(text).trimmed().isEmpty()) return Json::object();
-  Json decoded = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!decoded.is_object()) return Json::object();
-  try {
-    modeljson::ensureDepth(decoded, "block_data");
-  } catch (const JsonReadError&) {
-    return Json::object();
-  }
-  return decoded;
+  std::optional<Json> decoded = parseBoundedJson(text);
+  if (!decoded || !decoded->is_object()) return Json::object();
+  return std::move(*decoded);
 }
 
 std::optional<QMap<QString, qint64>> readVoteCounts(const Json& json) {
@@ -37,17 +33,12 @@ std::optional<QMap<QString, qint64>> readVoteCounts(const Json& json) {
   return counts;
 }
 
-// A deadline before 2001 (in the time's own zone) is the service's way of saying none.
+// A deadline before 2001 (judged in UTC) is the service's way of saying none.
 std::optional<QDateTime> readMatterDeadline(const Json& json) {
   const Json* v = find(json, "matter_deadline");
   if (!v || !v->is_string()) return std::nullopt;
-  const QString text = toQString(*v).trimmed();
-  const std::optional<QDateTime> parsed = parseIsoDate(text);
-  if (!parsed) return std::nullopt;
-  QDateTime own = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!own.isValid()) own = QDateTime::fromString(text, Qt::ISODate);
-  const int year = own.isValid() ? own.date().year() : parsed->date().year();
-  if (year < 2001) return std::nullopt;
+  const std::optional<QDateTime> parsed = parseIsoDate(toQString(*v).trimmed());
+  if (!parsed || parsed->toUTC().date().year() < 2001) return std::nullopt;
   return parsed;
 }
 
@@ -61,7 +52,6 @@ const char* firstPresent(const Json& json, const char* key, const char* fallback
 ContentInfo ContentInfo::fromJson(const Json& json) {
   if (!json.is_object())
     throw JsonReadError(QStringLiteral("record: expected object, got %1").arg(json.type_name()));
-  modeljson::ensureDepth(json, "record");
   ContentInfo c;
   c.id = text(json, "id");
   c.userId = text(json, "user_id");

@@ -6,7 +6,6 @@ namespace quarn {
 
 FocusPresent FocusPresent::fromJson(const Json& json, const QDateTime& now) {
   using namespace jsonread;
-  modeljson::ensureDepth(json, "presence");
   FocusPresent p;
   p.userId = textForm(json, "user_id");
   p.name = textForm(json, "name");

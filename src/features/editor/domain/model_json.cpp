@@ -7,20 +7,6 @@
 
 namespace quarn::modeljson {
 
-void ensureDepth(const Json& value, const char* what) {
-  std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
-  while (!pending.empty()) {
-    auto [node, depth] = pending.back();
-    pending.pop_back();
-    if (!node->is_structured()) continue;
-    if (depth > kMaxDepth)
-      throw JsonReadError(
-          QStringLiteral("%1: nested deeper than %2 levels").arg(QLatin1String(what)).arg(kMaxDepth));
-    for (const Json& child : *node)
-      if (child.is_structured()) pending.emplace_back(&child, depth + 1);
-  }
-}
-
 QString textFormOf(const Json& value) {
   Json holder = Json::object();
   holder["v"] = value;

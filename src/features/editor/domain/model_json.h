@@ -8,13 +8,6 @@
 
 namespace quarn::modeljson {
 
-// Deepest nesting a service answer may have. Deeper values are refused before anything copies,
-// compares or prints them (those walk the value recursively).
-inline constexpr int kMaxDepth = 128;
-
-// Throws JsonReadError when `value` nests deeper than kMaxDepth. Walks without recursion.
-void ensureDepth(const Json& value, const char* what);
-
 // The text form of a bare value: text kept, numbers printed, null "", anything else its JSON text.
 QString textFormOf(const Json& value);
 

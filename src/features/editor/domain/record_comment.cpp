@@ -8,7 +8,6 @@ Comment Comment::fromJson(const Json& json) {
   using namespace jsonread;
   if (!json.is_object())
     throw JsonReadError(QStringLiteral("comment: expected object, got %1").arg(json.type_name()));
-  modeljson::ensureDepth(json, "comment");
   Comment c;
   c.id = text(json, "id");
   c.contentId = text(json, "content_id");

@@ -8,7 +8,6 @@ SpaceMatter SpaceMatter::fromJson(const Json& json) {
   using namespace jsonread;
   if (!json.is_object())
     throw JsonReadError(QStringLiteral("matter: expected object, got %1").arg(json.type_name()));
-  modeljson::ensureDepth(json, "matter");
   SpaceMatter m;
   m.id = textForm(json, "matter_id");
   m.teamId = textForm(json, "team_id");

@@ -8,7 +8,6 @@ VoteTally VoteTally::fromJson(const Json& json) {
   using namespace jsonread;
   VoteTally t;
   if (!json.is_object()) return t;
-  modeljson::ensureDepth(json, "vote");
   if (const Json* counts = find(json, "counts"); counts && counts->is_object()) {
     for (auto it = counts->begin(); it != counts->end(); ++it) {
       if (!it.value().is_number())

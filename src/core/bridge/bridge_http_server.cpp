@@ -1,0 +1,530 @@
+#include "bridge_http_server.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
+namespace quarn {
+
+namespace {
+
+constexpr qsizetype kSocketBuffer = 64 * 1024;
+constexpr qsizetype kMaxChunkLine = 1024;
+// After a refusal, what the client still sends is read and dropped this long, so the answer is
+// not lost to a reset; then the connection closes.
+constexpr std::chrono::milliseconds kDrainTime{2000};
+
+QByteArray reasonPhrase(int status) {
+  switch (status) {
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 202:
+      return "Accepted";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 413:
+      return "Content Too Large";
+    case 414:
+      return "URI Too Long";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 503:
+      return "Service Unavailable";
+    case 505:
+      return "HTTP Version Not Supported";
+    default:
+      return "Status";
+  }
+}
+
+BridgeHttpAnswer refusal(int status, const char* code) {
+  return BridgeHttpAnswer{status, QByteArray("{\"error\":\"") + code + "\"}", {}};
+}
+
+bool isTokenChar(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isToken(QByteArrayView text) {
+  if (text.isEmpty()) return false;
+  for (char c : text)
+    if (!isTokenChar(c)) return false;
+  return true;
+}
+
+// Field values: visible characters, blanks and bytes past ASCII (left for the reader to decode).
+bool isFieldValue(QByteArrayView text) {
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7f) return false;
+  }
+  return true;
+}
+
+QByteArrayView trimmedBlanks(QByteArrayView text) {
+  while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) text = text.sliced(1);
+  while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) text.chop(1);
+  return text;
+}
+
+// Digits only, at most 18 of them (so the value fits without overflow); none otherwise.
+std::optional<qint64> decimalLength(QByteArrayView text) {
+  if (text.isEmpty() || text.size() > 18) return std::nullopt;
+  qint64 value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A chunk-size line: hexadecimal digits, then nothing or ";" and extensions.
+std::optional<qint64> chunkSize(QByteArrayView line) {
+  const qsizetype semicolon = line.indexOf(';');
+  const QByteArrayView digits = trimmedBlanks(semicolon < 0 ? line : line.first(semicolon));
+  if (digits.isEmpty() || digits.size() > 15) return std::nullopt;
+  qint64 value = 0;
+  for (char c : digits) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return std::nullopt;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<QByteArray> BridgeHttpRequest::header(QByteArrayView name) const {
+  for (const auto& [k, v] : headers)
+    if (QByteArrayView(k).compare(name, Qt::CaseInsensitive) == 0) return v;
+  return std::nullopt;
+}
+
+// One accepted socket: reads requests one after another and writes their answers in order.
+class BridgeHttpConnection : public QObject {
+ public:
+  BridgeHttpConnection(BridgeHttpServer* server, QTcpSocket* socket)
+      : QObject(server), _server(server), _socket(socket) {
+    _socket->setParent(this);
+    _socket->setReadBufferSize(kSocketBuffer);
+    _timer.setSingleShot(true);
+    QObject::connect(&_timer, &QTimer::timeout, this, [this] { _timedOut(); });
+    QObject::connect(_socket, &QTcpSocket::readyRead, this, [this] { _process(); });
+    QObject::connect(_socket, &QTcpSocket::disconnected, this, [this] { _closed(); });
+    ++_server->_open;
+    _timer.start(_server->_limits.idleTimeout);
+  }
+  ~BridgeHttpConnection() override {
+    if (!_gone) --_server->_open;
+  }
+
+  void answer(quint64 sequence, BridgeHttpAnswer answer) {
+    if (_state != State::serving || sequence != _sequence) return;
+    _write(answer, !_keepAlive);
+    if (!_keepAlive) {
+      _finish();
+      return;
+    }
+    _startRequest();
+    // Input that came while the request was served is read on the next turn of the event loop, so
+    // an answer sent from inside the handler never re-enters it.
+    QTimer::singleShot(0, this, [this] { _process(); });
+  }
+  bool serving(quint64 sequence) const {
+    return _state == State::serving && sequence == _sequence &&
+           _socket->state() == QAbstractSocket::ConnectedState;
+  }
+
+ private:
+  enum class State { line, headers, body, chunkSize, chunkData, chunkEnd, trailers, serving, draining, done };
+
+  void _startRequest() {
+    _state = State::line;
+    _request = BridgeHttpRequest{};
+    _headerBytes = 0;
+    _remaining = 0;
+    _timer.start(_server->_limits.idleTimeout);
+  }
+
+  // Takes one CRLF-terminated line from the buffer: false when none is complete yet. A bare LF or
+  // CR, or a line longer than `limit`, refuses the request with `status`.
+  bool _takeLine(QByteArray* line, qsizetype limit, int status, const char* code) {
+    const qsizetype lf = _in.indexOf('\n');
+    if (lf < 0) {
+      if (_in.size() > limit) _refuse(status, code);
+      return false;
+    }
+    if (lf == 0 || _in[lf - 1] != '\r' || lf - 1 > limit) {
+      _refuse(lf - 1 > limit ? status : 400, lf - 1 > limit ? code : "malformed_request");
+      return false;
+    }
+    *line = _in.first(lf - 1);
+    _in.remove(0, lf + 1);
+    if (line->contains('\r')) {
+      _refuse(400, "malformed_request");
+      return false;
+    }
+    return true;
+  }
+
+  void _process() {
+    if (_state == State::draining) {
+      _socket->readAll();  // dropped
+      return;
+    }
+    if (_state == State::serving || _state == State::done) return;
+    _in += _socket->readAll();
+    const BridgeHttpLimits& limits = _server->_limits;
+    for (;;) {
+      QByteArray line;
+      switch (_state) {
+        case State::line:
+          if (!_takeLine(&line, limits.maxRequestLine, 414, "request_line_too_long")) return;
+          if (line.isEmpty()) continue;  // blank lines between requests are allowed
+          if (!_readRequestLine(line)) return;
+          _state = State::headers;
+          continue;
+        case State::headers:
+          if (!_takeLine(&line, limits.maxHeaderBytes - _headerBytes, 431, "headers_too_large")) return;
+          if (!line.isEmpty()) {
+            if (!_readHeader(line)) return;
+            continue;
+          }
+          if (!_headComplete()) return;
+          continue;
+        case State::body:
+          if (!_takeBody()) return;
+          _serve();
+          return;
+        case State::chunkSize: {
+          if (!_takeLine(&line, kMaxChunkLine, 400, "malformed_chunk")) return;
+          const std::optional<qint64> size = chunkSize(line);
+          if (!size) return _refuse(400, "malformed_chunk");
+          if (*size > limits.maxBodyBytes - _request.body.size()) return _refuse(413, "body_too_large");
+          _remaining = *size;
+          _state = *size == 0 ? State::trailers : State::chunkData;
+          continue;
+        }
+        case State::chunkData:
+          if (!_takeBody()) return;
+          _state = State::chunkEnd;
+          continue;
+        case State::chunkEnd:
+          if (_in.size() < 2) return;
+          if (!_in.startsWith("\r\n")) return _refuse(400, "malformed_chunk");
+          _in.remove(0, 2);
+          _state = State::chunkSize;
+          continue;
+        case State::trailers:
+          if (!_takeLine(&line, limits.maxHeaderBytes - _headerBytes, 431, "headers_too_large")) return;
+          if (!line.isEmpty()) {
+            _headerBytes += line.size() + 2;
+            continue;  // trailer fields are read and dropped
+          }
+          _serve();
+          return;
+        case State::serving:
+        case State::draining:
+        case State::done:
+          return;
+      }
+    }
+  }
+
+  // Moves up to the bytes still expected from the buffer into the body: true once they are all in.
+  bool _takeBody() {
+    const qsizetype take = qsizetype(std::min<qint64>(_remaining, _in.size()));
+    _request.body += _in.first(take);
+    _in.remove(0, take);
+    _remaining -= take;
+    return _remaining == 0;
+  }
+
+  bool _readRequestLine(const QByteArray& line) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 3 || !isToken(parts[0]) || !parts[1].startsWith('/')) {
+      _refuse(400, "malformed_request");
+      return false;
+    }
+    for (char c : parts[1]) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u <= 0x20 || u >= 0x7f) {
+        _refuse(400, "malformed_request");
+        return false;
+      }
+    }
+    if (parts[2] == "HTTP/1.1") {
+      _keepAlive = true;
+    } else if (parts[2] == "HTTP/1.0") {
+      _keepAlive = false;
+    } else {
+      _refuse(parts[2].startsWith("HTTP/") ? 505 : 400, "malformed_request");
+      return false;
+    }
+    _http10 = parts[2] == "HTTP/1.0";
+    _request.method = parts[0];
+    _request.target = parts[1];
+    const QUrl url = QUrl::fromEncoded(parts[1], QUrl::StrictMode);
+    if (!url.isValid()) {
+      _refuse(400, "malformed_request");
+      return false;
+    }
+    _request.path = url.path(QUrl::FullyDecoded);
+    _request.query = QUrlQuery(url);
+    return true;
+  }
+
+  bool _readHeader(const QByteArray& line) {
+    _headerBytes += line.size() + 2;
+    if (int(_request.headers.size()) >= _server->_limits.maxHeaders) {
+      _refuse(431, "headers_too_large");
+      return false;
+    }
+    // A line starting with a blank continues the previous one (obsolete folding): refused.
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))) {
+      _refuse(400, "malformed_header");
+      return false;
+    }
+    const QByteArrayView value = trimmedBlanks(QByteArrayView(line).sliced(colon + 1));
+    if (!isFieldValue(value)) {
+      _refuse(400, "malformed_header");
+      return false;
+    }
+    _request.headers.append({line.first(colon), value.toByteArray()});
+    return true;
+  }
+
+  // The head is read: decide how the body is framed, let the owner refuse, then read the body.
+  bool _headComplete() {
+    const BridgeHttpLimits& limits = _server->_limits;
+    std::optional<qint64> length;
+    int codings = 0;
+    bool chunked = false;
+    for (const auto& [name, value] : _request.headers) {
+      if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
+        const std::optional<qint64> n = decimalLength(value);
+        if (!n || (length && *length != *n)) {
+          _refuse(400, "bad_content_length");
+          return false;
+        }
+        length = n;
+      } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
+        ++codings;
+        chunked = value.compare("chunked", Qt::CaseInsensitive) == 0;
+      } else if (name.compare("connection", Qt::CaseInsensitive) == 0) {
+        const QByteArray option = value.toLower();
+        if (option.contains("close")) _keepAlive = false;
+        if (option.contains("keep-alive") && _http10) _keepAlive = true;
+      }
+    }
+    if (codings > 0 && (codings > 1 || !chunked || length || _http10)) {
+      _refuse(400, "bad_transfer_encoding");
+      return false;
+    }
+    // Origin, nonce and method first: a stranger learns nothing about the limits.
+    if (std::optional<BridgeHttpAnswer> refused = _server->_check(_request)) {
+      _refuseWith(*refused);
+      return false;
+    }
+    if (length && *length > limits.maxBodyBytes) {
+      _refuse(413, "body_too_large");
+      return false;
+    }
+    if (const auto expect = _request.header("expect")) {
+      if (expect->compare("100-continue", Qt::CaseInsensitive) != 0) {
+        _refuse(400, "bad_expect");
+        return false;
+      }
+      if (!_http10) _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    if (chunked) {
+      _state = State::chunkSize;
+    } else if (length && *length > 0) {
+      _remaining = *length;
+      _state = State::body;
+    } else {
+      _serve();
+    }
+    return true;
+  }
+
+  void _serve() {
+    _state = State::serving;
+    _timer.stop();
+    const quint64 sequence = ++_sequence;
+    BridgeHttpRequest request = std::move(_request);
+    _request = BridgeHttpRequest{};
+    _server->_handler(std::move(request), BridgeHttpReply(this, sequence));
+  }
+
+  void _write(const BridgeHttpAnswer& answer, bool close) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) +
+                      "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(answer.body.size()) + "\r\n";
+    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+    head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+    _socket->write(head + answer.body);
+  }
+
+  void _refuse(int status, const char* code) { _refuseWith(refusal(status, code)); }
+
+  // Answers and closes: what the client still sends is dropped for a moment so it reads the answer.
+  void _refuseWith(const BridgeHttpAnswer& answer) {
+    _write(answer, true);
+    _in.clear();
+    _request = BridgeHttpRequest{};
+    _state = State::draining;
+    _socket->readAll();
+    _timer.start(kDrainTime);
+    _halfCloseWhenWritten();
+  }
+
+  // Ends the sending side once the answer is out: the client reads it and then the end of the
+  // stream, while this side keeps dropping what still arrives.
+  void _halfCloseWhenWritten() {
+    _socket->flush();
+    if (_socket->bytesToWrite() > 0) {
+      QObject::connect(_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (_socket->bytesToWrite() == 0 && _state == State::draining) _shutdownSending();
+      });
+      return;
+    }
+    _shutdownSending();
+  }
+  void _shutdownSending() {
+    const qintptr fd = _socket->socketDescriptor();
+#ifdef Q_OS_WIN
+    if (fd != -1) ::shutdown(SOCKET(fd), SD_SEND);
+#else
+    if (fd != -1) ::shutdown(int(fd), SHUT_WR);
+#endif
+  }
+
+  void _finish() {
+    _state = State::done;
+    // A client that never reads its answer does not keep the handle either.
+    _timer.start(kDrainTime);
+    _socket->disconnectFromHost();
+  }
+
+  void _timedOut() {
+    switch (_state) {
+      case State::line:
+        if (_in.isEmpty()) return _finish();  // idle between requests
+        [[fallthrough]];
+      case State::headers:
+      case State::body:
+      case State::chunkSize:
+      case State::chunkData:
+      case State::chunkEnd:
+      case State::trailers:
+        _write(refusal(408, "request_timeout"), true);
+        return _finish();
+      case State::draining:
+      case State::done:
+        _socket->abort();
+        return _closed();
+      case State::serving:
+        return;
+    }
+  }
+
+  void _closed() {
+    if (_gone) return;
+    _gone = true;
+    --_server->_open;
+    _state = State::done;
+    _timer.stop();
+    deleteLater();
+  }
+
+  BridgeHttpServer* _server;
+  QTcpSocket* _socket;
+  QTimer _timer;
+  State _state = State::line;
+  QByteArray _in;
+  BridgeHttpRequest _request;
+  qsizetype _headerBytes = 0;
+  qint64 _remaining = 0;
+  bool _keepAlive = true;
+  bool _http10 = false;
+  bool _gone = false;
+  quint64 _sequence = 0;
+};
+
+BridgeHttpReply::BridgeHttpReply(BridgeHttpConnection* connection, quint64 sequence)
+    : _connection(connection), _sequence(sequence) {}
+
+void BridgeHttpReply::send(BridgeHttpAnswer answer) const {
+  if (_connection) _connection->answer(_sequence, std::move(answer));
+}
+
+bool BridgeHttpReply::connected() const {
+  return _connection && _connection->serving(_sequence);
+}
+
+BridgeHttpServer::BridgeHttpServer(HeadCheck check, Handler handler, BridgeHttpLimits limits, QObject* parent)
+    : QObject(parent),
+      _check(std::move(check)),
+      _handler(std::move(handler)),
+      _limits(limits),
+      _tcp(new QTcpServer(this)) {
+  QObject::connect(_tcp, &QTcpServer::newConnection, this, [this] { _accept(); });
+}
+
+BridgeHttpServer::~BridgeHttpServer() {
+  // Connections go first, while the counts they update still exist.
+  for (BridgeHttpConnection* c : findChildren<BridgeHttpConnection*>(Qt::FindDirectChildrenOnly)) delete c;
+}
+
+quint16 BridgeHttpServer::listen(const QHostAddress& address, quint16 port) {
+  if (!_tcp->listen(address, port)) return 0;
+  return _tcp->serverPort();
+}
+
+void BridgeHttpServer::_accept() {
+  while (QTcpSocket* socket = _tcp->nextPendingConnection()) {
+    if (_open >= _limits.maxConnections) {
+      // Over the cap: a short refusal, and the handle is given back at once.
+      const BridgeHttpAnswer busy = refusal(503, "too_many_connections");
+      socket->write(
+          "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+          "Content-Length: " +
+          QByteArray::number(busy.body.size()) + "\r\nConnection: close\r\n\r\n" + busy.body);
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      socket->disconnectFromHost();
+      continue;
+    }
+    new BridgeHttpConnection(this, socket);
+  }
+}
+
+}  // namespace quarn

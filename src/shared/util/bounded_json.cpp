@@ -1,0 +1,82 @@
+#include "shared/util/bounded_json.h"
+
+namespace quarn {
+
+namespace {
+
+// The library's own tree builder, with a count of open containers that refuses the one too many.
+class BoundedSax {
+ public:
+  using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
+  explicit BoundedSax(Json& root) : _dom(root, /*allow_exceptions=*/false) {}
+
+  bool null() { return _dom.null(); }
+  bool boolean(bool value) { return _dom.boolean(value); }
+  bool number_integer(Json::number_integer_t value) { return _dom.number_integer(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return _dom.number_unsigned(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return _dom.number_float(value, text);
+  }
+  bool string(Json::string_t& value) { return _dom.string(value); }
+  bool binary(Json::binary_t& value) { return _dom.binary(value); }
+  bool key(Json::string_t& value) { return _dom.key(value); }
+
+  bool start_object(std::size_t size) { return _open() && _dom.start_object(size); }
+  bool start_array(std::size_t size) { return _open() && _dom.start_array(size); }
+  bool end_object() {
+    --_depth;
+    return _dom.end_object();
+  }
+  bool end_array() {
+    --_depth;
+    return _dom.end_array();
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+    _error = ex.what();
+    _position = position;
+    return false;
+  }
+
+  bool tooDeep() const { return _tooDeep; }
+  const std::string& error() const { return _error; }
+  std::size_t position() const { return _position; }
+
+ private:
+  bool _open() {
+    if (++_depth <= kMaxJsonDepth) return true;
+    _tooDeep = true;
+    return false;
+  }
+
+  Dom _dom;
+  int _depth = 0;
+  bool _tooDeep = false;
+  std::string _error;
+  std::size_t _position = 0;
+};
+
+}  // namespace
+
+std::optional<Json> parseBoundedJson(QByteArrayView bytes, std::string* error) {
+  Json root;
+  BoundedSax sax(root);
+  const char* begin = bytes.data();
+  const char* end = begin + bytes.size();
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(begin, end, &sax);
+  } catch (const Json::exception& e) {
+    // The tree builder throws only on a value it cannot hold; treat it as unreadable.
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+  if (ok) return root;
+  if (error) {
+    *error = sax.tooDeep() ? "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels" : sax.error();
+  }
+  return std::nullopt;
+}
+
+}  // namespace quarn

@@ -1,0 +1,329 @@
+// The bridge's HTTP front under hostile input, over raw loopback sockets: every refusal is an
+// answer and a closed connection, bodies are never buffered before the headers are accepted, idle
+// connections are closed and their number is capped, and a good request is answered afterwards.
+#include "core/bridge/mcp_bridge.h"
+#include "route_stub.h"
+#include "test_platform.h"
+
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace quarn;
+
+namespace {
+
+// What came back on one connection.
+struct Exchange {
+  int status = 0;  // of the last answer; 0: none
+  QList<int> statuses;
+  QByteArray body;  // of the last answer
+  bool closed = false;
+};
+
+// Splits complete answers off `data`; statuses and the last body go into `out`.
+void readAnswers(QByteArray& data, Exchange* out) {
+  for (;;) {
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    const QByteArray head = data.left(end);
+    qsizetype length = 0;
+    for (const QByteArray& line : head.split('\n')) {
+      if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+    }
+    if (data.size() < end + 4 + length) return;
+    out->statuses << head.split(' ').value(1).toInt();
+    out->status = out->statuses.last();
+    out->body = data.mid(end + 4, length);
+    data.remove(0, end + 4 + length);
+  }
+}
+
+// Sends `bytes` on a new connection and collects answers until `answers` arrived and (when
+// `untilClosed`) the bridge closed the connection, or `waitMs` passed.
+Exchange exchange(quint16 port, const QByteArray& bytes, int answers = 1, bool untilClosed = true,
+                  int waitMs = 5000) {
+  Exchange out;
+  QTcpSocket socket;
+  QByteArray received;
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+    received += socket.readAll();
+    readAnswers(received, &out);
+  });
+  QObject::connect(&socket, &QTcpSocket::disconnected, [&] { out.closed = true; });
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  if (!socket.waitForConnected(3000)) return out;
+  socket.write(bytes);
+  (void)QTest::qWaitFor([&] { return out.statuses.size() >= answers && (!untilClosed || out.closed); },
+                        waitMs);
+  if (!untilClosed) QTest::qWait(100);  // a connection that should stay open does
+  socket.disconnect();                  // closing it here is not the bridge closing it
+  return out;
+}
+
+const QByteArray kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class TstBridgeHttp : public QObject {
+  Q_OBJECT
+
+  test::TestPlatform tp;
+  test::RouteStub routes;
+  std::unique_ptr<McpBridge> bridge;
+  QByteArray nonce;
+
+  void startBridge(BridgeHttpLimits limits = {}) {
+    bridge = std::make_unique<McpBridge>(routes.dispatcher(), tp.folders);
+    bridge->setLimits(limits);
+    QCoro::waitFor(bridge->start());
+    QVERIFY(bridge->port() > 0);
+    nonce = bridge->nonce().toLatin1();
+  }
+  quint16 port() const { return quint16(bridge->port()); }
+  QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& extra = {}) const {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-quarn-nonce: " + nonce + "\r\n" + extra +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+  }
+  // A good request on a fresh connection is still answered.
+  void stillAnswers() {
+    const Exchange good = exchange(port(), post("/mcp", kPing), 1, false);
+    QCOMPARE(good.status, 200);
+    QCOMPARE(good.body, QByteArray(R"({"jsonrpc":"2.0","id":1,"result":{}})"));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    routes = {};
+    QFile::remove(McpBridge::handshakePath(*tp.folders));
+  }
+  void cleanup() { bridge.reset(); }
+
+  void hostileRequests_data() {
+    QTest::addColumn<QByteArray>("request");  // "$" stands for the nonce
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");  // empty: not compared
+
+    const QByteArray head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray withNonce = head + "x-quarn-nonce: $\r\n";
+    QByteArray manyHeaders = withNonce;
+    for (int i = 0; i < 100; ++i) manyHeaders += "x-filler-" + QByteArray::number(i) + ": 1\r\n";
+
+    // Refused on the headers alone: the declared body is never sent, so an answer proves it was not awaited.
+    QTest::newRow("no nonce, 300 MB declared") << head + "Content-Length: 314572800\r\n\r\n"
+                                               << 401 << QByteArray(R"({"error":"bad_nonce"})");
+    QTest::newRow("foreign origin, 300 MB declared")
+        << withNonce + "Origin: http://evil.test\r\nContent-Length: 314572800\r\n\r\n"
+        << 403 << QByteArray(R"({"error":"origin_not_allowed"})");
+    QTest::newRow("localhost origin") << withNonce + "Origin: http://localhost\r\nContent-Length: 0\r\n\r\n"
+                                      << 403 << QByteArray(R"({"error":"origin_not_allowed"})");
+    QTest::newRow("loopback origin") << withNonce +
+                                            "Origin: http://127.0.0.1:47800\r\nContent-Length: 0\r\n\r\n"
+                                     << 403 << QByteArray(R"({"error":"origin_not_allowed"})");
+    QTest::newRow("body over the limit, right nonce") << withNonce + "Content-Length: 5000000\r\n\r\n"
+                                                      << 413 << QByteArray(R"({"error":"body_too_large"})");
+    QTest::newRow("chunked body over the limit") << withNonce + "Transfer-Encoding: chunked\r\n\r\n400001\r\n"
+                                                 << 413 << QByteArray(R"({"error":"body_too_large"})");
+    // Headers that cannot be read whole are refused, never taken as missing.
+    QTest::newRow("100 headers") << manyHeaders + "Content-Length: 0\r\n\r\n" << 431 << QByteArray();
+    QTest::newRow("one header of 200 KB")
+        << withNonce + "x-big: " + QByteArray(200 * 1024, 'a') + "\r\nContent-Length: 0\r\n\r\n"
+        << 431 << QByteArray();
+    QTest::newRow("query nonce, origin, 100 headers") << [] {
+      QByteArray r = "POST /mcp?token=$ HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+      for (int i = 0; i < 100; ++i) r += "x-filler-" + QByteArray::number(i) + ": 1\r\n";
+      return r + "Origin: http://evil.test\r\nContent-Length: 0\r\n\r\n";
+    }() << 431 << QByteArray();
+    // Framing that cannot be trusted.
+    QTest::newRow("negative length") << withNonce + "Content-Length: -1\r\n\r\n"
+                                     << 400 << QByteArray(R"({"error":"bad_content_length"})");
+    QTest::newRow("length beyond 2^64") << withNonce + "Content-Length: 18446744073709551617\r\n\r\n"
+                                        << 400 << QByteArray(R"({"error":"bad_content_length"})");
+    QTest::newRow("length with a sign") << withNonce + "Content-Length: +2\r\n\r\n{}" << 400 << QByteArray();
+    QTest::newRow("two different lengths")
+        << withNonce + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}" << 400 << QByteArray();
+    QTest::newRow("length and chunked")
+        << withNonce + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n{}" << 400
+        << QByteArray(R"({"error":"bad_transfer_encoding"})");
+    QTest::newRow("unknown coding") << withNonce + "Transfer-Encoding: gzip\r\n\r\n"
+                                    << 400 << QByteArray(R"({"error":"bad_transfer_encoding"})");
+    QTest::newRow("chunk size not hexadecimal")
+        << withNonce + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n"
+        << 400 << QByteArray(R"({"error":"malformed_chunk"})");
+    QTest::newRow("negative chunk size")
+        << withNonce + "Transfer-Encoding: chunked\r\n\r\n-2\r\n{}\r\n0\r\n\r\n"
+        << 400 << QByteArray(R"({"error":"malformed_chunk"})");
+    QTest::newRow("chunk size past 2^64")
+        << withNonce + "Transfer-Encoding: chunked\r\n\r\n1ffffffffffffffff\r\n{}\r\n0\r\n\r\n"
+        << 400 << QByteArray(R"({"error":"malformed_chunk"})");
+    QTest::newRow("chunk without its line end")
+        << withNonce + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}xx0\r\n\r\n"
+        << 400 << QByteArray(R"({"error":"malformed_chunk"})");
+    // Malformed lines.
+    QTest::newRow("garbage request line")
+        << QByteArray("GARBAGE\r\n\r\n") << 400 << QByteArray(R"({"error":"malformed_request"})");
+    QTest::newRow("target without a slash") << QByteArray("POST mcp HTTP/1.1\r\n\r\n") << 400 << QByteArray();
+    QTest::newRow("LF-only line ends") << QByteArray("POST /mcp HTTP/1.1\nHost: x\n\n") << 400
+                                       << QByteArray(R"({"error":"malformed_request"})");
+    QTest::newRow("LF-only header") << withNonce + "Content-Length: 0\n\r\n" << 400 << QByteArray();
+    QTest::newRow("folded header") << withNonce + "x-a: 1\r\n  continued\r\nContent-Length: 0\r\n\r\n"
+                                   << 400 << QByteArray(R"({"error":"malformed_header"})");
+    QTest::newRow("blank before the colon") << withNonce + "Content-Length : 0\r\n\r\n"
+                                            << 400 << QByteArray();
+    QTest::newRow("control byte in a value") << withNonce + "x-a: 1\x01\r\nContent-Length: 0\r\n\r\n"
+                                             << 400 << QByteArray();
+    QTest::newRow("another protocol version")
+        << QByteArray("POST /mcp HTTP/2.0\r\n\r\n") << 505 << QByteArray();
+    QTest::newRow("request line of 10 KB") << "GET /" + QByteArray(10 * 1024, 'a') + " HTTP/1.1\r\n\r\n"
+                                           << 414 << QByteArray();
+    QTest::newRow("unknown expectation") << withNonce + "Expect: magic\r\nContent-Length: 0\r\n\r\n"
+                                         << 400 << QByteArray();
+  }
+  void hostileRequests() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+    startBridge();
+    request.replace("$", nonce);
+    const Exchange got = exchange(port(), request);
+    QCOMPARE(got.status, status);
+    if (!answer.isEmpty()) QCOMPARE(got.body, answer);
+    QVERIFY2(got.closed, "the connection stays open after a refusal");
+    QVERIFY(routes.calls.isEmpty());
+    QTRY_COMPARE(bridge->connectionCount(), 0);
+    stillAnswers();
+  }
+
+  void refusedBodiesAreDroppedNotKept() {
+    // The refused client keeps sending its body; the answer still reaches it and the bridge stays responsive.
+    startBridge();
+    QTcpSocket socket;
+    Exchange out;
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+      received += socket.readAll();
+      readAnswers(received, &out);
+    });
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("POST /mcp HTTP/1.1\r\nHost: x\r\nContent-Length: 20000000\r\n\r\n");
+    const QByteArray chunk(1024 * 1024, 'x');
+    for (int i = 0; i < 20 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+      socket.write(chunk);
+      socket.waitForBytesWritten(200);
+    }
+    QTRY_COMPARE(out.status, 401);
+    stillAnswers();
+  }
+
+  void goodFraming_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("routeBody");  // the last body a route saw; "" when none
+
+    const QByteArray h = "POST /scan HTTP/1.1\r\nHost: x\r\nx-quarn-nonce: $\r\n";
+    QTest::newRow("chunked body")
+        << h + "Transfer-Encoding: chunked\r\n\r\n4;ext=1\r\n{\"a\"\r\n3\r\n:1}\r\n0\r\n\r\n"
+        << QList<int>{200} << false << R"({"a":1})";
+    QTest::newRow("chunked body with a trailer")
+        << h + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\nx-t: 1\r\n\r\n"
+        << QList<int>{200} << false << "{}";
+    QTest::newRow("two requests on one connection")
+        << h + "Content-Length: 7\r\n\r\n{\"a\":1}" + h + "Content-Length: 7\r\n\r\n{\"b\":2}"
+        << QList<int>{200, 200} << false << R"({"b":2})";
+    QTest::newRow("connection: close")
+        << h + "Connection: close\r\nContent-Length: 2\r\n\r\n{}" << QList<int>{200} << true << "{}";
+    QTest::newRow("HTTP/1.0 closes") << QByteArray("POST /scan HTTP/1.0\r\nx-quarn-nonce: $\r\n\r\n")
+                                     << QList<int>{200} << true << "{}";
+    QTest::newRow("100-continue") << h + "Expect: 100-continue\r\nContent-Length: 2\r\n\r\n{}"
+                                  << QList<int>{100, 200} << false << "{}";
+    QTest::newRow("a refusal ends the pipeline")
+        << h + "Content-Length: -3\r\n\r\n" + h + "Content-Length: 2\r\n\r\n{}" << QList<int>{400} << true
+        << "";
+  }
+  void goodFraming() {
+    QFETCH(QByteArray, request);
+    QFETCH(QList<int>, statuses);
+    QFETCH(bool, closed);
+    QFETCH(QString, routeBody);
+    startBridge();
+    request.replace("$", nonce);
+    const Exchange got = exchange(port(), request, int(statuses.size()), closed);
+    QCOMPARE(got.statuses, statuses);
+    QCOMPARE(got.closed, closed);
+    if (routeBody.isEmpty()) {
+      QVERIFY(routes.calls.isEmpty());
+    } else {
+      QCOMPARE(QString::fromStdString(routes.calls.last().body.dump()), routeBody);
+    }
+  }
+
+  void idleAndSlowConnectionsAreClosed() {
+    BridgeHttpLimits limits;
+    limits.idleTimeout = std::chrono::milliseconds(300);
+    startBridge(limits);
+    // Nothing sent: closed without an answer.
+    const Exchange idle = exchange(port(), QByteArray(), 1, true, 3000);
+    QCOMPARE(idle.status, 0);
+    QVERIFY(idle.closed);
+    // Half a request: 408, closed.
+    const Exchange slow =
+        exchange(port(), "POST /mcp HTTP/1.1\r\nx-quarn-nonce: " + nonce + "\r\n", 1, true, 3000);
+    QCOMPARE(slow.status, 408);
+    QVERIFY(slow.closed);
+    // A connection kept alive after an answer is closed once idle.
+    const Exchange kept = exchange(port(), post("/mcp", kPing), 1, true, 3000);
+    QCOMPARE(kept.status, 200);
+    QVERIFY(kept.closed);
+    QTRY_COMPARE(bridge->connectionCount(), 0);
+  }
+
+  void servingIsNotIdle() {
+    // A route that takes longer than the idle time still answers on its connection.
+    BridgeHttpLimits limits;
+    limits.idleTimeout = std::chrono::milliseconds(200);
+    routes.delay = std::chrono::milliseconds(600);
+    startBridge(limits);
+    const Exchange got = exchange(port(), post("/scan", "{}"), 1, false, 3000);
+    QCOMPARE(got.status, 200);
+  }
+
+  void connectionsAreCapped() {
+    BridgeHttpLimits limits;
+    limits.maxConnections = 5;
+    startBridge(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < limits.maxConnections; ++i) {
+      held.push_back(std::make_unique<QTcpSocket>());
+      held.back()->connectToHost(QHostAddress::LocalHost, port());
+      QVERIFY(held.back()->waitForConnected(3000));
+    }
+    QTRY_COMPARE(bridge->connectionCount(), limits.maxConnections);
+    const Exchange refused = exchange(port(), post("/mcp", kPing));
+    QCOMPARE(refused.status, 503);
+    QVERIFY(refused.closed);
+    QCOMPARE(bridge->connectionCount(), limits.maxConnections);
+    held.front()->abort();
+    QTRY_COMPARE(bridge->connectionCount(), limits.maxConnections - 1);
+    stillAnswers();
+  }
+
+  void stoppingDropsConnectionsAndLateAnswers() {
+    routes.delay = std::chrono::milliseconds(200);
+    startBridge();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write(post("/scan", "{}"));
+    QTRY_COMPARE(routes.calls.size(), 1);
+    QCoro::waitFor(bridge->stop());
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(400);  // the route's late answer finds nothing to write to
+    QVERIFY(socket.readAll().isEmpty());
+  }
+};
+
+QTEST_MAIN(TstBridgeHttp)
+#include "tst_bridge_http.moc"
