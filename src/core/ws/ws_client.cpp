@@ -1,5 +1,7 @@
 #include "core/ws/ws_client.h"
 
+#include "shared/util/bounded_json.h"
+
 #include "core/platform/clock.h"
 
 #include <QLoggingCategory>
@@ -12,8 +14,6 @@ namespace quarn {
 namespace {
 
 Q_LOGGING_CATEGORY(lcWs, "ws")
-
-constexpr int kMaxDepth = 128;
 
 }  // namespace
 
@@ -101,15 +101,9 @@ void WsClient::_onDropped(QWebSocket* socket) {
 }
 
 void WsClient::_onText(const QString& text) {
-  bool tooDeep = false;
-  const Json::parser_callback_t depthGuard = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  const std::string utf8 = text.toStdString();
-  Json message = Json::parse(utf8, depthGuard, false);
-  if (tooDeep || !message.is_object()) return;
-  if (_onMessage) _onMessage(message);
+  const std::optional<Json> message = parseBoundedJson(text.toUtf8());
+  if (!message || !message->is_object()) return;
+  if (_onMessage) _onMessage(*message);
 }
 
 void WsClient::_onPingTick() {
