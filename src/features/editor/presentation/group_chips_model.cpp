@@ -1,0 +1,96 @@
+#include "group_chips_model.h"
+
+#include "core/state/root_scope.h"
+#include "features/editor/presentation/selected_group_controller.h"
+#include "features/home/standin/standin_virtual_watch.h"
+#include "features/team/team_capability.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n_bridge.h"
+
+namespace quarn {
+
+GroupChipsModel::GroupChipsModel(QObject* parent) : KeyedListModel(parent) {}
+
+GroupChipsModel::GroupChipsModel(RootScope& scope, QObject* parent) : KeyedListModel(parent) {
+  _bind(scope);
+}
+
+void GroupChipsModel::componentComplete() {
+  if (RootScope* scope = RootScope::of(qmlEngine(this))) _bind(*scope);
+}
+
+void GroupChipsModel::_bind(RootScope& scope) {
+  if (_scope) return;
+  _scope = &scope;
+  watchProvider(scope).watch(this, [this](const WatchState&) { _followSpace(); });
+  selectedGroupProvider(scope).watch(this, [this](const auto&) { _rebuild(); });
+  connect(L10nBridge::instance(), &L10nBridge::changed, this, [this] { _rebuild(); });
+  _followSpace();
+}
+
+void GroupChipsModel::_followSpace() {
+  const WatchState& w = watchProvider(*_scope).state();
+  const QString id = w.virtualInfoObject ? w.virtualInfoObject->id : QString();
+  if (id != _spaceId || !_capability) {
+    _spaceId = id;
+    disconnect(_capability);
+    _capability = {};
+    if (!id.isEmpty())
+      _capability = teamCapabilityProvider(*_scope).of(id).watch(this, [this](const auto&) { _rebuild(); });
+  }
+  _rebuild();
+}
+
+void GroupChipsModel::_rebuild() {
+  const WatchState& w = watchProvider(*_scope).state();
+  const std::optional<QString> chosen = selectedGroupProvider(*_scope).state();
+  bool matters = false;
+  if (!_spaceId.isEmpty()) {
+    const auto& cap = teamCapabilityProvider(*_scope).of(_spaceId).state();
+    matters = cap.team && cap.team->topicEnabled;
+  }
+  QList<Row> next;
+  if (!w.groups.isEmpty()) {
+    next.append({QString(), tr2("All", "全部"), !chosen.has_value(), true});
+    for (const UserGroup& g : w.groups) {
+      if (g.id.isEmpty()) continue;
+      next.append({g.id, g.name.isEmpty() ? tr2("Group", "分组") : g.name, chosen == g.id, false});
+    }
+  }
+  sync(_rows, next);
+  const bool bar = !w.groups.isEmpty() || matters;
+  if (bar != _barVisible || matters != _mattersOn) {
+    _barVisible = bar;
+    _mattersOn = matters;
+    Q_EMIT barChanged();
+  }
+}
+
+QVariant GroupChipsModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  const Row& r = _rows[index.row()];
+  switch (role) {
+    case GroupIdRole:
+      return r.key;
+    case LabelRole:
+      return r.label;
+    case SelectedRole:
+      return r.selected;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> GroupChipsModel::roleNames() const {
+  return {{GroupIdRole, "groupId"}, {LabelRole, "label"}, {SelectedRole, "selected"}};
+}
+
+void GroupChipsModel::tap(int row) {
+  if (!_scope || row < 0 || row >= _rows.size()) return;
+  if (_rows[row].all)
+    selectedGroupProvider(*_scope).set(std::nullopt);
+  else
+    selectedGroupProvider(*_scope).set(_rows[row].key);
+}
+
+}  // namespace quarn
