@@ -54,6 +54,8 @@ struct HomeFixture : ServiceFixture {
     fake.on("GET", kApi + "/user/preferences", [](const FakeRequest&) {
       return FakeResponse::ok(Json{{"is_switch_effect", true}, {"is_close_in_hide", true}});
     });
+    fake.on("PUT", kApi + "/user/preferences",
+            [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
     fake.on("POST", kApi + "/content", [](const FakeRequest&) {
       return FakeResponse::ok(Json{{"id", "new"}});
     });
@@ -66,6 +68,10 @@ struct HomeFixture : ServiceFixture {
                 {"created_time", "2026-12-16T08:00:00Z"},
                 {"user_nickname", std::string("Nick ") + user}};
   }
+
+  // The client reaches the WebSocket at the endpoint's port + 1; when that port was taken the
+  // fake listens elsewhere and the socket tests cannot run.
+  bool pairedWebSocket() const { return fake.webSocketPort() == fake.port() + 1; }
 
   void signIn() { await(authControllerProvider(*scope).loadToken()); }
 

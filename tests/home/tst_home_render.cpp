@@ -3,12 +3,21 @@
 // also saved as PNG to be looked at.
 #include "core/media/cache_image_provider.h"
 #include "core/media/quarn_image_cache.h"
+#include "features/editor/domain/file_type.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/edit_page_model.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
 #include "features/editor/presentation/selected_group_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/space_switch_model.h"
+#include "features/editor/presentation/today_controller.h"
 #include "features/home/page_flip_builder_state.h"
-#include "features/home/standin/standin_publish.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/home/standin/standin_comments.h"
+#include "features/preferences/preferences_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "home_fixture.h"
 #include "l10n/app_localizations.h"
@@ -121,31 +130,49 @@ class TestHomeRender : public QObject {
     watchProvider(*s.f.scope).selectUser(QStringLiteral("u1"));
     selectedGroupProvider(*s.f.scope).set(QStringLiteral("g1"));
     QTRY_VERIFY(!spaceFeedProvider(*s.f.scope).state().loading);
-    activityPulseProvider(*s.f.scope)
-        .setGlows({{QStringLiteral("u2"), s.f.tp.clock->now().addSecs(15)},
-                   {QStringLiteral("u4"), s.f.tp.clock->now().addSecs(15)}});
+
     s.shot(QStringLiteral("space"), lang);
 
     s.model->_startCompose();
     publishProvider(*s.f.scope).setContent(QStringLiteral("Shipped the home screen."));
     s.shot(QStringLiteral("composing"), lang);
-    publishProgressProvider(*s.f.scope).set(tr2("Uploading 1/3", "上传图片 1/3"));
-    s.shot(QStringLiteral("uploading"), lang);
-    publishProgressProvider(*s.f.scope).set(std::nullopt);
+    // A post under way: the button shows its progress text with the spinner.
+    s.f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
+      return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
+    });
+    s.model->_publish();
+    QQuickItem* confirm = nullptr;
+    QTRY_VERIFY((confirm = s.view.contentItem()->findChild<QQuickItem*>(QStringLiteral("confirmPost"))));
+    QTest::qWait(300);
+    QMetaObject::invokeMethod(confirm, "clicked");
+    QTRY_COMPARE(s.f.fake.heldCount("create"), 1);
+    s.shot(QStringLiteral("posting"), lang);
+    s.f.fake.on("POST", kApi + "/content",
+                [](const FakeRequest&) { return FakeResponse::error(500, 500, "server_error"); });
+    s.f.fake.release("create");
+    QTRY_VERIFY(!s.model->postBusy());
+    s.model->_cancelCompose();
+    s.model->_startCompose();
 
     QString longText;
     for (int i = 0; i < 30; ++i)
       longText += QStringLiteral("Line %1 of a long draft that wraps across the sheet. ").arg(i);
     publishProvider(*s.f.scope).setContent(longText);
-    publishProvider(*s.f.scope).setMedia({QStringLiteral("/tmp/a.jpg"), QStringLiteral("/tmp/b.jpg")});
+    publishProvider(*s.f.scope)
+        .setAssetsList(FileType::PICTURE, {QStringLiteral("/tmp/a.jpg"), QStringLiteral("/tmp/b.jpg")});
     s.model->_publish();
     s.shot(QStringLiteral("preview"), lang);
-    QTest::keyClick(&s.view, Qt::Key_Escape);
+    // Closing the sheet any other way than "Confirm and post" answers false.
+    QQuickItem* title = s.view.contentItem()->findChild<QQuickItem*>(QStringLiteral("previewTitle"));
+    QVERIFY(title && title->parentItem() && title->parentItem()->parentItem());
+    QObject* sheet = title->parentItem()->parentItem()->property("sheet").value<QObject*>();
+    QVERIFY(sheet);
+    QMetaObject::invokeMethod(sheet, "done", Q_ARG(QVariant, QVariant()));
     QTRY_VERIFY(!s.model->postBusy());
     s.model->_cancelCompose();
 
     publishProvider(*s.f.scope).setContent(QString());
-    publishProvider(*s.f.scope).setMedia({});
+    publishProvider(*s.f.scope).setAssetsList(FileType::PICTURE, {}, true);
     s.model->_startCompose();
     s.model->_publish();
     s.shot(QStringLiteral("toast"), lang);
@@ -153,7 +180,9 @@ class TestHomeRender : public QObject {
 
     s.model->_openSpaceSwitcher();
     s.shot(QStringLiteral("switcher"), lang);
-    QTest::keyClick(&s.view, Qt::Key_Escape);
+    SpaceSwitchModel* rows = s.view.contentItem()->findChild<SpaceSwitchModel*>();
+    QVERIFY(rows);
+    rows->choose(1);  // the space again; the sheet closes
     QTest::qWait(250);
 
     auto* flip = s.root->property("flip").value<QQuickItem*>();

@@ -2,19 +2,27 @@
 // the comments tab, the pending jump), the body's reactions, the member strip, the group chips
 // and the space switcher.
 #include "app/router.h"
+#include "features/editor/domain/file_type.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/edit_page_model.h"
 #include "features/editor/presentation/editor_body_model.h"
 #include "features/editor/presentation/editor_controller.h"
 #include "features/editor/presentation/group_chips_model.h"
 #include "features/editor/presentation/member_strip_model.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
 #include "features/editor/presentation/selected_group_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
 #include "features/editor/presentation/space_switch_model.h"
-#include "features/home/standin/standin_publish.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/editor/presentation/today_controller.h"
+#include "features/home/standin/standin_comments.h"
 #include "features/partner/pending_comment_jump_controller.h"
+#include "features/preferences/preferences_controller.h"
 #include "features/team/team_capability.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "home_fixture.h"
 #include "l10n/app_localizations.h"
@@ -181,7 +189,7 @@ class TestMainPage : public QObject {
     enterSpace(f, QStringLiteral("A"));
     EditPageModel page(*f.scope);
     page._startCompose();
-    publishProvider(*f.scope).setMedia({QStringLiteral("/tmp/clip.mp4")});
+    publishProvider(*f.scope).setAssetsList(FileType::VIDEO, {QStringLiteral("/tmp/clip.mp4")});
     QSignalSpy preview(&page, &EditPageModel::previewRequested);
     page._publish();
     QCOMPARE(preview.count(), 1);
@@ -254,7 +262,7 @@ class TestMainPage : public QObject {
       QVERIFY(toastText(*f.scope) != QStringLiteral("Failed to publish, please try again"));
     QCOMPARE(toastProvider(*f.scope).kindName(), QStringLiteral("fail"));
     QVERIFY(composingProvider(*f.scope).state());  // the user can try again
-    QCOMPARE(publishProvider(*f.scope).state().content, QStringLiteral("draft"));
+    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("draft"));
     QVERIFY(!page.postBusy());
   }
 
@@ -313,7 +321,9 @@ class TestMainPage : public QObject {
   void closeHidesOrEnds() {
     QFETCH(bool, hide);
     HomeFixture f;
-    preferencesProvider(*f.scope).setCloseInHide(hide);
+    preferencesProvider(*f.scope);
+    HomeFixture::settle();  // the fetch at creation has answered
+    await(preferencesProvider(*f.scope).setCloseInHide(hide));
     EditPageModel page(*f.scope);
     QSignalSpy hidden(&page, &EditPageModel::hideWindowRequested);
     QSignalSpy closed(&page, &EditPageModel::closeWindowRequested);
@@ -342,7 +352,9 @@ class TestMainPage : public QObject {
     enterSpace(f, QStringLiteral("A"));
     watchProvider(*f.scope).selectUser(QStringLiteral("u2"));
     routerProvider(*f.scope).go(QStringLiteral("/home"));
-    preferencesProvider(*f.scope).setSwitchEffect(switchEffect);
+    preferencesProvider(*f.scope);
+    HomeFixture::settle();  // the fetch at creation has answered
+    await(preferencesProvider(*f.scope).setSwitchEffect(switchEffect));
     EditPageModel page(*f.scope);
     page.setHasFlip(flipGiven);
     QSignalSpy flip(&page, &EditPageModel::flipRequested);
@@ -466,7 +478,7 @@ class TestMainPage : public QObject {
     publishProvider(*f.scope).setContent(QStringLiteral("kept"));
     QVERIFY(todayProvider(*f.scope).state().todayList.isEmpty());
     body._loadSelectedPersonal();
-    QCOMPARE(publishProvider(*f.scope).state().content, QStringLiteral("kept"));
+    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("kept"));
   }
 
   // A member chosen elsewhere animates the pager; page reports meanwhile are ignored; the
@@ -635,16 +647,24 @@ class TestMainPage : public QObject {
     QVERIFY(publishProvider(*f.scope).state().infoSetting.id.isEmpty());
   }
 
-  // A glow ends at its time, read again on the scope's clock without any other change.
+  // A glow ends at its time: fresh activity found by the glow's second poll lights the author
+  // for 15 s, and the strip goes dark exactly then.
   void glowEndsAtItsTime() {
     HomeFixture f;
+    auto activityAt = std::make_shared<qint64>(0);
+    f.fake.on("GET", kApi + "/content/activity", [activityAt](const FakeRequest&) {
+      return FakeResponse::ok(Json{{"activity", {{"a1", *activityAt}}}});
+    });
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
     MemberStripModel strip(*f.scope);
-    const QDateTime now = f.tp.clock->now();
-    activityPulseProvider(*f.scope).setGlows(
-        {{QStringLiteral("u1"), now.addSecs(15)}, {QStringLiteral("u2"), now.addSecs(-1)}});
-    QCOMPARE(column(strip, "glowing"), (QStringList{"true", "false", "false"}));
+    activityPulseProvider(*f.scope);
+    *activityAt = f.tp.clock->nowMs() - 600000;
+    f.tp.clock->advance(12000ms);  // the baseline
+    QTRY_COMPARE(f.count("GET", "/content/activity"), 1);
+    *activityAt = f.tp.clock->nowMs() + 12000 - 1000;
+    f.tp.clock->advance(12000ms);
+    QTRY_COMPARE(column(strip, "glowing"), (QStringList{"true", "false", "false"}));
     f.tp.clock->advance(14999ms);
     QCOMPARE(column(strip, "glowing"), (QStringList{"true", "false", "false"}));
     f.tp.clock->advance(1ms);

@@ -2,10 +2,14 @@
 
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/selected_group_controller.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/today_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 
 namespace quarn {
 

@@ -5,8 +5,11 @@
 #include "core/http/http_providers.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
-#include "features/home/standin/standin_publish.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
+#include "features/home/standin/standin_comments.h"
 #include "features/home/standin/standin_ws_client.h"
+#include "features/preferences/preferences_controller.h"
 #include "refresh_current_surface.h"
 
 #include <QPointer>

@@ -19,8 +19,6 @@ Popup {
 
     modal: true
     dim: true
-    // Takes the keyboard so that Escape closes it.
-    focus: true
     padding: 0
     topPadding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

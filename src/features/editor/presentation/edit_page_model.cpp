@@ -4,13 +4,20 @@
 #include "core/http/api_exception.h"
 #include "core/state/root_scope.h"
 #include "editor_controller.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
 #include "features/editor/presentation/selected_group_controller.h"
-#include "features/home/standin/standin_publish.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/today_controller.h"
+#include "features/home/standin/standin_comments.h"
 #include "features/partner/pending_comment_jump_controller.h"
+#include "features/preferences/preferences_controller.h"
 #include "features/team/team_capability.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -143,7 +150,7 @@ std::optional<ContentInfo> EditPageModel::tabRecord() const {
   c.userId = draft.infoSetting.userId;
   c.commentCount = draft.infoSetting.commentCount;
   c.createdTime = draft.infoSetting.createdTime;
-  c.content = draft.content;
+  c.content = draft.contentSetting.content;
   return c;
 }
 
@@ -185,8 +192,8 @@ void EditPageModel::_cancelCompose() {
 void EditPageModel::_publish() {
   if (!_scope || postBusy()) return;
   const PublishState draft = publishProvider(*_scope).state();
-  const QString text = draft.content.trimmed();
-  if (text.isEmpty() && draft.media.isEmpty()) {
+  const QString text = draft.contentSetting.content.trimmed();
+  if (text.isEmpty() && draft.aVSetting.uploadedList.isEmpty()) {
     toastProvider(*_scope).fail(tr2("Write something before posting", "写点什么再发吧"));
     return;
   }
@@ -201,7 +208,7 @@ void EditPageModel::_publish() {
   }
   _previewTitle = tr2(QStringLiteral("Post to \"%1\"").arg(target), QStringLiteral("发到「%1」").arg(target));
   _previewText = text;
-  const int n = int(draft.media.size());
+  const int n = int(draft.aVSetting.uploadedList.size());
   _previewMediaLine = n > 0 ? tr2(QStringLiteral("Includes %1 photos/videos").arg(n),
                                   QStringLiteral("含 %1 张图片/视频").arg(n))
                             : QString();

@@ -3,11 +3,18 @@
 #include "core/state/root_scope.h"
 #include "editor_controller.h"
 #include "features/auth/auth_controller.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
 #include "features/editor/presentation/selected_group_controller.h"
-#include "features/home/standin/standin_publish.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/today_controller.h"
+#include "features/home/standin/standin_comments.h"
+#include "features/preferences/preferences_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 
@@ -51,7 +58,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
   MyRecordsController& wall = myRecordsProvider(scope);
   ComposingController& composing = composingProvider(scope);
 
-  _text = publishProvider(scope).state().content;
+  _text = publishProvider(scope).state().contentSetting.content;
   _syncFeed();
   _syncWall();
   // First show: the feed pager opens at the selected member's page.
@@ -67,7 +74,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
       });
   // 2: the draft's text into the field, unless the user is typing in it.
   publishProvider(scope).watch(
-      this, [](const PublishState& s) { return s.content; },
+      this, [](const PublishState& s) { return s.contentSetting.content; },
       [this](const QString& text) {
         if (_focused || _text == text) return;
         _text = text;
@@ -206,7 +213,7 @@ void EditorBodyModel::_loadSelectedPersonal() {
   if (!_scope || !_shown || watchProvider(*_scope).state().isTeamType) return;
   const TodayState& today = todayProvider(*_scope).state();
   if (today.todayList.isEmpty()) return;
-  const ContentInfo first = today.todayList.first();
+  const ContentInfo first = today.todayList.first().content;
   publishProvider(*_scope).loadContent(first, true);
 }
 

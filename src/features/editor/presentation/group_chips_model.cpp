@@ -2,16 +2,17 @@
 
 #include "core/state/root_scope.h"
 #include "features/editor/presentation/selected_group_controller.h"
-#include "features/home/standin/standin_virtual_watch.h"
 #include "features/team/team_capability.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
 namespace quarn {
 
-GroupChipsModel::GroupChipsModel(QObject* parent) : KeyedListModel(parent) {}
+GroupChipsModel::GroupChipsModel(QObject* parent) : KeyedListModel<GroupChipRow>(parent) {}
 
-GroupChipsModel::GroupChipsModel(RootScope& scope, QObject* parent) : KeyedListModel(parent) {
+GroupChipsModel::GroupChipsModel(RootScope& scope, QObject* parent) : KeyedListModel<GroupChipRow>(parent) {
   _bind(scope);
 }
 
@@ -49,7 +50,7 @@ void GroupChipsModel::_rebuild() {
     const auto& cap = teamCapabilityProvider(*_scope).of(_spaceId).state();
     matters = cap.team && cap.team->topicEnabled;
   }
-  QList<Row> next;
+  QList<GroupChipRow> next;
   if (!w.groups.isEmpty()) {
     next.append({QString(), tr2("All", "全部"), !chosen.has_value(), true});
     for (const UserGroup& g : w.groups) {
@@ -57,7 +58,7 @@ void GroupChipsModel::_rebuild() {
       next.append({g.id, g.name.isEmpty() ? tr2("Group", "分组") : g.name, chosen == g.id, false});
     }
   }
-  sync(_rows, next);
+  sync(next);
   const bool bar = !w.groups.isEmpty() || matters;
   if (bar != _barVisible || matters != _mattersOn) {
     _barVisible = bar;
@@ -66,9 +67,7 @@ void GroupChipsModel::_rebuild() {
   }
 }
 
-QVariant GroupChipsModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-  const Row& r = _rows[index.row()];
+QVariant GroupChipsModel::roleData(const GroupChipRow& r, int role) const {
   switch (role) {
     case GroupIdRole:
       return r.key;
@@ -86,11 +85,11 @@ QHash<int, QByteArray> GroupChipsModel::roleNames() const {
 }
 
 void GroupChipsModel::tap(int row) {
-  if (!_scope || row < 0 || row >= _rows.size()) return;
-  if (_rows[row].all)
+  if (!_scope || row < 0 || row >= items().size()) return;
+  if (items()[row].all)
     selectedGroupProvider(*_scope).set(std::nullopt);
   else
-    selectedGroupProvider(*_scope).set(_rows[row].key);
+    selectedGroupProvider(*_scope).set(items()[row].key);
 }
 
 }  // namespace quarn

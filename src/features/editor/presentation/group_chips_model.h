@@ -10,9 +10,17 @@ namespace quarn {
 
 class RootScope;
 
+struct GroupChipRow {
+  QString key;
+  QString label;
+  bool selected = false;
+  bool all = false;
+  bool operator==(const GroupChipRow&) const = default;
+};
+
 // The group chips above the space feed: "All", then one chip per group of the watched space,
 // keyed by group id ("" for "All"); the bar shows when there are groups or matters are on.
-class GroupChipsModel : public KeyedListModel, public QQmlParserStatus {
+class GroupChipsModel : public KeyedListModel<GroupChipRow>, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -27,10 +35,6 @@ class GroupChipsModel : public KeyedListModel, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(_rows.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   bool barVisible() const { return _barVisible; }
@@ -41,20 +45,16 @@ class GroupChipsModel : public KeyedListModel, public QQmlParserStatus {
  Q_SIGNALS:
   void barChanged();
 
+ protected:
+  QString keyOf(const GroupChipRow& row) const override { return row.key; }
+  QVariant roleData(const GroupChipRow& row, int role) const override;
+
  private:
-  struct Row {
-    QString key;
-    QString label;
-    bool selected = false;
-    bool all = false;
-    bool operator==(const Row&) const = default;
-  };
   void _bind(RootScope& scope);
   void _followSpace();
   void _rebuild();
 
   RootScope* _scope = nullptr;
-  QList<Row> _rows;
   QString _spaceId;
   QMetaObject::Connection _capability;
   bool _barVisible = false;

@@ -2,18 +2,26 @@
 
 #include "core/platform/clock.h"
 #include "core/state/root_scope.h"
-#include "features/home/standin/standin_publish.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/today_controller.h"
+#include "features/home/standin/standin_comments.h"
+#include "features/preferences/preferences_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "shared/util/user_card.h"
 
 namespace quarn {
 
-MemberStripModel::MemberStripModel(QObject* parent) : KeyedListModel(parent) {}
+MemberStripModel::MemberStripModel(QObject* parent) : KeyedListModel<MemberStripRow>(parent) {}
 
-MemberStripModel::MemberStripModel(RootScope& scope, QObject* parent) : KeyedListModel(parent) {
+MemberStripModel::MemberStripModel(RootScope& scope, QObject* parent)
+    : KeyedListModel<MemberStripRow>(parent) {
   _bind(scope);
 }
 
@@ -41,18 +49,18 @@ void MemberStripModel::_rebuild() {
   const auto& glows = activityPulseProvider(*_scope).state();
   const QDateTime now = _scope->platform().clock->now();
   std::optional<QDateTime> nextEnd;
-  QList<Row> next;
+  QList<MemberStripRow> next;
   QSet<QString> seen;
   for (const ContentInfo& c : feed.items) {
     if (c.id.isEmpty() || isSystemUser(c.userId) || seen.contains(c.id)) continue;
     seen.insert(c.id);
-    Row r{c.id,
-          c.userId,
-          c.displayName(),
-          c.userAvatar.url(),
-          c.userId == selected,
-          false,
-          SpaceFeedState::isToday(c, now)};
+    MemberStripRow r{c.id,
+                     c.userId,
+                     c.displayName(),
+                     c.userAvatar.url(),
+                     c.userId == selected,
+                     false,
+                     SpaceFeedState::isToday(c, *_scope->platform().clock)};
     const auto glow = glows.constFind(c.userId);
     if (glow != glows.cend() && *glow > now) {
       r.glowing = true;
@@ -60,11 +68,11 @@ void MemberStripModel::_rebuild() {
     }
     next.append(r);
   }
-  sync(_rows, next);
+  sync(next);
   _glowEnd->stop();
   if (nextEnd) _glowEnd->start(std::chrono::milliseconds(std::max<qint64>(1, now.msecsTo(*nextEnd))), true);
-  const QString text = !_rows.isEmpty() ? QString()
-                       : feed.loading   ? tr2("Loading…", "加载中…")
+  const QString text = !items().isEmpty() ? QString()
+                       : feed.loading     ? tr2("Loading…", "加载中…")
                                       : tr2("No one has recorded in this space yet", "这个空间还没人记录");
   if (text != _emptyText) {
     _emptyText = text;
@@ -76,9 +84,7 @@ QString MemberStripModel::emptyText() const {
   return _emptyText;
 }
 
-QVariant MemberStripModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-  const Row& r = _rows[index.row()];
+QVariant MemberStripModel::roleData(const MemberStripRow& r, int role) const {
   switch (role) {
     case RecordIdRole:
       return r.key;
@@ -110,8 +116,8 @@ QHash<int, QByteArray> MemberStripModel::roleNames() const {
 }
 
 void MemberStripModel::tap(int row) {
-  if (!_scope || row < 0 || row >= _rows.size()) return;
-  const Row r = _rows[row];
+  if (!_scope || row < 0 || row >= items().size()) return;
+  const MemberStripRow r = items()[row];
   if (r.authorId == watchProvider(*_scope).state().selectedUserId) return;
   for (const ContentInfo& c : spaceFeedProvider(*_scope).state().items) {
     if (c.id != r.key) continue;

@@ -13,10 +13,21 @@ namespace quarn {
 class ClockTimer;
 class RootScope;
 
+struct MemberStripRow {
+  QString key;
+  QString authorId;
+  QString authorName;
+  QString avatarUrl;
+  bool selected = false;
+  bool glowing = false;
+  bool today = false;
+  bool operator==(const MemberStripRow&) const = default;
+};
+
 // The member strip: one avatar per feed record whose author is not the system author, in feed
 // order, keyed by record id, with the selected ring, the activity glow and today's dot. A glow
 // ends at its time: the map is read again at the earliest end on the scope's clock.
-class MemberStripModel : public KeyedListModel, public QQmlParserStatus {
+class MemberStripModel : public KeyedListModel<MemberStripRow>, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -39,10 +50,6 @@ class MemberStripModel : public KeyedListModel, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(_rows.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   // "" while there are avatars; else "Loading…" while the feed loads, or the empty text.
@@ -54,22 +61,15 @@ class MemberStripModel : public KeyedListModel, public QQmlParserStatus {
  Q_SIGNALS:
   void emptyTextChanged();
 
+ protected:
+  QString keyOf(const MemberStripRow& row) const override { return row.key; }
+  QVariant roleData(const MemberStripRow& row, int role) const override;
+
  private:
-  struct Row {
-    QString key;
-    QString authorId;
-    QString authorName;
-    QString avatarUrl;
-    bool selected = false;
-    bool glowing = false;
-    bool today = false;
-    bool operator==(const Row&) const = default;
-  };
   void _bind(RootScope& scope);
   void _rebuild();
 
   RootScope* _scope = nullptr;
-  QList<Row> _rows;
   std::unique_ptr<ClockTimer> _glowEnd;
   QString _emptyText;
 };

@@ -6,9 +6,7 @@
 
 namespace quarn {
 
-QVariant RecordPagesModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-  const Row& r = _rows[index.row()];
+QVariant RecordPagesModel::roleData(const RecordPageRow& r, int role) const {
   switch (role) {
     case RecordIdRole:
       return r.record.id;
@@ -35,7 +33,7 @@ QHash<int, QByteArray> RecordPagesModel::roleNames() const {
 void RecordPagesModel::setRecords(const QList<ContentInfo>& records, const QDateTime& now) {
   // One page per record, in order (page i is record i); a missing or repeated id gets a key of
   // its own.
-  QList<Row> next;
+  QList<RecordPageRow> next;
   QSet<QString> keys;
   for (const ContentInfo& c : records) {
     QString key = c.id.isEmpty() ? QStringLiteral("#") : c.id;
@@ -43,11 +41,11 @@ void RecordPagesModel::setRecords(const QList<ContentInfo>& records, const QDate
     keys.insert(key);
     next.append({key, c, TimeUtil::formatTimestampToReadable(c.createdTime, now)});
   }
-  sync(_rows, next);
+  sync(next);
 }
 
 const ContentInfo* RecordPagesModel::recordAt(int row) const {
-  return row >= 0 && row < _rows.size() ? &_rows[row].record : nullptr;
+  return row >= 0 && row < items().size() ? &items()[row].record : nullptr;
 }
 
 }  // namespace quarn

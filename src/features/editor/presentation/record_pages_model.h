@@ -8,8 +8,15 @@
 
 namespace quarn {
 
+struct RecordPageRow {
+  QString key;
+  ContentInfo record;
+  QString timeText;
+  bool operator==(const RecordPageRow&) const = default;
+};
+
 // The pages of a record pager (the space feed by member, the own wall), keyed by record id.
-class RecordPagesModel : public KeyedListModel {
+class RecordPagesModel : public KeyedListModel<RecordPageRow> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the editor body")
@@ -23,25 +30,18 @@ class RecordPagesModel : public KeyedListModel {
     TextRole
   };
 
-  using KeyedListModel::KeyedListModel;
+  using KeyedListModel<RecordPageRow>::KeyedListModel;
 
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(_rows.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   void setRecords(const QList<ContentInfo>& records, const QDateTime& now);
   const ContentInfo* recordAt(int row) const;
 
+ protected:
+  QString keyOf(const RecordPageRow& row) const override { return row.key; }
+  QVariant roleData(const RecordPageRow& row, int role) const override;
+
  private:
-  struct Row {
-    QString key;
-    ContentInfo record;
-    QString timeText;
-    bool operator==(const Row&) const = default;
-  };
-  QList<Row> _rows;
 };
 
 }  // namespace quarn

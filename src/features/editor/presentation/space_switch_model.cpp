@@ -2,10 +2,14 @@
 
 #include "app/router.h"
 #include "core/state/root_scope.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/selected_group_controller.h"
-#include "features/home/standin/standin_space_feed.h"
-#include "features/home/standin/standin_virtual_watch.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/today_controller.h"
 #include "features/team/team_api.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
@@ -21,9 +25,10 @@ QCoro::Task<void> touchQuietly(TeamApi& api, QString teamId) {
 }
 }  // namespace
 
-SpaceSwitchModel::SpaceSwitchModel(QObject* parent) : KeyedListModel(parent) {}
+SpaceSwitchModel::SpaceSwitchModel(QObject* parent) : KeyedListModel<SpaceSwitchRow>(parent) {}
 
-SpaceSwitchModel::SpaceSwitchModel(RootScope& scope, QObject* parent) : KeyedListModel(parent) {
+SpaceSwitchModel::SpaceSwitchModel(RootScope& scope, QObject* parent)
+    : KeyedListModel<SpaceSwitchRow>(parent) {
   _bind(scope);
 }
 
@@ -43,7 +48,7 @@ void SpaceSwitchModel::_bind(RootScope& scope) {
 void SpaceSwitchModel::_rebuild() {
   const WatchState& w = watchProvider(*_scope).state();
   const QString watched = w.virtualInfoObject ? w.virtualInfoObject->id : QString();
-  QList<Row> next;
+  QList<SpaceSwitchRow> next;
   next.append({QStringLiteral("personal"), tr2("My records", "我的记录"), !w.isTeamType, true, {}, {}});
   QSet<QString> keys;
   for (const VirtualTeamInfoObject& e : virtualProvider(*_scope).state().virtualObjectList) {
@@ -53,12 +58,10 @@ void SpaceSwitchModel::_rebuild() {
     next.append({key, e.name.isEmpty() ? tr2("Untitled space", "未命名空间") : e.name,
                  w.isTeamType && e.id == watched, false, e.avatar.url(), e.id});
   }
-  sync(_rows, next);
+  sync(next);
 }
 
-QVariant SpaceSwitchModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-  const Row& r = _rows[index.row()];
+QVariant SpaceSwitchModel::roleData(const SpaceSwitchRow& r, int role) const {
   switch (role) {
     case TitleRole:
       return r.title;
@@ -84,8 +87,8 @@ QHash<int, QByteArray> SpaceSwitchModel::roleNames() const {
 }
 
 void SpaceSwitchModel::choose(int row) {
-  if (!_scope || row < 0 || row >= _rows.size()) return;
-  if (_rows[row].personal) {
+  if (!_scope || row < 0 || row >= items().size()) return;
+  if (items()[row].personal) {
     watchProvider(*_scope).selectPersonal();
     todayProvider(*_scope).fetch();
     Q_EMIT closeRequested();
@@ -95,7 +98,7 @@ void SpaceSwitchModel::choose(int row) {
 }
 
 void SpaceSwitchModel::_enterSpace(int row) {
-  const QString id = _rows[row].spaceId;
+  const QString id = items()[row].spaceId;
   RootScope& scope = *_scope;
   std::optional<VirtualTeamInfoObject> entry;
   for (const VirtualTeamInfoObject& e : virtualProvider(scope).state().virtualObjectList) {

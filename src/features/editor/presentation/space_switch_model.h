@@ -9,9 +9,19 @@ namespace quarn {
 
 class RootScope;
 
+struct SpaceSwitchRow {
+  QString key;
+  QString title;
+  bool chosen = false;
+  bool personal = false;
+  QString avatarUrl;
+  QString spaceId;
+  bool operator==(const SpaceSwitchRow&) const = default;
+};
+
 // The rows of the space switcher: "My records", then each joined space in display order, with
 // the one shown now chosen. It follows the joined list and the watched space while open.
-class SpaceSwitchModel : public KeyedListModel, public QQmlParserStatus {
+class SpaceSwitchModel : public KeyedListModel<SpaceSwitchRow>, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -24,10 +34,6 @@ class SpaceSwitchModel : public KeyedListModel, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(_rows.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   // A tap on a row: the personal view (and today's records again), or entering the space.
@@ -40,21 +46,15 @@ class SpaceSwitchModel : public KeyedListModel, public QQmlParserStatus {
  Q_SIGNALS:
   void closeRequested();
 
+ protected:
+  QString keyOf(const SpaceSwitchRow& row) const override { return row.key; }
+  QVariant roleData(const SpaceSwitchRow& row, int role) const override;
+
  private:
-  struct Row {
-    QString key;
-    QString title;
-    bool chosen = false;
-    bool personal = false;
-    QString avatarUrl;
-    QString spaceId;
-    bool operator==(const Row&) const = default;
-  };
   void _bind(RootScope& scope);
   void _rebuild();
 
   RootScope* _scope = nullptr;
-  QList<Row> _rows;
 };
 
 }  // namespace quarn
