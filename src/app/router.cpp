@@ -3,6 +3,7 @@
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
+#include "features/home/home_router.h"
 
 #include <QLoggingCategory>
 
@@ -28,11 +29,9 @@ const QList<RouteEntry>& Router::routes() {
   static const QList<RouteEntry> table = {
       {QStringLiteral("/splash"), QStringLiteral("SplashScreen.qml"), false},
       {QStringLiteral("/qrLogin"), QStringLiteral("QrLoginScreen.qml"), false},
-      {QStringLiteral("/home"), QStringLiteral("HomeScreen.qml"), false},
-      {QStringLiteral("/comment"), QStringLiteral("CommentScreen.qml"), false},
-      {QStringLiteral("/setting"), QStringLiteral("SettingPage.qml"), true},
   };
-  return table;
+  static const QList<RouteEntry> all = table + HomeRouter::routes();
+  return all;
 }
 
 const RouteEntry* Router::find(const QString& path) {

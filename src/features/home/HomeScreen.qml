@@ -1,16 +1,71 @@
 import QtQuick
-import QtQuick.Controls
 import Quarn
 
-// Stand-in for the home screen, with a way into the settings until the main page lands.
+// The signed-in frame: the WebSocket listener, the refocus refresh, and the page: the main page
+// and the comment screen on the two faces of a page flip while animation mode is on, else the
+// main page alone. A change of the preference keeps the same main page and brings it to the front.
 Item {
+    id: home
     readonly property string routePath: "/home"
-    StyledText { anchors.centerIn: parent; text: L10n.t("Home", "首页") }
-    Button {
-        objectName: "openSettings"
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 24 }
-        text: L10n.t("Settings", "设置")
-        Accessible.name: text
-        onClicked: Router.push("/setting")
+    readonly property alias flip: flip
+    readonly property Item editPage: mainPage
+
+    HomeScreenStateModel {
+        id: state
+    }
+
+    // The start-up loads run once, after the screen's first frame.
+    Connections {
+        id: firstFrame
+        target: home.Window.window
+        enabled: target !== null
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            state.firstFrame()
+        }
+    }
+
+    WsListener {
+        anchors.fill: parent
+        FocusRefreshListener {
+            anchors.fill: parent
+            PageFlipBuilder {
+                id: flip
+                anchors.fill: parent
+                visible: state.switchEffect
+                duration: 500
+                maxTilt: 0.003
+                maxShrink: 0.2
+                front: Component { Item { id: frontFace } }
+                back: Component {
+                    Item {
+                        Rectangle { anchors.fill: parent; color: "white" }
+                        CommentScreen { anchors.fill: parent }
+                        AppBackButton {
+                            anchors { left: parent.left; top: parent.top; margins: 6 }
+                            onClicked: flip.flip()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The one main page: placed on the flip's front face while animation mode is on, else over
+    // the whole screen; it is never rebuilt by a change of the preference.
+    EditPage {
+        id: mainPage
+        parent: state.switchEffect && flip.frontItem ? flip.frontItem : home
+        anchors.fill: parent
+        flipGiven: state.switchEffect
+        onFlip: flip.flip()
+    }
+
+    Connections {
+        target: state
+        function onSwitchEffectChanged() {
+            // Off while the comment face is up: the main page comes back to the front.
+            if (!state.switchEffect) flip.flipState.showFront()
+        }
     }
 }

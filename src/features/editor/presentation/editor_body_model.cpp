@@ -1,0 +1,286 @@
+#include "editor_body_model.h"
+
+#include "core/state/root_scope.h"
+#include "editor_controller.h"
+#include "features/auth/auth_controller.h"
+#include "features/editor/presentation/activity_pulse_controller.h"
+#include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
+#include "features/editor/presentation/selected_group_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/editor/presentation/today_controller.h"
+#include "features/home/standin/standin_comments.h"
+#include "features/preferences/preferences_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
+#include "features/user/user_info_controller.h"
+#include "l10n/app_localizations.h"
+
+namespace quarn {
+
+namespace {
+QString spaceIdOf(const WatchState& w) {
+  return w.virtualInfoObject ? w.virtualInfoObject->id : QString();
+}
+std::optional<QString> optionalSpaceIdOf(const WatchState& w) {
+  return w.virtualInfoObject ? std::optional<QString>(w.virtualInfoObject->id) : std::nullopt;
+}
+QString userIdOf(const UserInfoState& s) {
+  return s.user ? s.user->id : QString();
+}
+QString feedKeyOf(const SpaceFeedState& f) {
+  return f.teamId + u'|' + f.groupId.value_or(QString());
+}
+QString firstWallIdOf(const MyRecordsState& s) {
+  return s.records.isEmpty() ? QString() : s.records.first().id;
+}
+}  // namespace
+
+EditorBodyModel::EditorBodyModel(QObject* parent) : QObject(parent) {}
+
+EditorBodyModel::EditorBodyModel(RootScope& scope, QObject* parent) : QObject(parent) {
+  _bind(scope);
+}
+
+EditorBodyModel::~EditorBodyModel() = default;
+
+void EditorBodyModel::componentComplete() {
+  if (RootScope* scope = RootScope::of(qmlEngine(this))) _bind(*scope);
+}
+
+void EditorBodyModel::_bind(RootScope& scope) {
+  if (_scope) return;
+  _scope = &scope;
+  WatchController& watch = watchProvider(scope);
+  SpaceFeedController& feed = spaceFeedProvider(scope);
+  MyRecordsController& wall = myRecordsProvider(scope);
+  ComposingController& composing = composingProvider(scope);
+
+  _text = publishProvider(scope).state().contentSetting.content;
+  _syncFeed();
+  _syncWall();
+  // First show: the feed pager opens at the selected member's page.
+  _feedInitialPage = std::max(0, _feedIndexOf(watch.state().selectedUserId));
+  _feedPage = _feedInitialPage;
+  _lastView = view();
+
+  // 1: today's first record into the draft, in the personal view.
+  todayProvider(scope).watch(
+      this, [](const TodayState& s) { return s.selectedId; },
+      [this](const QString&) {
+        if (!watchProvider(*_scope).state().isTeamType) _loadSelectedPersonal();
+      });
+  // 2: the draft's text into the field, unless the user is typing in it.
+  publishProvider(scope).watch(
+      this, [](const PublishState& s) { return s.contentSetting.content; },
+      [this](const QString& text) {
+        if (_focused || _text == text) return;
+        _text = text;
+        Q_EMIT composeTextChanged();
+      });
+  // 3: a new current space loads its feed with the selected group.
+  watch.watch(this, optionalSpaceIdOf, [this](const std::optional<QString>& id) {
+    if (id && !id->isEmpty()) spaceFeedProvider(*_scope).load(*id, selectedGroupProvider(*_scope).state());
+  });
+  // 4: a new group reloads the feed of the current space.
+  selectedGroupProvider(scope).watch(this, [this](const std::optional<QString>& group) {
+    const QString id = _teamId();
+    if (!id.isEmpty()) spaceFeedProvider(*_scope).load(id, group);
+  });
+  // 5: a new feed key puts the pager back on page 0. A forced reload of the same key empties
+  // and refills the list: the pager returns to the selected member's page without reporting it.
+  feed.listen(this, [this](const SpaceFeedState& was, const SpaceFeedState& now) {
+    _syncFeed();
+    Q_EMIT feedStateChanged();
+    if (feedKeyOf(was) != feedKeyOf(now)) {
+      _afterFrame([this] {
+        if (_feedAttached) Q_EMIT feedJumpRequested(0);
+      });
+    } else if (was.items.isEmpty() && !now.items.isEmpty()) {
+      _afterFrame([this] {
+        const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
+        if (_feedAttached && at >= 0 && at != _feedPage) Q_EMIT feedJumpRequested(at);
+      });
+    }
+  });
+  // 6: a member chosen elsewhere: the pager moves to that member's page.
+  watch.watch(
+      this, [](const WatchState& w) { return w.selectedUserId; },
+      [this](const QString&) {
+        _afterFrame([this] {
+          if (!_feedAttached) return;
+          const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
+          if (at < 0 || at == _feedPage) return;
+          _animating = true;
+          Q_EMIT feedAnimateRequested(at);
+        });
+      });
+  // 7: a change to the personal view loads the own wall.
+  watch.watch(
+      this, [](const WatchState& w) { return w.isTeamType; },
+      [this](bool team) {
+        if (team) return;
+        _afterFrame([this] {
+          if (!watchProvider(*_scope).state().isTeamType) myRecordsProvider(*_scope).load();
+        });
+      });
+  // 8: a known user in the personal view loads the own wall.
+  userInfoProvider(scope).watch(this, userIdOf, [this](const QString& id) {
+    if (!id.isEmpty() && !watchProvider(*_scope).state().isTeamType) myRecordsProvider(*_scope).load();
+  });
+  // 9 and 11: leaving composing in the personal view refreshes the wall; starting it focuses.
+  composing.listen(this, [this](bool was, bool now) {
+    if (was && !now && !watchProvider(*_scope).state().isTeamType) myRecordsProvider(*_scope).refresh();
+    if (!was && now) _focusSoon();
+  });
+  // 10: a new first record of the wall brings the wall back to page 0.
+  wall.listen(this, [this](const MyRecordsState& was, const MyRecordsState& now) {
+    _syncWall();
+    Q_EMIT wallStateChanged();
+    const QString before = firstWallIdOf(was);
+    const QString after = firstWallIdOf(now);
+    if (before != after && !after.isEmpty()) {
+      _afterFrame([this] {
+        _wallIndex = 0;
+        if (_wallAttached) Q_EMIT wallJumpRequested(0);
+      });
+    }
+    // The record on display goes into the draft, read-only.
+    if (!now.records.isEmpty() && view() == QLatin1String("wall")) {
+      _afterFrame([this] {
+        const MyRecordsState& s = myRecordsProvider(*_scope).state();
+        if (_wallIndex < s.records.size() && view() == QLatin1String("wall"))
+          publishProvider(*_scope).loadContent(s.records[_wallIndex], false);
+      });
+    }
+  });
+  // 12: the view status turning editable focuses the field.
+  editorControllerProvider(scope).watch(
+      this, [](const EditorState& s) { return s.viewStatus; },
+      [this](EditorViewStatus status) {
+        if (status == EditorViewStatus::editable) _focusSoon();
+      });
+  // The choice of view follows the composing flag and the space mode.
+  auto followView = [this] {
+    const QString v = view();
+    if (v == _lastView) return;
+    _lastView = v;
+    Q_EMIT viewChanged();
+  };
+  composing.watch(this, [followView](bool) { followView(); });
+  watch.watch(this, [followView](const WatchState&) { followView(); });
+
+  // After the first frame: today's record in the personal view, then the own wall.
+  _afterFrame([this] {
+    _loadSelectedPersonal();
+    if (_shown && !watchProvider(*_scope).state().isTeamType) myRecordsProvider(*_scope).load();
+  });
+}
+
+QString EditorBodyModel::view() const {
+  if (!_scope) return QStringLiteral("wall");
+  if (composingProvider(*_scope).state()) return QStringLiteral("compose");
+  return watchProvider(*_scope).state().isTeamType ? QStringLiteral("feed") : QStringLiteral("wall");
+}
+
+void EditorBodyModel::setShown(bool shown) {
+  if (shown == _shown) return;
+  _shown = shown;
+  Q_EMIT shownChanged();
+}
+
+QString EditorBodyModel::_teamId() const {
+  return _scope ? spaceIdOf(watchProvider(*_scope).state()) : QString();
+}
+
+bool EditorBodyModel::feedLoading() const {
+  return _scope && spaceFeedProvider(*_scope).state().loading;
+}
+bool EditorBodyModel::wallLoading() const {
+  return _scope && myRecordsProvider(*_scope).state().loading;
+}
+
+QString EditorBodyModel::feedEmptyText() const {
+  return tr2("No one has recorded in this space yet", "这个空间还没人记录");
+}
+QString EditorBodyModel::wallEmptyText() const {
+  return tr2("No records yet", "还没有记录");
+}
+
+void EditorBodyModel::_loadSelectedPersonal() {
+  if (!_scope || !_shown || watchProvider(*_scope).state().isTeamType) return;
+  const TodayState& today = todayProvider(*_scope).state();
+  if (today.todayList.isEmpty()) return;
+  const ContentInfo first = today.todayList.first().content;
+  publishProvider(*_scope).loadContent(first, true);
+}
+
+void EditorBodyModel::_focusSoon() {
+  _afterFrame([this] {
+    if (!_focused) Q_EMIT focusRequested();
+  });
+}
+
+void EditorBodyModel::_afterFrame(std::function<void()> step) {
+  _pending.append(std::move(step));
+  if (_pending.size() == 1) Q_EMIT frameWanted();
+}
+
+void EditorBodyModel::frameDrawn() {
+  if (_pending.isEmpty()) return;
+  const QList<std::function<void()>> steps = std::exchange(_pending, {});
+  if (!_shown) return;
+  for (const auto& step : steps) step();
+}
+
+int EditorBodyModel::_feedIndexOf(const QString& userId) const {
+  if (!_scope || userId.isEmpty()) return -1;
+  const QList<ContentInfo>& items = spaceFeedProvider(*_scope).state().items;
+  for (int i = 0; i < items.size(); ++i) {
+    if (items[i].userId == userId) return i;
+  }
+  return -1;
+}
+
+void EditorBodyModel::feedPageReported(int page) {
+  _feedPage = page;
+  if (_animating || !_scope) return;
+  const QList<ContentInfo>& items = spaceFeedProvider(*_scope).state().items;
+  if (page < 0 || page >= items.size()) return;
+  const ContentInfo record = items[page];
+  if (record.userId == watchProvider(*_scope).state().selectedUserId) return;
+  watchProvider(*_scope).selectUser(record.userId);
+  publishProvider(*_scope).loadContent(record, false);
+}
+
+void EditorBodyModel::wallPageReported(int page) {
+  _wallIndex = page;
+  if (!_scope) return;
+  const QList<ContentInfo>& records = myRecordsProvider(*_scope).state().records;
+  if (page >= 0 && page < records.size()) publishProvider(*_scope).loadContent(records[page], false);
+}
+
+void EditorBodyModel::composeEdited(const QString& text) {
+  _text = text;
+  if (_scope) publishProvider(*_scope).setContent(text);
+}
+
+void EditorBodyModel::composeFocusChanged(bool focused, QObject* input) {
+  const bool gained = focused && !_focused;
+  _focused = focused;
+  if (!gained || !_scope) return;
+  if (publishProvider(*_scope).state().isCanEdit)
+    editorControllerProvider(*_scope).setEditMode(EditorViewStatus::editable, input);
+}
+
+void EditorBodyModel::_syncFeed() {
+  _feedPages.setRecords(spaceFeedProvider(*_scope).state().items, _scope->platform().clock->now());
+}
+
+void EditorBodyModel::_syncWall() {
+  _wallPages.setRecords(myRecordsProvider(*_scope).state().records, _scope->platform().clock->now());
+}
+
+}  // namespace quarn

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/router.h"
+
+#include <QList>
+
+namespace quarn {
+
+// The routes of the signed-in client, in order: "/home", "/comment", "/setting".
+struct HomeRouter {
+  static const QList<RouteEntry>& routes();
+};
+
+}  // namespace quarn

@@ -1,0 +1,87 @@
+#include "ws_listener.h"
+
+#include "core/auth/token_refresher.h"
+#include "core/config/service_config.h"
+#include "core/http/http_providers.h"
+#include "core/state/root_scope.h"
+#include "features/auth/auth_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
+#include "features/home/standin/standin_comments.h"
+#include "features/home/standin/standin_ws_client.h"
+#include "features/preferences/preferences_controller.h"
+#include "refresh_current_surface.h"
+
+#include <QPointer>
+
+namespace quarn {
+
+namespace {
+bool signedIn(RootScope& scope) {
+  return authControllerProvider(scope).state().userLoginStatus == UserLoginStatus::main;
+}
+}  // namespace
+
+WsListenerState::WsListenerState(QObject* parent) : QObject(parent) {}
+
+WsListenerState::WsListenerState(RootScope& scope, QObject* parent) : QObject(parent) {
+  _start(scope);
+}
+
+WsListenerState::~WsListenerState() {
+  _disconnect();
+}
+
+void WsListenerState::componentComplete() {
+  if (RootScope* scope = RootScope::of(qmlEngine(this))) _start(*scope);
+}
+
+void WsListenerState::_start(RootScope& scope) {
+  if (_scope) return;
+  _scope = &scope;
+  authControllerProvider(scope).listen(this, [this](const AuthState& was, const AuthState& now) {
+    if (was.userLoginStatus == now.userLoginStatus) return;
+    if (now.userLoginStatus == UserLoginStatus::main)
+      _connect();
+    else
+      _disconnect();
+  });
+  if (signedIn(scope)) _connect();
+}
+
+QCoro::Task<void> WsListenerState::_connect() {
+  QPointer<WsListenerState> self(this);
+  RootScope& scope = *_scope;
+  if (!_client) {
+    TokenRefresher* tokens = &tokenRefresherProvider(scope);
+    const QUrl address = ServiceConfig::fromEnvironment(scope.platform().env).webSocketUrl();
+    _client = std::make_unique<WsClient>(
+        address, [this](const nlohmann::ordered_json& m) { _onMessage(m); },
+        [tokens]() { return tokens->freshAccessToken(); }, [&scope] { refreshCurrentSurface(scope); });
+  }
+  const std::optional<QString> token = co_await tokenRefresherProvider(scope).freshAccessToken();
+  // A sign-out or the screen going away while the token was read: no connection.
+  if (!self || !_client || !signedIn(scope)) co_return;
+  _client->connect(token);
+}
+
+void WsListenerState::_disconnect() {
+  if (_client) _client->disconnect();
+}
+
+void WsListenerState::_onMessage(const nlohmann::ordered_json& message) {
+  if (!message.is_object()) return;
+  const auto kind = message.find("kind");
+  if (kind != message.end() && kind->is_string() && kind->get<std::string>() == "common") {
+    partnerPulseProvider(*_scope).onInteraction(message);
+    return;
+  }
+  const auto type = message.find("type");
+  if (type == message.end() || !type->is_string() || type->get<std::string>() != "self_sync") return;
+  const qint64 at = _scope->platform().clock->elapsedMs();
+  if (_lastSelfSync && at - *_lastSelfSync < kSelfSyncSpacingMs) return;
+  _lastSelfSync = at;
+  refreshCurrentSurface(*_scope);
+}
+
+}  // namespace quarn
