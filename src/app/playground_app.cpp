@@ -2,7 +2,6 @@
 
 #include "app/global_auth_listener.h"
 #include "app/router.h"
-#include "app/ws_root_link.h"
 #include "core/bridge/mcp_bridge.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
@@ -55,7 +54,6 @@ void PlaygroundApp::startShell() {
   windowVisibleProvider(_scope);
   trayMenuProvider(_scope).start();
   windowShrinkProvider(_scope);
-  _wsLink = std::make_unique<WsRootLink>(_scope);
 }
 
 void PlaygroundApp::rebuild() {

@@ -11,7 +11,6 @@ namespace quarn {
 
 class RootScope;
 class GlobalAuthListener;
-class WsRootLink;
 
 // The root of the client: wires the services without a view of their own, follows the accent
 // theme and the chosen language (refreshing globalL10n on every change), and hosts the router
@@ -35,7 +34,6 @@ class PlaygroundApp : public QObject {
  private:
   RootScope& _scope;
   std::unique_ptr<GlobalAuthListener> _authListener;
-  std::unique_ptr<WsRootLink> _wsLink;
 };
 
 }  // namespace quarn

@@ -8,7 +8,7 @@
 #include "features/editor/presentation/publish_controller.h"
 #include "features/editor/presentation/publish_progress.h"
 #include "features/home/standin/standin_comments.h"
-#include "features/home/standin/standin_ws_client.h"
+#include "core/ws/ws_client.h"
 #include "features/preferences/preferences_controller.h"
 #include "refresh_current_surface.h"
 
@@ -56,7 +56,7 @@ QCoro::Task<void> WsListenerState::_connect() {
     TokenRefresher* tokens = &tokenRefresherProvider(scope);
     const QUrl address = ServiceConfig::fromEnvironment(scope.platform().env).webSocketUrl();
     _client = std::make_unique<WsClient>(
-        address, [this](const nlohmann::ordered_json& m) { _onMessage(m); },
+        address, *scope.platform().clock, [this](const nlohmann::ordered_json& m) { _onMessage(m); },
         [tokens]() { return tokens->freshAccessToken(); }, [&scope] { refreshCurrentSurface(scope); });
   }
   const std::optional<QString> token = co_await tokenRefresherProvider(scope).freshAccessToken();
