@@ -10,7 +10,7 @@ standin_pid=""
 cleanup() { [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 if [ -z "${QUARN_SERVICE_URL:-}" ]; then
-  "$build/tools/standin/quarn-standin" --port 47900 &
+  "$build/tools/standin/quarn-standin" --port 47900 --activity-every-ms "${QUARN_STANDIN_ACTIVITY_MS:-7000}" &
   standin_pid=$!
   export QUARN_SERVICE_URL="http://127.0.0.1:47900"
   export QUARN_OSS_HOST_SUFFIX="${QUARN_OSS_HOST_SUFFIX:-127.0.0.1}"

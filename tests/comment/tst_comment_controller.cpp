@@ -1,11 +1,13 @@
 // The comment controller and the comment actions over the loopback fake service.
 #include "core/state/root_scope.h"
 #include "features/comment/comment_controller.h"
+#include "features/comment/comment_list_model.h"
 #include "features/comment/comment_seen_controller.h"
 #include "features/comment/interaction_info_controller.h"
 
 #include "comment_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -420,6 +422,40 @@ class TestCommentController : public QObject {
     await(b.ctl().loadMore(LoadCommentType::loadMore));
     QCOMPARE(b.s.fake.requestsTo(kApi + "/comment/top").last().queryValue("page_state"),
              QStringLiteral("a+b/c=="));
+  }
+  // The list model follows reloads, paging, threads and deletions in place.
+  void listModelChangesRowsInPlace() {
+    Board b;
+    CommentListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QObject::connect(&b.ctl(), &HolderBase::stateChanged, &model,
+                     [&] { model.sync(b.ctl().state().comments(), QStringLiteral("me")); });
+    b.addTops(25);
+    b.addReplies("c1", 3);
+    b.open();
+    await(b.ctl().loadMore(LoadCommentType::loadMore));
+    QCOMPARE(model.rowCount(), 25);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    b.tops.prepend(commentJson("new", "me", "x", b.t0.addSecs(900)));
+    await(b.ctl().silentRefresh());
+    QCOMPARE(inserts.count(), 1);
+    QCOMPARE(model.indexOf("new"), 0);
+    QVERIFY(model.data(model.index(0), CommentListModel::MineRole).toBool());
+    await(b.ctl().loadReplies("c1"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(model.data(model.index(model.indexOf("c1")), CommentListModel::RepliesRole).toList().size(), 3);
+    b.ctl().removeLocal("c3");
+    QCOMPARE(model.rowCount(), 25);
+    QCOMPARE(model.indexOf("c3"), -1);
+    QCOMPARE(resets.count(), 0);
+    // A reordered list moves rows rather than rebuilding them.
+    QList<CommentInfo> reordered = b.ctl().state().comments();
+    std::reverse(reordered.begin(), reordered.end());
+    model.sync(reordered, "me");
+    QCOMPARE(model.indexOf("new"), 24);
+    QCOMPARE(resets.count(), 0);
   }
 };
 

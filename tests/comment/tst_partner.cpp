@@ -3,10 +3,18 @@
 #include "core/state/root_scope.h"
 #include "core/window/window_visible_controller.h"
 #include "features/partner/partner_api.h"
+#include "features/partner/partner_jump_standin.h"
+#include "features/partner/partner_notices_model.h"
 #include "features/partner/partner_pulse_controller.h"
+#include "features/partner/pending_comment_jump_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
+#include "l10n/app_localizations.h"
+#include "shared/util/toast_util.h"
 
 #include "comment_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace quarn;
@@ -257,6 +265,87 @@ class TestPartner : public QObject {
     p.tick();
     QCOMPARE(p.notices().size(), 1);
     QCOMPARE(p.notices()[0].commentDelta, 1);
+  }
+
+  void jump_data() {
+    QTest::addColumn<QString>("kind");  // post, comments, reply
+    QTest::addColumn<bool>("joined");
+    QTest::addColumn<QString>("member");   // who is shown after the jump
+    QTest::addColumn<QString>("pending");  // the pending comment jump
+    for (bool joined : {true, false}) {
+      const char* space = joined ? "joined" : "unknown space";
+      QTest::addRow("post, %s", space) << "post" << joined << "u1"
+                                       << "";
+      QTest::addRow("comments, %s", space) << "comments" << joined << "u1"
+                                           << "r1";
+      QTest::addRow("reply to me, %s", space) << "reply" << joined << "me"
+                                              << "r1";
+    }
+  }
+  void jump() {
+    QFETCH(QString, kind);
+    QFETCH(bool, joined);
+    QFETCH(QString, member);
+    QFETCH(QString, pending);
+    Pulse p;
+    p.s.fake.on("GET", kApi + "/team/list", [](const FakeRequest&) {
+      return FakeResponse::ok(Json::parse(R"([{"id":"t0","name":"Zero"},{"id":"t1","name":"One"}])"));
+    });
+    p.s.fake.on("GET", kApi + "/team/members",
+                [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
+    p.s.fake.on("GET", kApi + "/team/groups",
+                [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
+    p.s.fake.on("POST", kApi + "/team/touch",
+                [](const FakeRequest&) { return FakeResponse::error(500, 500, "x"); });
+    await(virtualProvider(*p.s.scope).fetch());
+    int groupCleared = 0;
+    selectedGroupStandinProvider(*p.s.scope).clearGroup = [&] { ++groupCleared; };
+    const QString team = joined ? "t1" : "t9";
+    p.rows << row("u1", "r0", 1, p.now());
+    p.rows[0]["team_id"] = team.toStdString();
+    p.start();
+    if (kind == "post") p.rows[0]["content_id"] = "r1";
+    if (kind == "comments") p.rows[0]["comment_count"] = 4;
+    if (kind == "comments") p.rows[0]["content_id"] = "r0";
+    if (kind != "reply") p.tick();
+    QVariantMap live{
+        {"common_message_type", 2}, {"from_user_id", "u5"}, {"team_id", team}, {"content_id", "r1"}};
+    if (kind == "reply") p.ctl().onInteraction(live);
+    if (kind == "comments") pending = "r0";
+    PartnerNoticesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.attach(*p.s.scope);
+    QCOMPARE(model.rowCount(), 1);
+    const QString key = p.notices()[0].key();
+    QCOMPARE(model.jump(key), joined);
+    if (!joined) {
+      QVERIFY(!p.notices()[0].read);
+      QCOMPARE(toastProvider(*p.s.scope).state().text,
+               QStringLiteral("The space for this record isn't in your list"));
+      QCOMPARE(groupCleared, 0);
+      QVERIFY(!pendingCommentJumpProvider(*p.s.scope).state());
+      return;
+    }
+    QVERIFY(p.notices()[0].read);
+    QCOMPARE(virtualProvider(*p.s.scope).currentId(), QStringLiteral("t1"));
+    QCOMPARE(watchProvider(*p.s.scope).teamId(), QStringLiteral("t1"));
+    QCOMPARE(watchProvider(*p.s.scope).selectedUserId(), member);
+    QCOMPARE(groupCleared, 1);
+    QCOMPARE(pendingCommentJumpProvider(*p.s.scope).state().value_or(QString()), pending);
+    QTRY_COMPARE(p.s.fake.countOf("POST", kApi + "/team/touch"), 1);
+    QCOMPARE(p.s.fake.requestsTo(kApi + "/team/touch").first().json()["team_id"], Json("t1"));
+  }
+
+  void rowTexts() {
+    PartnerNotice n{"u1", "Lin", "t1", "r1", "", false, 3, QDateTime(), false, false};
+    QCOMPARE(PartnerNoticesModel::suffixOf(n, false), QStringLiteral("'s record has 3 new comments"));
+    QCOMPARE(PartnerNoticesModel::suffixOf(n, true), QStringLiteral(" 的记录有 3 条新评论"));
+    n.isPost = true;
+    QCOMPARE(PartnerNoticesModel::suffixOf(n, false), QStringLiteral(" posted a new record"));
+    QCOMPARE(PartnerNoticesModel::suffixOf(n, true), QStringLiteral(" 发了新记录"));
+    n.replyToMe = true;  // tested first
+    QCOMPARE(PartnerNoticesModel::suffixOf(n, false), QStringLiteral(" replied to you"));
+    QCOMPARE(PartnerNoticesModel::suffixOf(n, true), QStringLiteral(" 回复了你"));
   }
 };
 

@@ -1,5 +1,6 @@
 // The stand-in's spaces and records read cleanly through the real service clients, so that the
 // client shows real content when run beside it.
+#include "core/http/http_client.h"
 #include "features/editor/data/content_api.h"
 #include "features/editor/data/focus_api.h"
 #include "features/editor/data/vote_api.h"
@@ -8,7 +9,13 @@
 #include "service_fixture.h"
 #include "standin.h"
 
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -28,10 +35,10 @@ class TestStandinRecords : public QObject {
     const Team detail = await(api.getTeamDetail("t2"));
     QVERIFY(detail.postAdminOnly);
     QVERIFY(!detail.canPost(standin::kMyUserId));
-    QCOMPARE(await(api.getMembers("t1")).size(), 5);
+    QCOMPARE(await(api.getMembers("t1")).size(), 7);
     const QList<UserGroup> groups = await(api.listUserGroups("t1"));
     QCOMPARE(groups.size(), 2);
-    QCOMPARE(await(api.listUserGroupMemberIds(groups[0].id)).size(), 2);
+    QCOMPARE(await(api.listUserGroupMemberIds(groups[0].id)).size(), 3);
     QCOMPARE(await(api.getCurrentTeamId()), QStringLiteral("t1"));
   }
 
@@ -41,7 +48,7 @@ class TestStandinRecords : public QObject {
     standin::installTeamRoutes(s.fake);
     ContentApi& api = contentApiProvider(*s.scope);
     const QList<ContentInfo> feed = await(api.listContentsWithTeam("t1"));
-    QCOMPARE(feed.size(), 5);  // the latest record of each member
+    QCOMPARE(feed.size(), 7);  // the latest record of each member
     QSet<int> types;
     for (const ContentInfo& c : feed) types << c.blockType;
     QVERIFY(types.contains(25));
@@ -88,6 +95,49 @@ class TestStandinRecords : public QObject {
     const VoteTally tally = await(votes.tally("r104"));
     QCOMPARE(tally.mine, QStringLiteral("o2"));
     QCOMPARE(tally.total, 3);
+  }
+
+  void picturesTodayAndTeammates() {
+    ServiceFixture s;
+    standin::installContentRoutes(s.fake);
+    standin::installMediaRoutes(s.fake);
+    ContentApi& api = contentApiProvider(*s.scope);
+    const ContentInfo rain = await(api.getContent("r108", "t1"));
+    QVERIFY(rain.content.contains(QStringLiteral("设计稿")));
+    QCOMPARE(rain.files.size(), 2);
+    QCOMPARE(rain.fileType, 2);
+    QCOMPARE(rain.files[0].url(), s.fake.endpoint() + "/desktop/standin/picture-1.jpg");
+
+    // The picture is served through a signed link only.
+    QNetworkAccessManager net;
+    const auto get = [&net](const QString& url) {
+      std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(QUrl(url))));
+      QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+      if (!finished.wait(10000)) return std::pair{0, QByteArray()};
+      return std::pair{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    };
+    QCOMPARE(get(rain.files[0].url()).first, 403);
+    const Query query{{QStringLiteral("key"), rain.files[0].basePath}};
+    const Json link = await(authHttpProvider(*s.scope).get(QStringLiteral("/oss/read-url"), query));
+    const auto [status, bytes] = get(QString::fromStdString(link["url"].get<std::string>()));
+    QCOMPARE(status, 200);
+    QCOMPARE(QImage::fromData(bytes).size(), QSize(960, 720));
+
+    // Today's own records hold a personal footprint.
+    bool footprint = false;
+    for (const ContentInfo& c : await(api.getTodayContent()))
+      footprint = footprint || (c.blockType == 25 && c.teamId.isEmpty());
+    QVERIFY(footprint);
+
+    // A teammate's turn leaves fresh activity on a record of the first space.
+    const QStringList ids{"r101", "r102", "r103", "r104", "r105", "r106", "r107", "r108", "r109"};
+    const QMap<QString, qint64> before = await(api.activity(ids));
+    standin::teammateActs(1);
+    standin::teammateActs(2);
+    const QMap<QString, qint64> after = await(api.activity(ids));
+    int advanced = 0;
+    for (const QString& id : ids) advanced += after.value(id) > before.value(id);
+    QVERIFY(advanced >= 1);
   }
 };
 

@@ -127,6 +127,12 @@ bool FakeService::start(quint16 httpPort) {
   }
   connect(_ws.get(), &QWebSocketServer::newConnection, this, [this] {
     while (QWebSocket* s = _ws->nextPendingConnection()) {
+      if (_wsAdmit && !_wsAdmit(s->requestUrl())) {
+        _refusedWebSockets++;
+        s->close(QWebSocketProtocol::CloseCodePolicyViolated);
+        s->deleteLater();
+        continue;
+      }
       _sockets.append(s);
       _wsUrls.append(s->requestUrl());
       connect(s, &QWebSocket::disconnected, this, [this, s] {
@@ -218,6 +224,10 @@ int FakeService::connectedWebSockets() const {
 
 void FakeService::sendToWebSockets(const QByteArray& text) {
   for (QWebSocket* s : std::as_const(_sockets)) s->sendTextMessage(QString::fromUtf8(text));
+}
+
+void FakeService::sendBinaryToWebSockets(const QByteArray& bytes) {
+  for (QWebSocket* s : std::as_const(_sockets)) s->sendBinaryMessage(bytes);
 }
 
 void FakeService::closeWebSockets() {

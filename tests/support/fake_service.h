@@ -112,7 +112,12 @@ class FakeService : public QObject {
   QList<QUrl> webSocketConnections() const { return _wsUrls; }
   int connectedWebSockets() const;
   void sendToWebSockets(const QByteArray& text);
+  void sendBinaryToWebSockets(const QByteArray& bytes);
   void closeWebSockets();
+  // Admits only the WebSocket connections `admit` accepts (by their address); others are
+  // closed at once and counted.
+  void setWebSocketAdmission(std::function<bool(const QUrl&)> admit) { _wsAdmit = std::move(admit); }
+  int refusedWebSockets() const { return _refusedWebSockets; }
 
  Q_SIGNALS:
   void requestArrived(const QString& method, const QString& path);
@@ -141,6 +146,8 @@ class FakeService : public QObject {
   QList<Parked> _parked;
   QList<QWebSocket*> _sockets;
   QList<QUrl> _wsUrls;
+  std::function<bool(const QUrl&)> _wsAdmit;
+  int _refusedWebSockets = 0;
 };
 
 }  // namespace quarn::test

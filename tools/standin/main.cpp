@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
@@ -23,7 +24,36 @@ int main(int argc, char* argv[]) {
                      "is confirmed (default 4000 and 3000)."),
       QStringLiteral("ms"));
   parser.addOption(qrDelayOption);
+  QCommandLineOption wsDropOption(
+      QStringLiteral("ws-drop-every"),
+      QStringLiteral("Close every WebSocket this often, so reconnects show (default never)."),
+      QStringLiteral("seconds"));
+  parser.addOption(wsDropOption);
+  QCommandLineOption activityOption(
+      QStringLiteral("activity-every-ms"),
+      QStringLiteral("Every this many ms a teammate appreciates or comments on a record of the first "
+                     "space (off when absent or 0)."),
+      QStringLiteral("ms"));
+  parser.addOption(activityOption);
   parser.process(app);
+
+  if (parser.isSet(wsDropOption)) {
+    const int seconds = parser.value(wsDropOption).toInt(&ok);
+    if (!ok || seconds < 0) {
+      QTextStream(stderr) << "quarn-standin: invalid period " << parser.value(wsDropOption) << "\n";
+      return 2;
+    }
+    quarn::standin::setWebSocketDropEvery(std::chrono::seconds(seconds));
+  }
+
+  int activityEvery = 0;
+  if (parser.isSet(activityOption)) {
+    activityEvery = parser.value(activityOption).toInt(&ok);
+    if (!ok || activityEvery < 0) {
+      QTextStream(stderr) << "quarn-standin: invalid interval " << parser.value(activityOption) << "\n";
+      return 2;
+    }
+  }
 
   if (parser.isSet(qrDelayOption)) {
     const int delay = parser.value(qrDelayOption).toInt(&ok);
@@ -46,6 +76,12 @@ int main(int argc, char* argv[]) {
     QTextStream(stderr) << "quarn-standin: cannot listen on 127.0.0.1:" << port << " and " << port + 1
                         << "\n";
     return 1;
+  }
+  QTimer ticker;
+  if (activityEvery > 0) {
+    int turn = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&turn] { quarn::standin::teammateActs(turn++); });
+    ticker.start(activityEvery);
   }
   QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "
                       << service.webSocketPort() << ")\n";

@@ -20,6 +20,8 @@ using quarn::test::Json;
 namespace {
 
 constexpr int kPageSize = 10;
+// The service the routes were installed on, whose address the stored pictures carry.
+quarn::test::FakeService* servingService = nullptr;
 const QString kApi = QStringLiteral("/api/v1");
 
 QString iso(const QDateTime& t) {
@@ -132,6 +134,36 @@ Store& store() {
                        {{"name", "Run"}, {"value", 6.5}, {"unit", "km"}}));
     r.push_back(
         record("r302", kMyUserId, "t3", "Half marathon", 4, 10, {{"target", "2027-04-12T00:00:00.000"}}));
+    Json rain = record("r108", "1006", "t1",
+                       "今天把设计稿的第二版交出去了 🎉 改了三轮配色，终于把卡片的阴影调到满意。"
+                       "下午和后端对了一下评论分页的接口，明天开始写动效。顺便拍了两张窗外的晚霞，"
+                       "杭州最近的天气真的太好了 ☀️🌇",
+                       0.5);
+    rain["standin_pictures"] = Json::array({0, 1});
+    r.push_back(rain);
+    r.push_back(record("r109", "1007", "t1",
+                       "Spent the morning chasing a flaky test 🐛 — turned out the clock was never injected. "
+                       "下午重构了同步逻辑，现在每个请求都带着自己的代数，晚到的回答直接丢掉。"
+                       "Tomorrow: benchmarks, then the release notes. 💪",
+                       0.15));
+    Json myToday =
+        record("r403", kMyUserId, "", "Morning walk by the lake, then straight into the wall views 🚶", 0.2);
+    myToday["permissions"] = 2;
+    myToday["standin_pictures"] = Json::array({2});
+    r.push_back(myToday);
+    Json myFootprint =
+        record("r402", kMyUserId, "", "", 0.3, 25,
+               {{"source", "claude_code"},
+                {"sessions", Json::array({{{"start", hoursAgo(1.5).toStdString()},
+                                           {"end", hoursAgo(0.4).toStdString()},
+                                           {"project", "quarn-desktop"},
+                                           {"title", "Built the space feed holders"},
+                                           {"turns", 22},
+                                           {"activeMin", 61},
+                                           {"commits", Json::array({"Add the space feed"})}}})},
+                {"totals", {{"sessions", 1}, {"minutes", 61}, {"projects", 1}}}});
+    myFootprint["permissions"] = 2;
+    r.push_back(myFootprint);
     Json mine = record("r401", kMyUserId, "", "Slept well, feeling good", 5, 11, {{"mood", 4}});
     mine["permissions"] = 2;
     r.push_back(mine);
@@ -206,6 +238,25 @@ Json view(const Json& r) {
     if (text(c, "content_id") == id) ++comments;
   v["comment_count"] = comments;
   if (store().participants.contains(id)) v["participate_count"] = store().participants.value(id).size();
+  if (v.contains("standin_pictures")) {
+    Json files = Json::array();
+    const QString domain = servingService ? servingService->endpoint() : QString();
+    for (const Json& index : v["standin_pictures"]) {
+      const QString key = standinPictureKeys().value(index.get<int>());
+      const QString name = key.section(u'/', -1);
+      files.push_back({{"id", name.toStdString()},
+                       {"storage_file_name", name.toStdString()},
+                       {"file_name", name.toStdString()},
+                       {"domain", domain.toStdString()},
+                       {"base_path", key.toStdString()},
+                       {"suffix", "jpg"},
+                       {"file_size", 0},
+                       {"content_type", "image/jpeg"}});
+    }
+    v.erase("standin_pictures");
+    v["files"] = files;
+    v["file_type"] = 2;
+  }
   if (store().votes.contains(id)) {
     Json counts = Json::object();
     for (const QString& option : store().votes.value(id)) {
@@ -654,7 +705,45 @@ void installPartnerRoutes(quarn::test::FakeService& service) {
   });
 }
 
+void teammateActs(int turn) {
+  static const char* const kComments[] = {"Nice work!",       "太棒了 👏",         "Looks great, ship it 🚀",
+                                          "学到了，谢谢分享", "Love the colours", "加油！明天见 💪"};
+  const auto& space = standinSpaces().value(QStringLiteral("t1"));
+  std::vector<Json*> records;
+  for (Json& rec : store().records)
+    if (text(rec, "team_id") == QLatin1String("t1") && !rec.value("is_deleted", false))
+      records.push_back(&rec);
+  QStringList teammates = space.members;
+  teammates.removeAll(QString::fromLatin1(kMyUserId));
+  if (records.empty() || teammates.isEmpty()) return;
+  const int n = qAbs(turn);
+  Json& target = *records[std::size_t(n % int(records.size()))];
+  QString actor = teammates.at((n * 3 + 1) % teammates.size());
+  if (actor == text(target, "user_id")) actor = teammates.at((n * 3 + 2) % teammates.size());
+  const QString now = iso(QDateTime::currentDateTimeUtc());
+  if (n % 2 == 0) {
+    store().likes[text(target, "id")].insert(actor);
+    target["updated_time"] = now.toStdString();
+    return;
+  }
+  const StandinMember m = standinMember(actor);
+  store().comments.push_back({{"id", QStringLiteral("c%1").arg(++store().nextId).toStdString()},
+                              {"content_id", target["id"]},
+                              {"user_id", actor.toStdString()},
+                              {"content", kComments[n % 6]},
+                              {"reply_user_id", ""},
+                              {"reply_comment_id", ""},
+                              {"root_comment_id", ""},
+                              {"user_name", m.name},
+                              {"user_nickname", m.nickname},
+                              {"reply_count", 0},
+                              {"files", Json::array()},
+                              {"created_time", now.toStdString()}});
+}
+
 void installContentRoutes(quarn::test::FakeService& service) {
+  servingService = &service;
+  standinPictureKeys();
   installRecordRoutes(service);
   installCommentRoutes(service);
   installMatterRoutes(service);

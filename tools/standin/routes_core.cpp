@@ -19,9 +19,11 @@ QByteArray base64Url(const QByteArray& raw) {
 QString accessToken() {
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const Json payload = {{"sub", kMyUserId}, {"iat", now}, {"exp", now + 3600}};
-  return QString::fromLatin1(base64Url(R"({"alg":"none","typ":"JWT"})") + '.' +
-                             base64Url(QByteArray::fromStdString(payload.dump())) + '.' +
-                             base64Url(QUuid::createUuid().toByteArray(QUuid::WithoutBraces)));
+  const QString token = QString::fromLatin1(base64Url(R"({"alg":"none","typ":"JWT"})") + '.' +
+                                            base64Url(QByteArray::fromStdString(payload.dump())) + '.' +
+                                            base64Url(QUuid::createUuid().toByteArray(QUuid::WithoutBraces)));
+  noteIssuedToken(token);
+  return token;
 }
 
 }  // namespace

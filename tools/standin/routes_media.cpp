@@ -32,14 +32,23 @@ QString newSignature() {
          QString::number(QRandomGenerator::global()->generate64(), 16);
 }
 
+std::shared_ptr<Storage> sharedStorage() {
+  static const auto storage = std::make_shared<Storage>();
+  return storage;
+}
+
 bool validKey(const QString& key) {
   return !key.isEmpty() && !key.startsWith(u'/') && !key.contains(QLatin1String("..")) && key.size() < 512;
 }
 
 }  // namespace
 
+void storeStandinFile(const QString& key, const QByteArray& bytes, const QByteArray& contentType) {
+  sharedStorage()->objects.insert(key, {bytes, contentType});
+}
+
 void installMediaRoutes(quarn::test::FakeService& service) {
-  auto storage = std::make_shared<Storage>();
+  auto storage = sharedStorage();
   quarn::test::FakeService* self = &service;
 
   service.on(QStringLiteral("GET"), QStringLiteral("/api/v1/oss/upload-url"),

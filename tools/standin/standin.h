@@ -2,7 +2,12 @@
 
 #include "fake_service.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
 #include <chrono>
+#include <optional>
 
 namespace quarn::standin {
 
@@ -17,6 +22,25 @@ void installUserRoutes(quarn::test::FakeService& service);
 void installMediaRoutes(quarn::test::FakeService& service);
 void installTeamRoutes(quarn::test::FakeService& service);
 void installContentRoutes(quarn::test::FakeService& service);
+void installPreferencesRoutes(quarn::test::FakeService& service);
+void installWebSocketRoutes(quarn::test::FakeService& service);
+
+// Access tokens this run handed out; "/ws" admits only these.
+void noteIssuedToken(const QString& token);
+bool isIssuedToken(const QString& token);
+// Closes every WebSocket this often (0: never), so clients show their reconnects.
+void setWebSocketDropEvery(std::chrono::seconds every);
+
+// The account a request's bearer token names ("sub" of its middle part); none without one.
+std::optional<QString> bearerAccount(const quarn::test::FakeRequest& request);
+
+// Puts a file into the stand-in's object storage under `key`; it is read back with a signed link.
+void storeStandinFile(const QString& key, const QByteArray& bytes, const QByteArray& contentType);
+// The storage keys of the generated pictures, made and stored on first use.
+const QStringList& standinPictureKeys();
+// One teammate appreciates or comments on a record of the first space, in English or Chinese.
+// `turn` picks who does what, so successive turns vary.
+void teammateActs(int turn);
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
@@ -28,6 +52,8 @@ inline void installAll(quarn::test::FakeService& service) {
   installMediaRoutes(service);
   installTeamRoutes(service);
   installContentRoutes(service);
+  installPreferencesRoutes(service);
+  installWebSocketRoutes(service);
 }
 
 }  // namespace quarn::standin

@@ -10,7 +10,8 @@ namespace {
 
 const QList<StandinMember> kMembers = {
     {kMyUserId, kMyName, "linq"}, {"1002", "Chen Mo", "Momo"}, {"1003", "Ava Hart", ""},
-    {"1004", "Zhou Yi", "Yi"},    {"1005", "Sam Reed", ""},
+    {"1004", "Zhou Yi", "Yi"},    {"1005", "Sam Reed", ""},    {"1006", "王小雨", "小雨"},
+    {"1007", "陈思远", ""},
 };
 
 }  // namespace
@@ -18,23 +19,24 @@ const QList<StandinMember> kMembers = {
 QMap<QString, StandinSpace>& standinSpaces() {
   static QMap<QString, StandinSpace> data = [] {
     QMap<QString, StandinSpace> d;
-    d.insert("t1", StandinSpace{Json{{"id", "t1"},
-                                     {"name", "Quarn Crew"},
-                                     {"city", "Hangzhou"},
-                                     {"size", 5},
-                                     {"team_type", 1},
-                                     {"created_time", "2026-01-04T02:00:00Z"},
-                                     {"topic_enabled", true},
-                                     {"goal_enabled", true},
-                                     {"cards_disabled", "[]"},
-                                     {"ai_footprint_enabled", true},
-                                     {"post_admin_only", false},
-                                     {"visibility", 1}},
-                                {kMyUserId, "1002", "1003", "1004", "1005"},
-                                Json::array({{{"id", "g1"}, {"name", "Design"}, {"color", "#7b61ff"}},
-                                             {{"id", "g2"}, {"name", "Backend"}, {"color", "#1c9c8b"}}}),
-                                {{"g1", {kMyUserId, "1003"}}, {"g2", {"1002", "1004", "1005"}}},
-                                {kMyUserId}});
+    d.insert("t1",
+             StandinSpace{Json{{"id", "t1"},
+                               {"name", "Quarn Crew"},
+                               {"city", "Hangzhou"},
+                               {"size", 7},
+                               {"team_type", 1},
+                               {"created_time", "2026-01-04T02:00:00Z"},
+                               {"topic_enabled", true},
+                               {"goal_enabled", true},
+                               {"cards_disabled", "[]"},
+                               {"ai_footprint_enabled", true},
+                               {"post_admin_only", false},
+                               {"visibility", 1}},
+                          {kMyUserId, "1002", "1003", "1004", "1005", "1006", "1007"},
+                          Json::array({{{"id", "g1"}, {"name", "Design"}, {"color", "#7b61ff"}},
+                                       {{"id", "g2"}, {"name", "Backend"}, {"color", "#1c9c8b"}}}),
+                          {{"g1", {kMyUserId, "1003", "1006"}}, {"g2", {"1002", "1004", "1005", "1007"}}},
+                          {kMyUserId}});
     d.insert("t2", StandinSpace{Json{{"id", "t2"},
                                      {"name", "Reading Club"},
                                      {"size", 3},

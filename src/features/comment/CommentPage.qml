@@ -46,6 +46,7 @@ Item {
         }
         onRevealRequested: row => root.reveal(row)
         onMemoIdChanged: root.footerState = "idle"
+        onLeaveRequested: Router.go("/home")
     }
 
     Timer { id: pullHold; interval: 600; onTriggered: root.pullState = "idle" }

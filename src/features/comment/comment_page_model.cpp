@@ -4,8 +4,10 @@
 #include "core/state/root_scope.h"
 #include "core/window/window_visible_controller.h"
 #include "features/comment/comment_controller.h"
-#include "features/comment/comment_posted_hook.h"
 #include "features/comment/interaction_info_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/preferences/preferences_controller.h"
 #include "features/user/user_info_controller.h"
 
 #include <QQmlEngine>
@@ -13,10 +15,6 @@
 #include <algorithm>
 
 namespace quarn {
-
-CommentPostedHook& commentPostedHookProvider(RootScope& scope) {
-  return scope.provide<CommentPostedHook>([] { return new CommentPostedHook; });
-}
 
 CommentPageModel::CommentPageModel(QObject* parent) : QObject(parent) {}
 
@@ -34,6 +32,10 @@ void CommentPageModel::attach(RootScope& scope) {
   userInfoProvider(scope).watch(this, [this](const UserInfoState&) { _onState(); });
   WindowVisibleController& visible = windowVisibleProvider(scope);
   visible.watch(this, [this](const bool& v) { gatePolling(v, false); });
+  // Any change of the user preferences takes a shown comment screen back to the home route.
+  preferencesProvider(scope).watch(this, [this](const UserPreferences&) {
+    if (_inFront) emit leaveRequested();
+  });
   gatePolling(visible.state(), true);
   _onState();
 }
@@ -192,7 +194,9 @@ QCoro::Task<> CommentPageModel::_send(QString text) {
   _sending = false;
   emit sendingChanged();
   if (ok) {
-    commentPostedHookProvider(*scope).notify(memoId);
+    // The comment count rises once, only for an accepted comment.
+    publishProvider(*scope).bumpCommentCount(memoId);
+    spaceFeedProvider(*scope).patchCommentCount(memoId);
     if (_ctl->state().memoId() == memoId) _ctl->cancelReply();
   }
   emit sendFinished(ok);

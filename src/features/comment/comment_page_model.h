@@ -90,6 +90,8 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   void sendFinished(bool ok);
   // The view scrolls the comment at `row` into view (its top at 15 % of the list).
   void revealRequested(int row);
+  // A user preference changed while this screen was in front: the view goes to "/home".
+  void leaveRequested();
 
  protected:
   void classBegin() override {}

@@ -163,15 +163,18 @@ QString CommentSeenController::formatLocalTime(const QDateTime& time) {
 void CommentSeenController::_writeCounts() {
   if (!_prefs || !_countsKey) return;
   Json json = Json::object();
-  for (auto it = state().cbegin(); it != state().cend(); ++it) json[toStd(it.key())] = it.value();
+  QStringList ids = state().keys();
+  ids.sort();  // a stable text for the same map
+  for (const QString& id : ids) json[toStd(id)] = state().value(id);
   _prefs->setValue(*_countsKey, QString::fromStdString(json.dump()));
 }
 
 void CommentSeenController::_writeTimes() {
   if (!_prefs || !_timesKey) return;
   Json json = Json::object();
-  for (auto it = _openTimes.cbegin(); it != _openTimes.cend(); ++it)
-    json[toStd(it.key())] = toStd(formatLocalTime(it.value()));
+  QStringList ids = _openTimes.keys();
+  ids.sort();
+  for (const QString& id : ids) json[toStd(id)] = toStd(formatLocalTime(_openTimes.value(id)));
   _prefs->setValue(*_timesKey, QString::fromStdString(json.dump()));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/comment/comment_member_standin.h"
 #include "features/editor/domain/content_info.h"
 #include "features/editor/domain/record_comment.h"
+#include "features/team/watch_state.h"
 
 #include <QDateTime>
 #include <QHash>

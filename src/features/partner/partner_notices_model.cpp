@@ -4,6 +4,8 @@
 #include "features/partner/partner_jump_standin.h"
 #include "features/partner/pending_comment_jump_controller.h"
 #include "features/team/team_api.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/util/toast_util.h"
@@ -27,8 +29,8 @@ QCoro::Task<> touchQuietly(TeamApi& api, QString teamId) {
 
 }  // namespace
 
-PartnerJumpStandin& partnerJumpStandinProvider(RootScope& scope) {
-  return scope.provide<PartnerJumpStandin>([] { return new PartnerJumpStandin; });
+SelectedGroupStandin& selectedGroupStandinProvider(RootScope& scope) {
+  return scope.provide<SelectedGroupStandin>([] { return new SelectedGroupStandin; });
 }
 
 PartnerNoticesModel::PartnerNoticesModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -133,18 +135,22 @@ bool PartnerNoticesModel::jump(const QString& key) {
       std::find_if(_rows.cbegin(), _rows.cend(), [&](const PartnerNotice& n) { return n.key() == key; });
   if (it == _rows.cend()) return false;
   const PartnerNotice n = *it;
-  PartnerJumpStandin& targets = partnerJumpStandinProvider(*_scope);
-  if (!targets.hasSpace(n.teamId)) {
+  const QList<VirtualTeamInfoObject>& joined = virtualProvider(*_scope).state().virtualObjectList;
+  const auto space = std::find_if(joined.cbegin(), joined.cend(),
+                                  [&](const VirtualTeamInfoObject& t) { return t.id == n.teamId; });
+  if (n.teamId.isEmpty() || space == joined.cend()) {
     toastProvider(*_scope).fail(tr2(QStringLiteral("The space for this record isn't in your list"),
                                     QStringLiteral("这条记录所在的空间不在你的列表里")));
     return false;
   }
   partnerPulseProvider(*_scope).markItemRead(key);
-  targets.selectSpace(n.teamId);
-  targets.changeTeam(n.teamId);
-  targets.clearGroup();
+  const VirtualTeamInfoObject entry = *space;
+  virtualProvider(*_scope).select(entry.id);
+  WatchController& watch = watchProvider(*_scope);
+  watch.changeTeam(entry);
+  selectedGroupStandinProvider(*_scope).clearGroup();
   const QString me = userInfoProvider(*_scope).userId();
-  targets.selectUser(n.replyToMe && !me.isEmpty() ? me : n.userId);
+  watch.selectUser(n.replyToMe && !me.isEmpty() ? me : n.userId);
   if (!n.isPost) pendingCommentJumpProvider(*_scope).request(n.contentId);
   touchQuietly(teamApiProvider(*_scope), n.teamId);
   return true;

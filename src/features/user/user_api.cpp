@@ -16,6 +16,16 @@ QCoro::Task<void> UserApi::updateMe(FileInfo avatar) {
   co_await _http.put(QStringLiteral("/user/me"), std::move(body));
 }
 
+QCoro::Task<UserPreferences> UserApi::getPreferences() {
+  const Json answer = co_await _http.get(QStringLiteral("/user/preferences"));
+  co_return UserPreferences::fromJson(answer);
+}
+
+QCoro::Task<void> UserApi::updatePreferences(PreferencesUpdate flags) {
+  Json body = flags.toJson();
+  co_await _http.put(QStringLiteral("/user/preferences"), std::move(body));
+}
+
 UserApi& userApiProvider(RootScope& scope) {
   return scope.provide<UserApi>([&] { return new UserApi(authHttpProvider(scope)); });
 }

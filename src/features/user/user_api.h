@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/preferences/user_preferences.h"
 #include "shared/models/file_info.h"
 #include "shared/models/user.h"
 
@@ -19,6 +20,10 @@ class UserApi {
   QCoro::Task<User> getMe();
   // PUT "/user/me" {"avatar": file}; the answer is not read.
   QCoro::Task<void> updateMe(FileInfo avatar);
+  // GET "/user/preferences"
+  QCoro::Task<UserPreferences> getPreferences();
+  // PUT "/user/preferences" with only the flags given; the answer is not read.
+  QCoro::Task<void> updatePreferences(PreferencesUpdate flags);
 
  private:
   HttpClient& _http;

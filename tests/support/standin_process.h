@@ -1,0 +1,56 @@
+#pragma once
+
+// A real quarn-standin process on a free pair of loopback ports, for end-to-end tests.
+#include <QHostAddress>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace quarn::test {
+
+// A port whose successor is free as well (the stand-in's WebSocket listens on port + 1).
+inline quint16 freePortPair() {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    QTcpServer http;
+    QTcpServer ws;
+    if (!http.listen(QHostAddress::LocalHost, 0)) continue;
+    const quint16 port = http.serverPort();
+    if (port < 65535 && ws.listen(QHostAddress::LocalHost, port + 1)) return port;
+  }
+  return 0;
+}
+
+// Starts the stand-in at `path` with `args` and waits until it accepts connections; stops it
+// when destroyed. `port` is 0 when it could not be started.
+class StandinProcess {
+ public:
+  StandinProcess(const QString& path, const QStringList& args) {
+    const quint16 candidate = freePortPair();
+    if (candidate == 0) return;
+    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    _process.start(path, QStringList{QStringLiteral("--port"), QString::number(candidate)} + args);
+    if (!_process.waitForStarted()) return;
+    const auto listening = [candidate] {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, candidate);
+      return probe.waitForConnected(200);
+    };
+    QDeadlineTimer deadline(10000);
+    while (!listening() && _process.state() == QProcess::Running && !deadline.hasExpired()) QTest::qWait(50);
+    if (_process.state() == QProcess::Running && listening()) port = candidate;
+  }
+  ~StandinProcess() {
+    _process.terminate();
+    _process.waitForFinished(5000);
+  }
+  QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+
+  quint16 port = 0;
+
+ private:
+  QProcess _process;
+};
+
+}  // namespace quarn::test
