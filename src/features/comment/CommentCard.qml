@@ -63,7 +63,7 @@ Rectangle {
                         TapHandler { onTapped: card.pageItem.replyTo(card.commentId, card.commentId, false) }
                     }
                     StyledText {
-                        text: TimeUtil.readable(card.createdTime)
+                        text: L10n.chinese, TimeUtil.readable(card.createdTime)  // follows the language
                         font.pixelSize: 11
                         color: Theme.textTertiary
                         anchors.verticalCenter: parent.verticalCenter
@@ -174,7 +174,7 @@ Rectangle {
                                 width: Math.min(implicitWidth, replyLine.width * 0.35)
                             }
                             StyledText {
-                                text: "  " + TimeUtil.readable(replyRow.modelData.createdTime)
+                                text: L10n.chinese, "  " + TimeUtil.readable(replyRow.modelData.createdTime)
                                 font.pixelSize: 11
                                 color: Theme.textTertiary
                                 anchors.verticalCenter: parent.verticalCenter
