@@ -13,7 +13,9 @@
 #include "features/home/focus_refresh_listener.h"
 #include "features/home/home_screen_state.h"
 #include "features/home/refresh_current_surface.h"
-#include "features/home/standin/standin_comments.h"
+#include "features/comment/comment_controller.h"
+#include "features/comment/comment_seen_controller.h"
+#include "features/partner/partner_pulse_controller.h"
 #include "features/home/ws_listener.h"
 #include "features/preferences/preferences_controller.h"
 #include "features/team/team_api.h"
@@ -213,8 +215,10 @@ class TestHomeScreen : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("partner");
     QTest::addColumn<int>("refreshes");
-    QTest::newRow("common") << R"({"kind":"common","content_id":"a1"})" << 1 << 0;
-    QTest::newRow("common with self_sync") << R"({"kind":"common","type":"self_sync"})" << 1 << 0;
+    QTest::newRow("common")
+        << R"({"kind":"common","common_message_type":2,"from_user_id":"u2","content_id":"a1"})" << 1 << 0;
+    QTest::newRow("common with self_sync")
+        << R"({"kind":"common","type":"self_sync","common_message_type":2,"from_user_id":"u3"})" << 1 << 0;
     QTest::newRow("self_sync") << R"({"type":"self_sync"})" << 0 << 1;
     QTest::newRow("other type") << R"({"type":"hello"})" << 0 << 0;
     QTest::newRow("neither") << R"({"x":1})" << 0 << 0;
@@ -233,7 +237,7 @@ class TestHomeScreen : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(f.fake.connectedWebSockets(), 1, 10000);
     f.fake.sendToWebSockets(message.toUtf8());
     f.settle();
-    QCOMPARE(partnerPulseProvider(*f.scope).received, partner);
+    QCOMPARE(partnerPulseProvider(*f.scope).state().notices.size(), partner);
     QCOMPARE(f.count("GET", "/content/team"), refreshes);
   }
 

@@ -190,6 +190,31 @@ Store& store() {
     comment("c2", "r101", kMyUserId, "Thanks! Ping me for the tag.", 27, "c1", "c1", "1003");
     comment("c3", "r102", "1002", "The second book is even better.", 18);
     comment("c4", "r106", "1004", "Nice streak of focus.", 1.5);
+    // A long discussion on r102: 44 top-level comments in two languages, one thread of 24 replies.
+    static const char* const kLines[] = {
+        "Which translation are you reading?",
+        "我也在读，第二部更精彩 📚",
+        "Chapter 12 blew my mind 🤯",
+        "这一段描写沙漠的文字真美，读了三遍。",
+        "Spice must flow 🌶️",
+        "A long line to see wrapping: the ecology chapters read like a field guide to a planet that never "
+        "existed, and yet every detail of water, sand and wind feels measured and true.",
+        "周末读书会一起聊聊？☕",
+        "<b>hi</b> <img src=\"https://example.org/x.png\">"};
+    static std::vector<std::string> ids;
+    for (int i = 0; i < 44; ++i) {
+      ids.push_back("d" + std::to_string(i));
+      const char* users[] = {"1002", "1004", "1005", kMyUserId};
+      comment(ids.back().c_str(), "r102", users[i % 4], kLines[i % 8], 17.5 - i * 0.25);
+    }
+    static std::vector<std::string> replyIds;
+    for (int i = 0; i < 24; ++i) {
+      replyIds.push_back("dr" + std::to_string(i));
+      const char* users[] = {"1004", kMyUserId, "1005"};
+      comment(replyIds.back().c_str(), "r102", users[i % 3],
+              i % 2 ? "同意 👍" : "Agreed, and the appendix too.", 6 - i * 0.1, "d43",
+              i == 0 ? "d43" : replyIds[std::size_t(i - 1)].c_str(), "1003");
+    }
     d.participants["r105"] = {"1002", "1004"};
     d.participants["r104"] = {"1005"};
     d.votes["r104"] = {{"1005", "o0"}, {"1002", "o1"}};
@@ -278,9 +303,12 @@ QString idFromPath(const FakeRequest& r, const QString& prefix) {
   return r.path.mid(prefix.size());
 }
 
-Json commentPage(std::vector<const Json*> rows, const FakeRequest& r) {
-  std::sort(rows.begin(), rows.end(),
-            [](const Json* a, const Json* b) { return text(*a, "created_time") < text(*b, "created_time"); });
+// Replies come oldest first; top-level comments newest first (`newestFirst`).
+Json commentPage(std::vector<const Json*> rows, const FakeRequest& r, bool newestFirst = false) {
+  std::sort(rows.begin(), rows.end(), [newestFirst](const Json* a, const Json* b) {
+    return newestFirst ? text(*a, "created_time") > text(*b, "created_time")
+                       : text(*a, "created_time") < text(*b, "created_time");
+  });
   const int offset = qMax(0, r.queryValue("page_state").toInt());
   Json list = Json::array();
   for (int i = offset; i < int(rows.size()) && i < offset + kPageSize; ++i) {
@@ -476,7 +504,7 @@ void installCommentRoutes(quarn::test::FakeService& service) {
     std::vector<const Json*> rows;
     for (const Json& c : store().comments)
       if (text(c, "content_id") == id && text(c, "root_comment_id").isEmpty()) rows.push_back(&c);
-    return FakeResponse::ok(commentPage(rows, r));
+    return FakeResponse::ok(commentPage(rows, r, true));
   });
 
   service.on("GET", kApi + "/comment/replies", [](const FakeRequest& r) {
@@ -646,6 +674,39 @@ void installMatterRoutes(quarn::test::FakeService& service) {
 
 }  // namespace
 
+// "/partner/updates": the latest record of each member who shares a group with the user.
+void installPartnerRoutes(quarn::test::FakeService& service) {
+  service.on("GET", kApi + "/partner/updates", [](const FakeRequest&) {
+    const QString me = QString::fromLatin1(kMyUserId);
+    QSet<QString> partners;
+    for (const StandinSpace& space : standinSpaces())
+      for (const QStringList& group : space.groupMembers)
+        if (group.contains(me))
+          for (const QString& m : group)
+            if (m != me) partners.insert(m);
+    QHash<QString, const Json*> latest;
+    for (const Json& r : store().records) {
+      const QString user = text(r, "user_id");
+      if (!partners.contains(user) || text(r, "team_id").isEmpty()) continue;
+      const Json* seen = latest.value(user);
+      if (!seen || text(r, "created_time") > text(*seen, "created_time")) latest.insert(user, &r);
+    }
+    Json updates = Json::array();
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+      const Json v = view(*it.value());
+      const StandinMember m = standinMember(it.key());
+      updates.push_back({{"user_id", it.key().toStdString()},
+                         {"name", m.nickname},
+                         {"content_id", v["id"]},
+                         {"team_id", v["team_id"]},
+                         {"snippet", text(v, "content").left(60).toStdString()},
+                         {"comment_count", v["comment_count"]},
+                         {"created_time", v["created_time"]}});
+    }
+    return FakeResponse::ok(Json{{"updates", updates}});
+  });
+}
+
 void teammateActs(int turn) {
   static const char* const kComments[] = {"Nice work!",       "太棒了 👏",         "Looks great, ship it 🚀",
                                           "学到了，谢谢分享", "Love the colours", "加油！明天见 💪"};
@@ -688,6 +749,7 @@ void installContentRoutes(quarn::test::FakeService& service) {
   installRecordRoutes(service);
   installCommentRoutes(service);
   installMatterRoutes(service);
+  installPartnerRoutes(service);
 }
 
 }  // namespace quarn::standin

@@ -1,8 +1,8 @@
 import QtQuick
 import Quarn
 
-// Stand-in for the comment screen.
-Item {
+// The "/comment" route: the comment screen with animation mode off (back button, no flip tab).
+CommentPage {
     readonly property string routePath: "/comment"
-    StyledText { anchors.centerIn: parent; text: L10n.t("Comments", "评论") }
+    switchEffect: false
 }

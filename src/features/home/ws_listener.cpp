@@ -7,8 +7,13 @@
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "features/editor/presentation/publish_progress.h"
-#include "features/home/standin/standin_comments.h"
+#include "features/comment/comment_controller.h"
+#include "features/comment/comment_seen_controller.h"
+#include "features/partner/partner_pulse_controller.h"
 #include "core/ws/ws_client.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "features/preferences/preferences_controller.h"
 #include "refresh_current_surface.h"
 
@@ -73,7 +78,8 @@ void WsListenerState::_onMessage(const nlohmann::ordered_json& message) {
   if (!message.is_object()) return;
   const auto kind = message.find("kind");
   if (kind != message.end() && kind->is_string() && kind->get<std::string>() == "common") {
-    partnerPulseProvider(*_scope).onInteraction(message);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(message.dump()));
+    partnerPulseProvider(*_scope).onInteraction(doc.object().toVariantMap());
     return;
   }
   const auto type = message.find("type");

@@ -12,7 +12,9 @@
 #include "features/editor/presentation/selected_group_controller.h"
 #include "features/editor/presentation/space_feed_controller.h"
 #include "features/editor/presentation/today_controller.h"
-#include "features/home/standin/standin_comments.h"
+#include "features/comment/comment_controller.h"
+#include "features/comment/comment_seen_controller.h"
+#include "features/partner/partner_pulse_controller.h"
 #include "features/partner/pending_comment_jump_controller.h"
 #include "features/preferences/preferences_controller.h"
 #include "features/team/team_capability.h"
@@ -264,7 +266,7 @@ void EditPageModel::_close() {
 void EditPageModel::_openComments(const ContentInfo& record) {
   QHash<QString, UserDto> members;
   for (const UserDto& m : watchProvider(*_scope).state().memberList) members.insert(m.id, m);
-  commentControllerProvider(*_scope).setMemo(record, members);
+  commentProvider(*_scope).setMemo(record, members);
   commentSeenProvider(*_scope).markSeen(record.id, record.commentCount);
 }
 

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// A small round icon button of the comment screen, reachable by Tab with a visible focus.
+AbstractButton {
+    id: button
+    property string glyph: ""
+    property color tint: Theme.textSecondary
+    property int size: 32
+    property int iconSize: 18
+    implicitWidth: size
+    implicitHeight: size
+    activeFocusOnTab: true
+    hoverEnabled: true
+    background: Rectangle {
+        radius: width / 2
+        color: button.hovered ? "#0D000000" : "transparent"
+        border.width: button.visualFocus ? 2 : 0
+        border.color: Theme.primary
+    }
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            width: button.iconSize
+            height: button.iconSize
+            name: button.glyph
+            color: button.tint
+        }
+    }
+}

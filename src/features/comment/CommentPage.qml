@@ -1,0 +1,461 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The comments of one record: top-level comments with their reply threads, the new-comment
+// capsule, the input bar with reply mode and the emoji panel. The record is chosen through
+// CommentController.setMemo before this screen shows.
+Item {
+    id: root
+    objectName: "commentPage"
+
+    // Turns the page flip back to the main page (animation mode on); does nothing on the route.
+    property var onFlip: null
+    // Animation mode (the preference `isSwitchEffect`): the flip tab instead of the back button.
+    property bool switchEffect: false
+    // True while this is the face the user sees (the route, or the flip's shown face).
+    property bool shown: true
+    // Hides the window; the window shell replaces this with TrayMenuState.close.
+    property var closeWindow: function () { if (root.Window.window) root.Window.window.hide() }
+
+    readonly property alias pageModel: page
+    readonly property alias input: input
+    readonly property alias list: list
+    property bool emojiOpen: false
+    property string pullState: "idle"   // idle, ready, refreshing, done, failed
+    property string footerState: "idle" // idle, loading, noMore
+
+    width: 508
+    height: 438
+
+    CommentPageModel {
+        id: page
+        inFront: root.shown && root.visible
+        onRefreshFinished: failed => {
+            root.pullState = failed ? "failed" : "done"
+            pullHold.restart()
+        }
+        onLoadMoreFinished: more => root.footerState = more ? "idle" : "noMore"
+        onSendFinished: ok => {
+            if (ok) {
+                input.text = ""
+            } else {
+                ToastUtil.fail(L10n.t("Failed to send. Your draft is kept, try again",
+                                      "发送失败，内容已保留，请重试"))
+            }
+        }
+        onRevealRequested: row => root.reveal(row)
+        onMemoIdChanged: root.footerState = "idle"
+        onLeaveRequested: Router.go("/home")
+    }
+
+    Timer { id: pullHold; interval: 600; onTriggered: root.pullState = "idle" }
+
+    // Positions the list at the comment first (a distant one has no live card yet), then eases
+    // its top to 15 % of the list's height.
+    function reveal(row) {
+        if (row < 0 || row >= list.count) return
+        list.positionViewAtIndex(row, ListView.Beginning)
+        const item = list.itemAtIndex(row)
+        if (!item) return
+        const target = Math.max(list.originY, Math.min(item.y - list.height * 0.15,
+                                                      list.originY + list.contentHeight - list.height))
+        scrollAnim.from = list.contentY
+        scrollAnim.to = Math.max(list.originY, target)
+        scrollAnim.restart()
+    }
+
+    function replyTo(threadId, commentId, focusInput) {
+        page.replyTo(threadId, commentId)
+        if (focusInput) input.forceActiveFocus()
+    }
+
+    function post() {
+        if (page.sending || input.text.length === 0) return
+        page.send(input.text)
+    }
+
+    function closePanelOrReply() {
+        if (root.emojiOpen) root.emojiOpen = false
+        else if (page.isReply) page.cancelReply()
+    }
+
+    function askDelete(threadId, commentId, isReply) {
+        confirm.threadId = threadId
+        confirm.commentId = commentId
+        confirm.isReply = isReply
+        confirm.open()
+    }
+
+    Keys.onEscapePressed: root.closePanelOrReply()
+
+    Rectangle { anchors.fill: parent; color: Theme.pageBackground; radius: 12 }
+
+    // Title bar ---------------------------------------------------------------------------
+    Rectangle {
+        id: titleBar
+        width: parent.width
+        height: 44
+        color: "white"
+        radius: 12
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: "white" }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#14000000" }
+
+        MouseArea {
+            anchors.fill: parent
+            onPressed: if (root.Window.window) root.Window.window.startSystemMove()
+        }
+        AppBackButton {
+            objectName: "backButton"
+            visible: !root.switchEffect
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: L10n.t("Back", "返回")
+            onClicked: Router.go("/home")
+        }
+        StyledText {
+            anchors.centerIn: parent
+            text: L10n.t("Comments", "评论")
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+        }
+        CommentIconButton {
+            objectName: "closeButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "close"
+            Accessible.name: L10n.t("Close", "关闭")
+            onClicked: root.closeWindow()
+        }
+    }
+
+    // Body ----------------------------------------------------------------------------------
+    Item {
+        id: body
+        anchors.top: titleBar.bottom
+        anchors.bottom: inputBar.top
+        width: parent.width
+        clip: true
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                root.emojiOpen = false
+                page.cancelReply()
+            }
+        }
+
+        StyledText {
+            objectName: "emptyText"
+            visible: page.empty
+            anchors.centerIn: parent
+            text: L10n.t("No comments yet", "还没有评论")
+            color: Theme.textTertiary
+        }
+
+        ListView {
+            id: list
+            objectName: "commentList"
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+            model: page.comments
+            reuseItems: false
+            boundsBehavior: Flickable.DragOverBounds
+            cacheBuffer: 400
+            header: Item {
+                width: ListView.view.width
+                height: root.pullState === "refreshing" || root.pullState === "done"
+                        || root.pullState === "failed" ? 50 : 0
+                BusyIndicator { width: 22; height: 22;
+                    anchors.centerIn: parent
+                    running: root.pullState === "refreshing"
+                    visible: root.pullState === "refreshing" || root.pullState === "ready"
+                }
+                StyledText {
+                    anchors.centerIn: parent
+                    visible: root.pullState === "done" || root.pullState === "failed"
+                    color: Theme.textTertiary
+                    font.pixelSize: 12
+                    text: root.pullState === "failed" ? L10n.t("Refresh failed", "刷新失败")
+                                                      : L10n.t("Refreshed", "刷新完成")
+                }
+            }
+            footer: Item {
+                width: ListView.view.width
+                height: 44
+                BusyIndicator { width: 22; height: 22; anchors.centerIn: parent; running: root.footerState === "loading"; visible: running }
+                StyledText {
+                    anchors.centerIn: parent
+                    visible: root.footerState === "noMore" && list.count > 0
+                    color: Theme.textTertiary
+                    font.pixelSize: 12
+                    text: L10n.t("No more comments", "没有更多评论了")
+                }
+            }
+            onVerticalOvershootChanged: {
+                if (root.pullState === "idle" && dragging && verticalOvershoot < -50) root.pullState = "ready"
+                else if (root.pullState === "ready" && verticalOvershoot > -50) root.pullState = "idle"
+            }
+            onDraggingChanged: {
+                if (!dragging && root.pullState === "ready") {
+                    root.pullState = "refreshing"
+                    page.refresh()
+                }
+            }
+            onAtYEndChanged: {
+                if (atYEnd && count > 0 && page.hasMore && root.footerState !== "loading") {
+                    root.footerState = "loading"
+                    page.loadMoreTop()
+                }
+            }
+            NumberAnimation on contentY {
+                id: scrollAnim
+                running: false
+                duration: 260
+                easing.type: Easing.OutCubic
+            }
+
+            delegate: CommentCard {
+                width: ListView.view.width
+                pageItem: root
+                highlighted: commentId === page.highlightId
+            }
+        }
+
+        // New-comment capsule
+        Rectangle {
+            id: capsule
+            objectName: "newCapsule"
+            visible: page.newCount > 0
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 12
+            height: 30
+            width: capsuleRow.implicitWidth + 20
+            radius: 15
+            color: "white"
+            border.color: "#1F000000"
+            Rectangle { z: -1; anchors.fill: parent; anchors.topMargin: 2; radius: 15; color: "#0F000000" }
+            Row {
+                id: capsuleRow
+                anchors.centerIn: parent
+                spacing: 6
+                StyledText {
+                    objectName: "capsuleText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    font.pixelSize: 12
+                    text: L10n.t("%1/%2 new", "%1/%2 新评论").arg(page.navIndex + 1).arg(page.newCount)
+                }
+                CommentIconButton {
+                    objectName: "capsuleUp"
+                    size: 22; iconSize: 14
+                    glyph: "arrow-up"
+                    tint: page.navIndex + 1 === 1 ? Theme.textTertiary : Theme.primary
+                    Accessible.name: L10n.t("Previous new comment", "上一条新评论")
+                    onClicked: page.navTo(page.navIndex - 1)
+                }
+                CommentIconButton {
+                    objectName: "capsuleDown"
+                    size: 22; iconSize: 14
+                    glyph: "arrow-down"
+                    tint: page.navIndex + 1 === page.newCount ? Theme.textTertiary : Theme.primary
+                    Accessible.name: L10n.t("Next new comment", "下一条新评论")
+                    onClicked: page.navTo(page.navIndex + 1)
+                }
+            }
+        }
+
+        // Flip tab (animation mode only)
+        Rectangle {
+            objectName: "flipTab"
+            visible: root.switchEffect
+            width: 60
+            height: 38
+            x: parent.width - 60 + radius
+            y: 235 * body.height / 334
+            radius: 19
+            color: Theme.primary
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 14
+                width: 20; height: 20
+                name: "compose"
+                color: "white"
+            }
+            MouseArea {
+                anchors.fill: parent
+                Accessible.role: Accessible.Button
+                Accessible.name: L10n.t("Back to the record", "回到记录")
+                onClicked: if (root.onFlip) root.onFlip()
+            }
+        }
+
+        // Emoji panel
+        Rectangle {
+            id: emojiPanel
+            objectName: "emojiPanel"
+            width: parent.width
+            height: 252
+            y: root.emojiOpen ? parent.height - height : parent.height
+            visible: y < parent.height
+            color: "white"
+            Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+            Rectangle { width: parent.width; height: 1; color: "#14000000" }
+            MouseArea { anchors.fill: parent }
+            CommonEmojiGrid {
+                anchors.fill: parent
+                anchors.topMargin: 1
+                field: input
+            }
+        }
+    }
+
+    // Input bar -----------------------------------------------------------------------------
+    Rectangle {
+        id: inputBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 60
+        color: "white"
+        radius: 12
+        Rectangle { width: parent.width; height: 12; color: "white" }
+        Rectangle { width: parent.width; height: 1; color: "#14000000" }
+
+        Rectangle {
+            id: field
+            anchors.left: parent.left
+            anchors.right: postButton.left
+            anchors.margins: 10
+            anchors.verticalCenter: parent.verticalCenter
+            height: 38
+            radius: 19
+            color: Theme.fieldFill
+
+            CommentIconButton {
+                id: cancelReplyButton
+                objectName: "cancelReply"
+                visible: page.isReply
+                anchors.left: parent.left
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                size: 26; iconSize: 14
+                glyph: "close"
+                Accessible.name: L10n.t("Leave reply mode", "取消回复")
+                onClicked: page.cancelReply()
+            }
+            TextField {
+                id: input
+                objectName: "commentInput"
+                anchors.left: page.isReply ? cancelReplyButton.right : parent.left
+                anchors.leftMargin: page.isReply ? 0 : 12
+                anchors.right: emojiButton.left
+                anchors.verticalCenter: parent.verticalCenter
+                background: null
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                color: Theme.textPrimary
+                placeholderTextColor: Theme.hintColor
+                placeholderText: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
+                                              : L10n.t("Add a comment...", "发表评论...")
+                activeFocusOnTab: true
+                // Enter never sends: only the Post button does.
+                Keys.onReturnPressed: event => event.accepted = true
+                Keys.onEnterPressed: event => event.accepted = true
+                Keys.onEscapePressed: root.closePanelOrReply()
+                onActiveFocusChanged: root.emojiOpen = false
+                Accessible.name: placeholderText
+            }
+            CommentIconButton {
+                id: emojiButton
+                objectName: "emojiButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                size: 30; iconSize: 18
+                glyph: "emoji"
+                tint: root.emojiOpen ? Theme.primary : Theme.textSecondary
+                Accessible.name: L10n.t("Emoji", "表情")
+                onClicked: root.emojiOpen = !root.emojiOpen
+            }
+        }
+        Button {
+            id: postButton
+            objectName: "postButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 80
+            height: 38
+            activeFocusOnTab: true
+            enabled: !page.sending
+            Accessible.name: L10n.t("Post", "发表")
+            background: Rectangle {
+                radius: 19
+                color: Theme.primary
+                opacity: postButton.enabled ? 1 : 0.6
+                border.width: postButton.visualFocus ? 2 : 0
+                border.color: Qt.darker(Theme.primary, 1.4)
+            }
+            contentItem: StyledText {
+                text: L10n.t("Post", "发表")
+                color: "white"
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: root.post()
+        }
+    }
+
+    // Delete confirmation (stands in for the shared confirmation dialog)
+    Popup {
+        id: confirm
+        objectName: "deleteConfirm"
+        property string threadId: ""
+        property string commentId: ""
+        property bool isReply: false
+        modal: true
+        anchors.centerIn: parent
+        width: 300
+        padding: 20
+        background: Rectangle { radius: 14; color: "white" }
+        contentItem: Column {
+            spacing: 10
+            StyledText {
+                width: parent.width
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                text: confirm.isReply ? L10n.t("Delete this reply", "删除这条回复")
+                                      : L10n.t("Delete this comment", "删除这条评论")
+            }
+            StyledText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                color: Theme.textSecondary
+                text: confirm.isReply
+                      ? L10n.t("Others won't be able to see this reply after it's deleted", "删除后其他人将看不到这条回复")
+                      : L10n.t("Others won't be able to see this comment after it's deleted", "删除后其他人将看不到这条评论")
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                Button {
+                    objectName: "confirmCancel"
+                    text: L10n.t("Cancel", "取消")
+                    onClicked: confirm.close()
+                }
+                Button {
+                    objectName: "confirmDelete"
+                    text: L10n.t("Delete", "删除")
+                    onClicked: {
+                        confirm.close()
+                        page.deleteComment(confirm.threadId, confirm.commentId)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "features/comment/comment_list_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace quarn {
+
+class ClockTimer;
+class CommentController;
+class RootScope;
+
+// What the comment screen shows and does: the id-keyed list, reply mode, posting, deleting, the
+// new-comment capsule and the 5 s poll. The screen sets `inFront` while it is the face the user
+// sees; polling runs only while that and the window's focus hold.
+class CommentPageModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(CommentListModel* comments READ comments CONSTANT)
+  Q_PROPERTY(QString memoId READ memoId NOTIFY changed)
+  Q_PROPERTY(bool empty READ empty NOTIFY changed)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+  Q_PROPERTY(bool isReply READ isReply NOTIFY changed)
+  Q_PROPERTY(QString replyNickname READ replyNickname NOTIFY changed)
+  Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+  Q_PROPERTY(bool inFront READ inFront WRITE setInFront NOTIFY inFrontChanged)
+  Q_PROPERTY(bool polling READ polling NOTIFY pollingChanged)
+  Q_PROPERTY(int newCount READ newCount NOTIFY changed)
+  Q_PROPERTY(int navIndex READ navIndex NOTIFY highlightChanged)
+  Q_PROPERTY(QString highlightId READ highlightId NOTIFY highlightChanged)
+ public:
+  explicit CommentPageModel(QObject* parent = nullptr);
+  ~CommentPageModel() override;
+
+  CommentListModel* comments() { return &_list; }
+  QString memoId() const;
+  bool empty() const { return _list.rowCount() == 0; }
+  bool hasMore() const;
+  bool isReply() const;
+  QString replyNickname() const;
+  bool sending() const { return _sending; }
+  bool inFront() const { return _inFront; }
+  void setInFront(bool inFront);
+  bool polling() const;
+  int newCount() const;
+  int navIndex() const;
+  QString highlightId() const { return _highlightId; }
+
+  // Pull down: refreshFinished(failed). Pull up: loadMoreFinished(hasMore).
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void loadMoreTop();
+  Q_INVOKABLE void loadReplies(const QString& threadId);
+  Q_INVOKABLE void loadMoreReplies(const QString& threadId);
+  Q_INVOKABLE void collapseReplies(const QString& threadId);
+  // Reply mode for comment `commentId` of thread `threadId` (the same id for a top-level one).
+  Q_INVOKABLE void replyTo(const QString& threadId, const QString& commentId);
+  Q_INVOKABLE void cancelReply();
+  // Posts `text` (one at a time; "" refused): sendFinished(ok).
+  Q_INVOKABLE void send(const QString& text);
+  // Deletes the user's own comment or reply (after the confirmation).
+  Q_INVOKABLE void deleteComment(const QString& threadId, const QString& commentId);
+  // The reply's author and the thread's top-level author, for the reply line.
+  Q_INVOKABLE QString topAuthorOf(const QString& threadId) const;
+  Q_INVOKABLE int indexOf(const QString& id) const { return _list.indexOf(id); }
+  // Capsule: moves the cursor (clamped) and asks the view to reveal that comment.
+  Q_INVOKABLE void navTo(int index);
+
+  void attach(RootScope& scope);
+  void gatePolling(bool visible, bool initial);
+
+ Q_SIGNALS:
+  void changed();
+  void sendingChanged();
+  void inFrontChanged();
+  void pollingChanged();
+  void highlightChanged();
+  void refreshFinished(bool failed);
+  void loadMoreFinished(bool hasMore);
+  void sendFinished(bool ok);
+  // The view scrolls the comment at `row` into view (its top at 15 % of the list).
+  void revealRequested(int row);
+  // A user preference changed while this screen was in front: the view goes to "/home".
+  void leaveRequested();
+
+ protected:
+  void classBegin() override {}
+  void componentComplete() override;
+
+ private:
+  void _onState();
+  void _maybeAutoLocate();
+  QCoro::Task<> _refresh();
+  QCoro::Task<> _loadMoreTop();
+  QCoro::Task<> _send(QString text);
+
+  RootScope* _scope = nullptr;
+  CommentController* _ctl = nullptr;
+  CommentListModel _list;
+  std::unique_ptr<ClockTimer> _timer;
+  bool _visible = true;
+  bool _inFront = false;
+  bool _sending = false;
+  QString _highlightId;
+  int _navIndex = 0;
+  QString _lastAutoLocated;
+  QString _lastShown;
+};
+
+}  // namespace quarn

@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quarn
+import QuarnTest
+
+// The comment screen over the real comment holders and a scripted fake service.
+TestCase {
+    id: testCase
+    name: "CommentPage"
+    when: windowShown
+    visible: true
+    width: 508
+    height: 438
+
+    Component { id: pageComponent; CommentPage { width: 508; height: 438 } }
+    Component { id: bellComponent; PartnerBell { x: 200; y: 10 } }
+
+    function find(item, name) {
+        return item ? findChild(item, name) : null
+    }
+    function render(item, name) {
+        const path = TestDriver.renderPath(name)
+        if (!path) return
+        let done = false
+        item.grabToImage(function(r) { r.saveToFile(path); done = true }, Qt.size(508, 438))
+        tryVerify(function() { return done })
+    }
+    function makePage(props) {
+        const p = createTemporaryObject(pageComponent, testCase, props || {})
+        verify(p)
+        return p
+    }
+    function card(page, id) {
+        const row = page.pageModel.indexOf(id)
+        page.list.positionViewAtIndex(row, ListView.Beginning)
+        return page.list.itemAtIndex(row)
+    }
+
+    function init() {
+        TestDriver.setFocused(true)
+        TestDriver.setFailPosts(false)
+        TestDriver.setLanguage("en")
+    }
+
+    function test_postOnceAndKeepDraftOnFailure() {
+        TestDriver.seed(3, 0)
+        TestDriver.open("r1")
+        const page = makePage()
+        const post = find(page, "postButton")
+        mouseClick(post)
+        compare(TestDriver.count("POST", "/comment"), 0)  // empty input refused
+        page.input.text = "hello"
+        mouseClick(post)
+        mouseClick(post)
+        tryVerify(function() { return TestDriver.held("post") === 1 })
+        compare(TestDriver.held("post"), 1)
+        TestDriver.release("post")
+        tryCompare(page.input, "text", "")
+
+        // A failed reply keeps the text and the reply hint.
+        page.replyTo("c1", "c1", true)
+        compare(page.input.placeholderText, "Reply to N-u1...")
+        page.input.text = "draft"
+        TestDriver.setFailPosts(true)
+        mouseClick(post)
+        tryVerify(function() { return TestDriver.held("post") === 1 })
+        TestDriver.release("post")
+        tryVerify(function() { return !page.pageModel.sending })
+        compare(page.input.text, "draft")
+        verify(page.pageModel.isReply)
+        compare(page.input.placeholderText, "Reply to N-u1...")
+        render(page, "comment_failed_post_en")
+        verify(JSON.parse(TestDriver.lastPostBody()).reply_comment_id === "c1")
+    }
+
+    function test_enterNeverSends() {
+        TestDriver.seed(1, 0)
+        TestDriver.open("r2")
+        const page = makePage()
+        page.input.forceActiveFocus()
+        page.input.text = "typed"
+        const before = TestDriver.count("POST", "/comment")
+        keyClick(Qt.Key_Return)
+        compare(TestDriver.count("POST", "/comment"), before)
+        keyClick(Qt.Key_Tab)
+        verify(find(page, "postButton").activeFocus || find(page, "emojiButton").activeFocus)
+    }
+
+    function test_deleteOnlyOwnAndReplyLine() {
+        TestDriver.seed(5, 0)               // c4 is mine
+        TestDriver.addReply("c0", "r-a", "u2", "first")
+        TestDriver.addReply("c0", "r-b", "me", "second")
+        TestDriver.open("r3")
+        const page = makePage()
+        tryVerify(function() { return page.list.count === 5 })
+        verify(!find(card(page, "c0"), "deleteComment").visible)
+        verify(find(card(page, "c4"), "deleteComment").visible)
+        page.pageModel.loadReplies("c0")
+        tryVerify(function() { return find(card(page, "c0"), "reply_r-b") !== null })
+        const c0 = card(page, "c0")
+        verify(!find(find(c0, "reply_r-a"), "deleteReply").visible)
+        verify(find(find(c0, "reply_r-b"), "deleteReply").visible)
+        // The reply to a reply names the top-level author.
+        compare(find(find(c0, "reply_r-b"), "replyTarget").text, "N-u1")
+        compare(find(c0, "collapseReplies").text, "Collapse 2 replies")
+        mouseClick(find(find(c0, "reply_r-b"), "deleteReply"))
+        const confirm = find(page, "deleteConfirm")
+        tryVerify(function() { return confirm.opened })
+        render(page, "comment_delete_confirm_en")
+        mouseClick(find(confirm.contentItem, "confirmDelete"))
+        tryVerify(function() { return find(card(page, "c0"), "reply_r-b") === null })
+        const q = TestDriver.count("DELETE", "/comment")
+        compare(q, 1)
+    }
+
+    function test_capsuleAndReveal() {
+        TestDriver.seed(60, 3)
+        TestDriver.open("r4")
+        const page = makePage()
+        const capsule = find(page, "newCapsule")
+        tryVerify(function() { return capsule.visible })
+        compare(find(page, "capsuleText").text, "1/3 new")
+        compare(page.pageModel.highlightId, "c0")
+        mouseClick(find(page, "capsuleUp"))
+        compare(find(page, "capsuleText").text, "1/3 new")
+        mouseClick(find(page, "capsuleDown"))
+        compare(page.pageModel.highlightId, "c1")
+        wait(400)
+        const c1 = page.list.itemAtIndex(1)
+        verify(c1)
+        const top = c1.mapToItem(page.list, 0, 0).y
+        fuzzyCompare(top, page.list.height * 0.15, 2)
+        render(page, "comment_capsule_en")
+
+        // A distant comment (loaded later) is reached.
+        page.pageModel.loadMoreTop()
+        tryVerify(function() { return page.list.count === 40 })
+        page.reveal(38)
+        wait(400)
+        verify(page.list.itemAtIndex(38))
+        const y = page.list.itemAtIndex(38).mapToItem(page.list, 0, 0).y
+        verify(y >= 0 && y < page.list.height)
+    }
+
+    function test_noSecondAutoLocate() {
+        TestDriver.seed(10, 2)
+        const page = makePage()
+        TestDriver.open("A")
+        tryCompare(page.pageModel, "highlightId", "c0")
+        TestDriver.seed(10, 0)
+        TestDriver.open("B")
+        tryCompare(page.pageModel, "highlightId", "")
+        TestDriver.seed(10, 2)
+        TestDriver.open("A")
+        wait(50)
+        compare(page.pageModel.highlightId, "")
+        verify(find(page, "newCapsule").visible === (page.pageModel.newCount > 0))
+    }
+
+    function test_polling() {
+        TestDriver.seed(2, 0)
+        TestDriver.open("r5")
+        TestDriver.setFocused(false)
+        const page = makePage({ shown: true })
+        const base = TestDriver.count("GET", "/comment/top")
+        TestDriver.advance(20000)
+        compare(TestDriver.count("GET", "/comment/top"), base)
+        TestDriver.setFocused(true)
+        tryVerify(function() { return TestDriver.count("GET", "/comment/top") === base + 1 })
+        compare(TestDriver.count("GET", "/comment/top"), base + 1)
+        TestDriver.advance(5000)
+        tryVerify(function() { return TestDriver.count("GET", "/comment/top") === base + 2 })
+        // Behind the flip: no polls.
+        page.shown = false
+        TestDriver.advance(20000)
+        wait(50)
+        compare(TestDriver.count("GET", "/comment/top"), base + 2)
+    }
+
+    function test_markupShownLiterally() {
+        TestDriver.seed(0, 0)
+        TestDriver.addComment("m1", "u1", "<b>hi</b> <img src=\"https://example.org/x.png\">")
+        TestDriver.addComment("m2", "u1", "这是一条很长的中文评论，用来检查换行是否正常，内容需要足够长才能换到第二行甚至第三行，看看行高是否舒服。🎉")
+        TestDriver.open("r6")
+        const page = makePage()
+        tryVerify(function() { return page.list.count === 2 })
+        const text = find(card(page, "m1"), "commentText")
+        compare(text.textFormat, Text.PlainText)
+        compare(text.text, "<b>hi</b> <img src=\"https://example.org/x.png\">")
+        render(page, "comment_markup_en")
+        TestDriver.setLanguage("zh")
+        render(page, "comment_markup_zh")
+    }
+
+    function test_modesAndEmpty() {
+        TestDriver.seed(0, 0)
+        TestDriver.open("r7")
+        const page = makePage({ switchEffect: true })
+        verify(find(page, "emptyText").visible)
+        verify(find(page, "flipTab").visible)
+        verify(!find(page, "backButton").visible)
+        render(page, "comment_empty_flip_en")
+        TestDriver.setLanguage("zh")
+        render(page, "comment_empty_flip_zh")
+        page.switchEffect = false
+        verify(!find(page, "flipTab").visible)
+        verify(find(page, "backButton").visible)
+        page.emojiOpen = true
+        wait(300)
+        render(page, "comment_emoji_zh")
+        page.input.forceActiveFocus()
+        verify(!page.emojiOpen)
+    }
+
+    function test_threadsRendered() {
+        TestDriver.seed(4, 1)
+        for (let i = 0; i < 14; ++i) TestDriver.addReply("c1", "t" + i, i % 2 ? "u3" : "me", "Reply number " + i)
+        TestDriver.addReply("c2", "s0", "u2", "only one")
+        TestDriver.open("r8")
+        const page = makePage()
+        tryVerify(function() { return page.list.count === 4 })
+        compare(find(card(page, "c1"), "showReplies").text, "Show 14 replies")
+        page.pageModel.loadReplies("c1")
+        tryVerify(function() { return find(card(page, "c1"), "moreReplies").visible })
+        page.list.positionViewAtBeginning()
+        wait(100)
+        render(page, "comment_threads_en")
+        TestDriver.setLanguage("zh")
+        page.replyTo("c1", "t1", true)
+        render(page, "comment_reply_mode_zh")
+    }
+
+    function test_bellStates() {
+        const bell = createTemporaryObject(bellComponent, testCase)
+        verify(bell)
+        const icon = find(bell, "bellIcon")
+        const dot = find(bell, "bellDot")
+        compare(bell.notices.count, 0)
+        verify(!dot.visible)
+        compare(icon.color.a.toFixed(2), "0.35")
+        TestDriver.liveReply("u7", "r9", "A long snippet that goes on and on to check that the row cuts it with an ellipsis at the end")
+        tryVerify(function() { return dot.visible })
+        compare(icon.color.a.toFixed(2), "0.55")
+        TestDriver.markRead("c|true|r9")
+        tryVerify(function() { return !dot.visible })
+        compare(icon.color.a.toFixed(2), "0.55")
+        TestDriver.liveReply("u8", "r10", "")
+        mouseClick(bell)
+        tryVerify(function() { return find(Overlay.overlay, "noticesSheet") !== null })
+        wait(300)
+        render(Overlay.overlay.parent, "bell_sheet_en")
+        const sheet = find(Overlay.overlay, "noticesSheet")
+        tryVerify(function() { return find(sheet, "noticesList").count === 2 })
+        const list = find(sheet, "noticesList")
+        tryVerify(function() { return list.itemAtIndex(0) !== null })
+        const row = list.itemAtIndex(0)
+        compare(row.noticeKey, "c|true|r10")
+        compare(find(row, "noticeSuffix").text, " replied to you")
+        compare(find(row, "noticeName").font.weight, Font.Bold)
+        compare(find(row, "noticeName").textFormat, Text.PlainText)
+        // The space is not joined: a toast, the sheet stays and the notice stays unread.
+        mouseClick(row)
+        wait(100)
+        verify(find(Overlay.overlay, "noticesSheet") !== null)
+        compare(find(row, "noticeName").font.weight, Font.Bold)
+        render(Overlay.overlay.parent, "bell_sheet_unknown_space_en")
+        sheet.sheet.done(false)
+        tryVerify(function() { return !sheet.sheet || !sheet.sheet.visible })
+        wait(250)
+    }
+}
