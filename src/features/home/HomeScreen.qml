@@ -38,13 +38,12 @@ Item {
                 maxShrink: 0.2
                 front: Component { Item { id: frontFace } }
                 back: Component {
-                    Item {
-                        Rectangle { anchors.fill: parent; color: "white" }
-                        CommentScreen { anchors.fill: parent }
-                        AppBackButton {
-                            anchors { left: parent.left; top: parent.top; margins: 6 }
-                            onClicked: flip.flip()
-                        }
+                    CommentPage {
+                        id: commentFace
+                        switchEffect: true
+                        shown: !flip.flipState.showsFront && !flip.flipState.turning
+                        closeWindow: function () { TrayMenu.close() }
+                        Component.onCompleted: commentFace.onFlip = function () { flip.flip() }
                     }
                 }
             }

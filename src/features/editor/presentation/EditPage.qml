@@ -17,11 +17,8 @@ Item {
         onPreviewRequested: page._showPublishPreview()
         onFlipRequested: page.flip()
         onSpaceSwitcherRequested: page.showSpaceSwitchSheet()
-        onHideWindowRequested: if (page.Window.window) page.Window.window.hide()
-        onCloseWindowRequested: {
-            if (page.Window.window) page.Window.window.close()
-            Qt.quit()
-        }
+        onHideWindowRequested: TrayMenu.close()
+        onCloseWindowRequested: TrayMenu.exitNow()
     }
 
     function showSpaceSwitchSheet() {
@@ -208,13 +205,9 @@ Item {
                 }
 
                 // Otherwise: the bell, compose, a divider and close.
-                Item {
-                    // Partner bell: inert until the partner updates land.
-                    objectName: "partnerBell"
+                PartnerBell {
                     visible: !model.composing
-                    width: 32; height: 32
                     anchors.verticalCenter: parent.verticalCenter
-                    Icon { anchors.centerIn: parent; width: 21; height: 21; name: "bell"; color: Theme.primary }
                 }
                 IconBtn {
                     objectName: "composeBtn"
