@@ -39,7 +39,7 @@ TestCase {
         return all.length ? all[all.length - 1] : null
     }
     function closeSheets() {
-        findAll(Overlay.overlay, "timelineSheet").forEach(function(b) { if (b.sheet && b.sheet.opened) b.sheet.close() })
+        findAll(Overlay.overlay, "timelineSheet").forEach(function(b) { if (b.sheet && b.sheet.visible) b.sheet.close() })
         wait(300)
     }
     function render(item, name) {
