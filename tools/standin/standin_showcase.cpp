@@ -3,6 +3,7 @@
 // records of every kind in both languages.
 #include "../../tests/media/media_fixtures.h"
 #include "standin.h"
+#include "standin_spaces.h"
 
 #include <QDateTime>
 #include <QDir>
