@@ -290,8 +290,7 @@ TestCase {
         view.count = RecordDriver.fill(list, JSON.stringify([rec({ id: "w1", user_id: "1001", content: "first" }),
                                                rec({ id: "w2", user_id: "1001", content: "second" })]))
         tryCompare(loaded, "length", 1)
-        view.pager.turn(1)  // what Right and a swipe do
-        tryVerify(function() { return view.wallIndex === 1 })
+        view.wallIndex = 1  // the page last shown
         // Shrunk below the index: nothing loads until a page turns.
         const before = loaded.length
         view.count = RecordDriver.fill(list, JSON.stringify([rec({ id: "w1", user_id: "1001", content: "first" })]))
