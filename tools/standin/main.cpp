@@ -35,6 +35,11 @@ int main(int argc, char* argv[]) {
                      "space (off when absent or 0)."),
       QStringLiteral("ms"));
   parser.addOption(activityOption);
+  QCommandLineOption failOption(
+      QStringLiteral("fail"),
+      QStringLiteral("Answer 500 to METHOD:PATH (e.g. POST:/api/v1/appreciate); repeatable."),
+      QStringLiteral("METHOD:PATH"));
+  parser.addOption(failOption);
   parser.process(app);
 
   if (parser.isSet(wsDropOption)) {
@@ -82,6 +87,18 @@ int main(int argc, char* argv[]) {
     int turn = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&turn] { quarn::standin::teammateActs(turn++); });
     ticker.start(activityEvery);
+  }
+  quarn::standin::installShowcase(service);
+  for (const QString& target : parser.values(failOption)) {
+    const QString method = target.section(u':', 0, 0).toUpper();
+    const QString path = target.section(u':', 1);
+    if (method.isEmpty() || !path.startsWith(u'/')) {
+      QTextStream(stderr) << "quarn-standin: invalid --fail " << target << "\n";
+      return 2;
+    }
+    service.on(method, path, [](const quarn::test::FakeRequest&) {
+      return quarn::test::FakeResponse::error(500, 500, QStringLiteral("server_error"));
+    });
   }
   QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "
                       << service.webSocketPort() << ")\n";

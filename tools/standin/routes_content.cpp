@@ -223,6 +223,14 @@ Store& store() {
   return s;
 }
 
+}  // namespace
+
+void addStandinRecord(const Json& record) {
+  store().records.push_back(record);
+}
+
+namespace {
+
 Json* findRecord(const QString& id) {
   for (Json& r : store().records)
     if (text(r, "id") == id && !r.value("is_deleted", false)) return &r;

@@ -42,6 +42,11 @@ const QStringList& standinPictureKeys();
 // `turn` picks who does what, so successive turns vary.
 void teammateActs(int turn);
 
+// Records of every kind with pictures of many sizes in the storage; needs the bound endpoint.
+void installShowcase(quarn::test::FakeService& service);
+// Puts a record into the stand-in's data set.
+void addStandinRecord(const quarn::test::Json& record);
+
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
 

@@ -53,6 +53,17 @@ QCoro::Task<> MyRecordsController::setPocketOnly(bool value) {
   co_await load(true);
 }
 
+void MyRecordsController::patchBlockData(const QString& contentId, const Json& blockData) {
+  MyRecordsState next = state();
+  bool found = false;
+  for (ContentInfo& record : next.records) {
+    if (record.id != contentId) continue;
+    record.blockData = blockData;
+    found = true;
+  }
+  if (found) setState(std::move(next));
+}
+
 MyRecordsController& myRecordsProvider(RootScope& scope) {
   return scope.provide<MyRecordsController>([&] {
     return new MyRecordsController(contentApiProvider(scope), userInfoProvider(scope),

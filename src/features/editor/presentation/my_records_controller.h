@@ -67,6 +67,8 @@ class MyRecordsController : public Holder<MyRecordsState> {
 
   QCoro::Task<> load(bool force = false);
   QCoro::Task<> refresh() { return load(true); }
+  // Replaces the record's card data (a ticked check item); an unknown id changes nothing.
+  void patchBlockData(const QString& contentId, const Json& blockData);
   QCoro::Task<> setPocketOnly(bool value);
 
   // QML: the same, started without waiting.

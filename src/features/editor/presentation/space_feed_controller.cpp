@@ -93,6 +93,17 @@ void SpaceFeedController::patchCommentCount(const QString& contentId) {
   if (found) setState(std::move(next));
 }
 
+void SpaceFeedController::patchBlockData(const QString& contentId, const Json& blockData) {
+  SpaceFeedState next = state();
+  bool found = false;
+  for (ContentInfo& record : next.items) {
+    if (record.id != contentId) continue;
+    record.blockData = blockData;
+    found = true;
+  }
+  if (found) setState(std::move(next));
+}
+
 void SpaceFeedController::reload(const QString& teamId, const QString& groupId, bool force) {
   load(teamId, groupId.isEmpty() ? std::nullopt : std::optional<QString>(groupId), force);
 }

@@ -41,6 +41,8 @@ class SpaceFeedController : public Holder<SpaceFeedState> {
   QCoro::Task<> load(QString teamId, std::optional<QString> groupId = std::nullopt, bool force = false);
   // Raises the record's comment count by one (at most 2^30); an unknown id changes nothing.
   Q_INVOKABLE void patchCommentCount(const QString& contentId);
+  // Replaces the record's card data (a ticked check item); an unknown id changes nothing.
+  void patchBlockData(const QString& contentId, const Json& blockData);
   // QML: starts a load without waiting; an empty group id means the whole space.
   Q_INVOKABLE void reload(const QString& teamId, const QString& groupId, bool force);
 

@@ -1,0 +1,58 @@
+import QtQuick
+import Quarn
+
+// One checklist item: a 16-px box (dark with a white tick when done) and the text, grey and
+// struck through when done. Only the box takes taps, and only when `tappable`.
+Item {
+    id: item
+    property string text
+    property bool done: false
+    property bool tappable: false
+    signal toggled()
+
+    implicitHeight: Math.max(20, label.implicitHeight + 6)
+    implicitWidth: 200
+
+    Rectangle {
+        id: box
+        objectName: "checkBox"
+        y: 3
+        width: 16
+        height: 16
+        radius: 4
+        color: item.done ? "#D9000000" : "transparent"
+        border.width: item.done ? 0 : 1.5
+        border.color: "#40000000"
+        Icon {
+            anchors.centerIn: parent
+            width: 12
+            height: 12
+            visible: item.done
+            name: "check"
+            color: "white"
+        }
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -6
+            enabled: item.tappable
+            cursorShape: item.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: item.toggled()
+        }
+        activeFocusOnTab: item.tappable
+        Keys.onSpacePressed: item.toggled()
+        Keys.onReturnPressed: item.toggled()
+        Accessible.role: Accessible.CheckBox
+        Accessible.checked: item.done
+        Accessible.name: item.text
+    }
+    StyledText {
+        id: label
+        x: 24
+        y: 2
+        width: item.width - x
+        wrapMode: Text.WrapAnywhere
+        text: item.text
+        font.strikeout: item.done
+        textStyle: ({ size: 14, weight: 400, color: item.done ? "#59000000" : "#E6000000" })
+    }
+}

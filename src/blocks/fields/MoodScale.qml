@@ -1,0 +1,44 @@
+import QtQuick
+import Quarn
+
+// Five mood dots of diameter `size`, dark up to the value, then the mood word for 1..5.
+Row {
+    id: scale
+    property int value: 0
+    property real size: 9
+    property bool tappable: false
+    signal tapped(int index)
+
+    readonly property string word: [L10n.t("Terrible", "很糟"), L10n.t("Poor", "不佳"), L10n.t("Okay", "一般"),
+                                    L10n.t("Good", "还不错"), L10n.t("Great", "很好")][value - 1] || ""
+    spacing: 8
+    Accessible.role: Accessible.StaticText
+    Accessible.name: word
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: scale.size * 0.4
+        Repeater {
+            model: 5
+            delegate: Rectangle {
+                required property int index
+                width: scale.size
+                height: scale.size
+                radius: scale.size / 2
+                color: index + 1 <= scale.value ? "#8C000000" : "#14000000"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    enabled: scale.tappable
+                    onClicked: scale.tapped(index + 1)
+                }
+            }
+        }
+    }
+    StyledText {
+        anchors.verticalCenter: parent.verticalCenter
+        visible: scale.word !== ""
+        text: scale.word
+        textStyle: ({ size: 13, weight: 500, color: "#8C000000" })
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import Quarn
+
+// Five stars of `size`; star i is filled gold when i <= value. With `tappable`, a tap on star i
+// emits tapped(i).
+Row {
+    id: stars
+    property int value: 0
+    property real size: 16
+    property bool tappable: false
+    signal tapped(int index)
+
+    spacing: size * 0.18
+    Accessible.role: Accessible.StaticText
+    Accessible.name: value + " / 5"
+
+    Repeater {
+        model: 5
+        delegate: Icon {
+            required property int index
+            width: stars.size
+            height: stars.size
+            name: index + 1 <= stars.value ? "star-filled" : "star"
+            color: index + 1 <= stars.value ? "#D9A441" : "#59000000"
+            MouseArea {
+                anchors.fill: parent
+                enabled: stars.tappable
+                onClicked: stars.tapped(index + 1)
+            }
+        }
+    }
+}

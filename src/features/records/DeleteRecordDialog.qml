@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// "Delete this record?": answered(true) for Delete, answered(false) for Cancel or a dismissal.
+Popup {
+    id: dialog
+    signal answered(bool yes)
+    property bool _answered: false
+
+    objectName: "deleteDialog"
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Math.min(320, parent ? parent.width - 48 : 320)
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    padding: 22
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.35) }
+    background: Rectangle { radius: 16; color: "white" }
+
+    function answer(yes) {
+        if (_answered) return
+        _answered = true
+        answered(yes)
+        close()
+    }
+    onClosed: {
+        answer(false)
+        dialog.destroy()
+    }
+
+    contentItem: Column {
+        spacing: 12
+        StyledText {
+            objectName: "deleteTitle"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: L10n.t("Delete this record?", "删掉这条记录?")
+            textStyle: ({ size: 17, weight: 600, color: "#E6000000" })
+        }
+        StyledText {
+            objectName: "deleteMessage"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: L10n.t("It will leave the wall, and its comments go with it.", "删了就不在墙上了,评论也一起收起来。")
+            textStyle: ({ size: 16, weight: 400, color: "#8C000000" })
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            Button {
+                objectName: "deleteCancel"
+                flat: true
+                text: L10n.t("Cancel", "取消")
+                palette.buttonText: "#8C000000"
+                font.family: Theme.fontFamily
+                onClicked: dialog.answer(false)
+            }
+            Button {
+                objectName: "deleteConfirm"
+                flat: true
+                text: L10n.t("Delete", "删除")
+                palette.buttonText: "#FA5151"
+                font.family: Theme.fontFamily
+                font.weight: Font.DemiBold
+                onClicked: dialog.answer(true)
+            }
+        }
+    }
+}

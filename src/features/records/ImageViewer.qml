@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The full-window picture viewer: a pager over the pictures on black at 92 %, wheel and pinch
+// zoom with panning (the pager holds still while zoomed), "i / n" for several pictures. A tap,
+// the close button or Escape closes it; Left and Right turn pages. Only the current page and
+// its neighbours decode, at the size shown.
+Popup {
+    id: viewer
+    property var addresses: []
+    property int startIndex: 0
+    property int _idx: startIndex
+    readonly property bool zoomed: pager.currentItem !== null && pager.currentItem.zoom > 1.01
+
+    objectName: "imageViewer"
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    background: Item {}
+    Overlay.modal: Rectangle { objectName: "viewerBarrier"; color: Qt.rgba(0, 0, 0, 0.92) }
+
+    onClosed: {
+        MediaViews.releaseViewer()
+        viewer.destroy()
+    }
+
+    contentItem: Item {
+        focus: true
+        Keys.onLeftPressed: pager.decrementCurrentIndex()
+        Keys.onRightPressed: pager.incrementCurrentIndex()
+        Keys.onEscapePressed: viewer.close()
+
+        ListView {
+            id: pager
+            objectName: "viewerPager"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            snapMode: ListView.SnapOneItem
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            highlightMoveDuration: 200
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 0
+            interactive: !viewer.zoomed
+            model: viewer.addresses.length
+            currentIndex: viewer.startIndex
+            Component.onCompleted: positionViewAtIndex(viewer.startIndex, ListView.Beginning)
+            onCurrentIndexChanged: viewer._idx = currentIndex
+
+            delegate: Flickable {
+                id: page
+                required property int index
+                property real zoom: 1
+                readonly property bool near: Math.abs(index - pager.currentIndex) <= 1
+                readonly property string address: viewer.addresses[index] || ""
+                width: pager.width
+                height: pager.height
+                clip: true
+                contentWidth: width * zoom
+                contentHeight: height * zoom
+                interactive: zoom > 1.01
+                boundsBehavior: Flickable.StopAtBounds
+
+                function zoomBy(factor, px, py) {
+                    const next = Math.max(1, Math.min(4, zoom * factor))
+                    const fx = (contentX + px) / contentWidth
+                    const fy = (contentY + py) / contentHeight
+                    zoom = next
+                    contentX = Math.max(0, Math.min(contentWidth - width, fx * contentWidth - px))
+                    contentY = Math.max(0, Math.min(contentHeight - height, fy * contentHeight - py))
+                }
+                onNearChanged: if (!near) { zoom = 1; contentX = 0; contentY = 0 }
+
+                CosLink {
+                    id: link
+                    address: page.near && MediaViews.isStored(page.address) ? page.address : ""
+                }
+                Image {
+                    id: picture
+                    objectName: "viewerImage"
+                    width: page.contentWidth
+                    height: page.contentHeight
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    autoTransform: true
+                    cache: false
+                    smooth: true
+                    // Bounded by the window and the zoom: a 4000 × 3000 photo never decodes whole.
+                    sourceSize: Qt.size(Math.ceil(pager.width * Math.ceil(page.zoom) * Screen.devicePixelRatio),
+                                        Math.ceil(pager.height * Math.ceil(page.zoom) * Screen.devicePixelRatio))
+                    source: !page.near || page.address === "" ? ""
+                            : MediaViews.isStored(page.address) ? link.imageSource
+                            : MediaViews.localSource(page.address)
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 28
+                    height: 28
+                    running: picture.status === Image.Loading || (MediaViews.isStored(page.address) && link.signedUrl === "")
+                    visible: running
+                }
+                PinchArea {
+                    anchors.fill: parent
+                    onPinchUpdated: (pinch) => page.zoomBy(pinch.scale / pinch.previousScale, pinch.center.x, pinch.center.y)
+                }
+                WheelHandler {
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: (event) => page.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, point.position.x, point.position.y)
+                }
+                TapHandler {
+                    onTapped: viewer.close()
+                }
+            }
+        }
+
+        StyledText {
+            objectName: "viewerCounter"
+            visible: viewer.addresses.length > 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 18
+            text: (viewer._idx + 1) + " / " + viewer.addresses.length
+            color: "white"
+            textStyle: ({ size: 14, weight: 500, color: "white" })
+        }
+
+        Rectangle {
+            objectName: "viewerClose"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 10
+            width: 32
+            height: 32
+            radius: 16
+            color: "#33FFFFFF"
+            Icon { anchors.centerIn: parent; width: 18; height: 18; name: "close"; color: "white" }
+            MouseArea { anchors.fill: parent; onClicked: viewer.close() }
+            Accessible.role: Accessible.Button
+            Accessible.name: L10n.t("Close", "关闭")
+        }
+    }
+}

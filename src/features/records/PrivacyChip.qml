@@ -1,0 +1,10 @@
+import QtQuick
+import Quarn
+
+// "Only me" on a record visible to its author alone.
+RecordPill {
+    property RecordViewModel presenter
+    objectName: "privacyChip"
+    icon: "lock"
+    text: presenter && presenter.steps.indexOf("privacy") >= 0 ? L10n.t("Only me", "仅自己") : ""
+}

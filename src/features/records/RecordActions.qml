@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The like control with its count, and the bin on the user's own records. While the record's
+// request runs neither reacts.
+Item {
+    id: actions
+    property RecordViewModel presenter
+
+    objectName: "recordActions"
+    visible: presenter !== null && presenter.recordId !== ""
+    implicitHeight: visible ? 12 + 28 : 0
+    height: implicitHeight
+
+    function confirmDelete() {
+        if (!presenter || presenter.busy) return null
+        const dialog = dialogComponent.createObject(Overlay.overlay)
+        const p = presenter
+        dialog.answered.connect(function(yes) { if (yes && p) p.remove() })
+        dialog.open()
+        return dialog
+    }
+
+    Component { id: dialogComponent; DeleteRecordDialog {} }
+
+    Item {
+        objectName: "likeControl"
+        y: 12
+        width: likeRow.implicitWidth + 8
+        height: 28
+        activeFocusOnTab: true
+        Keys.onReturnPressed: actions.presenter.toggleLike()
+        Keys.onSpacePressed: actions.presenter.toggleLike()
+        Accessible.role: Accessible.Button
+        Accessible.name: (actions.presenter && actions.presenter.liked ? L10n.t("Unlike", "取消赞") : L10n.t("Like", "赞"))
+                         + (actions.presenter && actions.presenter.likeCount > 0 ? " " + actions.presenter.likeCount : "")
+        Rectangle { anchors.fill: parent; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 1 : 0; border.color: Theme.primary }
+        Row {
+            id: likeRow
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                name: actions.presenter && actions.presenter.liked ? "heart-filled" : "heart"
+                color: actions.presenter && actions.presenter.liked ? "#FA5151" : "#59000000"
+            }
+            StyledText {
+                objectName: "likeCount"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: actions.presenter !== null && actions.presenter.likeCount > 0
+                text: actions.presenter ? actions.presenter.likeCount : ""
+                textStyle: ({ size: 12, weight: 400, color: actions.presenter && actions.presenter.liked ? "#FA5151" : "#8C000000" })
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: actions.presenter !== null && !actions.presenter.busy
+            onClicked: actions.presenter.toggleLike()
+        }
+    }
+
+    Item {
+        objectName: "deleteControl"
+        visible: actions.presenter !== null && actions.presenter.canDelete
+        anchors.right: parent.right
+        y: 12
+        width: 24
+        height: 28
+        activeFocusOnTab: visible
+        Keys.onReturnPressed: actions.confirmDelete()
+        Keys.onSpacePressed: actions.confirmDelete()
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.t("Delete", "删除")
+        Rectangle { anchors.fill: parent; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 1 : 0; border.color: Theme.primary }
+        Icon { anchors.centerIn: parent; width: 16; height: 16; name: "trash"; color: "#59000000" }
+        MouseArea {
+            anchors.fill: parent
+            enabled: actions.presenter !== null && !actions.presenter.busy
+            onClicked: actions.confirmDelete()
+        }
+    }
+}

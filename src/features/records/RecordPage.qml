@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The vertical scroller of one wall page (18-px sides, 16 top, 24 bottom). Its position is kept
+// in `positions` under `scrollKey` while the body lives, so it never shows on another page.
+Flickable {
+    id: page
+    property string scrollKey
+    property var positions: null
+    default property alias content: inner.data
+
+    clip: true
+    contentWidth: width
+    contentHeight: inner.implicitHeight + 16 + 24
+    boundsBehavior: Flickable.StopAtBounds
+    flickableDirection: Flickable.VerticalFlick
+    ScrollBar.vertical: ScrollBar { policy: page.contentHeight > page.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+    // The wheel scrolls the page, never the pager.
+    WheelHandler {
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        orientation: Qt.Vertical
+        onWheel: (event) => {
+            const max = Math.max(0, page.contentHeight - page.height)
+            page.contentY = Math.max(0, Math.min(max, page.contentY - event.angleDelta.y / 2))
+        }
+    }
+
+    Column {
+        id: inner
+        x: 18
+        y: 16
+        width: page.width - 36
+    }
+
+    function _restore() {
+        if (!positions || scrollKey === "" || positions[scrollKey] === undefined) return
+        contentY = Math.min(positions[scrollKey], Math.max(0, contentHeight - height))
+    }
+    onContentYChanged: if (positions && scrollKey !== "" && !_restoring) positions[scrollKey] = contentY
+    property bool _restoring: false
+    onContentHeightChanged: { _restoring = true; _restore(); _restoring = false }
+    Component.onCompleted: { _restoring = true; _restore(); _restoring = false }
+}

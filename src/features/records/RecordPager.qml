@@ -1,0 +1,53 @@
+import QtQuick
+import Quarn
+
+// The sideways pager of a wall: one page per record, swipes and Left/Right turn pages, the
+// wheel scrolls the page inside. `pageMoved(index)` reports a page the user turned to.
+ListView {
+    id: pager
+    property var scrollPositions: ({})
+    signal pageMoved(int index)
+    signal goalTapped(var record)
+
+    orientation: ListView.Horizontal
+    snapMode: ListView.SnapOneItem
+    highlightRangeMode: ListView.StrictlyEnforceRange
+    highlightMoveDuration: 280
+    highlightMoveVelocity: -1
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    focus: true
+    cacheBuffer: 0
+    keyNavigationEnabled: false
+    // Only turns by the user report a page: not a new model, not a programmatic move.
+    property bool _userTurn: false
+    onCurrentIndexChanged: if (moving || _userTurn) pageMoved(currentIndex)
+    Keys.onLeftPressed: turn(-1)
+    Keys.onRightPressed: turn(1)
+
+    function turn(step) {
+        const next = Math.max(0, Math.min(count - 1, currentIndex + step))
+        if (next === currentIndex) return
+        _userTurn = true
+        currentIndex = next
+        _userTurn = false
+    }
+
+    // Moves to `index` over 280 ms with an ease-out-cubic curve.
+    function animateTo(index) {
+        moveAnimation.from = contentX
+        const target = index * width + originX
+        moveAnimation.to = target
+        moveAnimation.targetIndex = index
+        moveAnimation.restart()
+    }
+    NumberAnimation {
+        id: moveAnimation
+        property int targetIndex: 0
+        target: pager
+        property: "contentX"
+        duration: 280
+        easing.type: Easing.OutCubic
+        onFinished: pager.currentIndex = targetIndex
+    }
+}

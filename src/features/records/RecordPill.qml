@@ -1,0 +1,57 @@
+import QtQuick
+import Quarn
+
+// The shared look of the record pills: icon, 5 px, one line of small text; no space when empty.
+Item {
+    id: pill
+    property string icon
+    property string text
+    property bool tappable: false
+    signal tapped()
+
+    visible: text !== ""
+    implicitWidth: visible ? Math.min(body.implicitWidth, parent ? parent.width : body.implicitWidth) : 0
+    implicitHeight: visible ? body.implicitHeight + 10 : 0
+    width: implicitWidth
+    height: implicitHeight
+
+    Rectangle {
+        id: body
+        implicitWidth: row.implicitWidth + 20
+        implicitHeight: 24
+        width: pill.width
+        height: implicitHeight
+        radius: height / 2
+        color: "#F8F7F3"
+        activeFocusOnTab: pill.tappable
+        border.width: activeFocus ? 1 : 0
+        border.color: Theme.primary
+        Keys.onReturnPressed: pill.tapped()
+        Keys.onSpacePressed: pill.tapped()
+        Accessible.role: pill.tappable ? Accessible.Button : Accessible.StaticText
+        Accessible.name: pill.text
+
+        Row {
+            id: row
+            x: 10
+            width: body.width - 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+            Icon { name: pill.icon; width: 14; height: 14; color: "#59000000"; anchors.verticalCenter: parent.verticalCenter }
+            StyledText {
+                width: Math.min(implicitWidth, row.width - 19)
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.text
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textStyle: ({ size: 12, weight: 400, color: "#8C000000" })
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: pill.tappable
+            cursorShape: pill.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: pill.tapped()
+        }
+    }
+}

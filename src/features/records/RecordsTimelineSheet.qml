@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// The body of a records timeline sheet: the title with the count, an optional header, then the
+// records as dated rows (or loading, failure, nothing). Loaded once when first built.
+Column {
+    id: body
+    property var sheet
+    property string title
+    property string opener
+    property var args: ({})
+    property Component header: null
+    readonly property alias timeline: records
+    objectName: "timelineSheet"
+    // At most 72 % of the window; the sheet scrolls what does not fit.
+    onSheetChanged: if (sheet) sheet.height = Qt.binding(function() {
+        return Math.min(sheet.implicitHeight, sheet.parent ? sheet.parent.height * 0.72 : sheet.implicitHeight)
+    })
+
+    width: parent ? parent.width : 0
+    leftPadding: 18
+    rightPadding: 18
+    bottomPadding: 16
+    readonly property real innerWidth: width - leftPadding - rightPadding
+
+    RecordsTimelineModel {
+        id: records
+        opener: body.opener
+        args: body.args
+    }
+
+    Row {
+        spacing: 8
+        StyledText {
+            id: titleText
+            objectName: "timelineTitle"
+            text: body.title
+            textStyle: ({ size: 17, weight: 600, color: "#E6000000" })
+        }
+        StyledText {
+            objectName: "timelineCount"
+            anchors.baseline: titleText.baseline
+            visible: records.countText !== ""
+            text: records.countText
+            textStyle: ({ size: 13, weight: 400, color: "#59000000" })
+        }
+    }
+    Item { width: 1; height: body.header ? 8 : 0 }
+    Loader {
+        width: body.innerWidth
+        active: body.header !== null
+        sourceComponent: body.header
+    }
+    Item { width: 1; height: 10 }
+
+    Item {
+        width: body.innerWidth
+        visible: records.status === "loading"
+        height: visible ? 18 + 48 : 0
+        BusyIndicator { objectName: "timelineSpinner"; anchors.centerIn: parent; width: 18; height: 18; running: parent.visible }
+    }
+    StyledText {
+        objectName: "timelineMessage"
+        width: body.innerWidth
+        visible: records.status === "failed" || records.status === "empty"
+        topPadding: 20
+        bottomPadding: 20
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        text: records.status === "failed" ? records.errorText : L10n.t("No records yet", "还没有记录")
+        textStyle: ({ size: 16, weight: 400, color: "#59000000" })
+    }
+    Repeater {
+        model: records
+        delegate: Item {
+            required property int index
+            required property string dateText
+            required property string name
+            required property bool showName
+            required property string preview
+            width: body.innerWidth
+            height: rowContent.implicitHeight + 18
+            Rectangle {
+                visible: index > 0
+                x: 64
+                width: parent.width - 64
+                height: 0.5
+                color: "#14000000"
+            }
+            Row {
+                id: rowContent
+                y: 9
+                spacing: 8
+                StyledText {
+                    width: 56
+                    text: dateText
+                    textStyle: ({ size: 12, weight: 400, color: "#59000000" })
+                }
+                Column {
+                    width: body.innerWidth - 64
+                    StyledText {
+                        visible: showName
+                        bottomPadding: 2
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: name
+                        textStyle: ({ size: 12, weight: 600, color: "#8C000000" })
+                    }
+                    StyledText {
+                        objectName: "timelinePreview"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        lineHeight: 1.4
+                        text: preview
+                        textStyle: ({ size: 16, weight: 400, color: "#E6000000" })
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+    }
+}

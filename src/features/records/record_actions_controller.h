@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/state/holder.h"
+#include "features/editor/domain/content_info.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace quarn {
+
+class ContentApi;
+class RecordListEvents;
+class RootScope;
+class ToastUtil;
+class UserInfoController;
+
+// What the views changed of one record while they wait for the service, and what waits.
+struct RecordLocal {
+  std::optional<bool> liked;
+  std::optional<int> count;
+  bool busy = false;    // a like, an unlike or a deletion is under way
+  bool saving = false;  // a check-item save is under way
+  bool operator==(const RecordLocal&) const = default;
+};
+
+struct RecordActionsState {
+  QMap<QString, RecordLocal> records;  // by record id
+  bool operator==(const RecordActionsState&) const = default;
+};
+
+// The record actions shared by every page that shows a record: like and unlike, deletion,
+// ticking a check item. The local values and busy flags live here per record id, so a page
+// rebuilt for the same record keeps them and cannot send a second request. They are dropped
+// (and late answers ignored) when the signed-in user changes. `view` is the page that acted:
+// only its toasts depend on it still being shown; the state is always put right.
+class RecordActionsController : public Holder<RecordActionsState> {
+  Q_OBJECT
+ public:
+  RecordActionsController(ContentApi& api, ToastUtil& toasts, UserInfoController& user,
+                          RecordListEvents& lists, QObject* parent = nullptr);
+
+  bool liked(const ContentInfo& record) const;
+  int count(const ContentInfo& record) const;
+  bool busy(const QString& recordId) const;
+  bool saving(const QString& recordId) const;
+  // The signed-in user's id; "" while none is loaded.
+  QString userId() const;
+
+  QCoro::Task<void> toggleLike(ContentInfo record, QPointer<QObject> view);
+  // Deletes after the user confirmed.
+  QCoro::Task<void> deleteRecord(ContentInfo record, QPointer<QObject> view);
+  // Sets "done" of item `index` of the checklist under `key`; only the author's own lists.
+  QCoro::Task<void> toggleCheckItem(ContentInfo record, QString key, int index, bool done,
+                                    QPointer<QObject> view);
+
+  static QString somethingWrongText();
+
+ private:
+  RecordLocal _local(const QString& id) const { return state().records.value(id); }
+  void _setLocal(const QString& id, const RecordLocal& local);
+
+  ContentApi& _api;
+  ToastUtil& _toasts;
+  UserInfoController& _user;
+  RecordListEvents& _lists;
+  quint64 _epoch = 0;  // raised when the signed-in user changes
+  QString _userId;
+};
+
+RecordActionsController& recordActionsProvider(RootScope& scope);
+
+}  // namespace quarn
