@@ -1,5 +1,7 @@
 #include "features/comment/comment_seen_controller.h"
 
+#include "shared/util/bounded_json.h"
+
 #include "core/platform/clock.h"
 #include "core/platform/stores.h"
 #include "core/state/root_scope.h"
@@ -24,11 +26,10 @@ const QString kCountsKey = QStringLiteral("comment_seen_counts");
 const QString kTimesKey = QStringLiteral("comment_seen_times");
 
 Json parseObject(const QString& text) {
-  Json json = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) throw JsonReadError(QStringLiteral("not JSON"));
-  if (!json.is_object()) throw JsonReadError(QStringLiteral("expected an object"));
-  modeljson::ensureDepth(json, "comment seen");
-  return json;
+  std::optional<Json> json = parseBoundedJson(text.toUtf8());
+  if (!json) throw JsonReadError(QStringLiteral("not JSON"));
+  if (!json->is_object()) throw JsonReadError(QStringLiteral("expected an object"));
+  return std::move(*json);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ QList<PartnerUpdate> PartnerApi::parseUpdates(const Json& answer) {
   if (!answer.is_object()) return rows;
   const Json* list = jsonread::find(answer, "updates");
   if (!list || !list->is_array()) return rows;
-  modeljson::ensureDepth(*list, "updates");
   const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).toLocalTime();
   for (const Json& row : *list) {
     if (!row.is_object()) continue;
