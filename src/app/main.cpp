@@ -1,7 +1,5 @@
 #include "app/playground_app.h"
-#include "app/window_title.h"
-#include "core/auth/log_masking.h"
-#include "core/config/device_info.h"
+#include "app/start_up.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
 #include "core/window/window_util.h"
@@ -9,22 +7,15 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
 Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
 
 int main(int argc, char* argv[]) {
-  quarn::installLogMasking();
+  quarn::prepareProcess();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quarn"));
-  QApplication::setOrganizationName(QStringLiteral("Quarn"));
-  QApplication::setApplicationVersion(QStringLiteral(QUARN_VERSION));
-  QApplication::setQuitOnLastWindowClosed(false);
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
-
-  // 2. The title, "Quarn" with the profile's suffix.
-  QApplication::setApplicationDisplayName(quarn::windowTitle());
+  // 1, 2. Names, style and the title, "Quarn" with the profile's suffix.
+  quarn::configureApplication();
 
   quarn::RootScope scope(quarn::Platform::system());
   quarn::WindowUtil& window = quarn::windowUtilProvider(scope);
@@ -38,8 +29,7 @@ int main(int argc, char* argv[]) {
   // platform has no backdrop effect).
   window.ops().setTransparentBackdrop(true);
   // 7, 8. Device information and the temporary folder.
-  quarn::DeviceInfoUtil::init();
-  quarn::PathUtil::init();
+  quarn::readDeviceFacts();
 
   // 9. The root inside the one root scope.
   quarn::PlaygroundApp root(scope);

@@ -67,6 +67,37 @@ class TestRouter : public QObject {
     QCOMPARE(loop.location(), QStringLiteral("/splash"));
   }
 
+  // A redirect that sends each navigation on `hops` more times, round the route table.
+  void redirectLimit_data() {
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("lands");
+    QTest::newRow("four") << 4 << true;
+    QTest::newRow("five, the limit") << 5 << true;
+    QTest::newRow("six") << 6 << false;
+  }
+  void redirectLimit() {
+    QFETCH(int, hops);
+    QFETCH(bool, lands);
+    QCOMPARE(Router::kRedirectLimit, 5);
+    const QStringList ring{"/home", "/comment", "/setting", "/qrLogin"};
+    int left = 0;
+    int made = 0;
+    Router router([&](const QString& t) -> std::optional<QString> {
+      if (left == 0) return std::nullopt;
+      --left;
+      ++made;
+      return ring.at((ring.indexOf(t) + 1) % ring.size());
+    });
+    left = hops;
+    QCOMPARE(router.go(QStringLiteral("/home")), lands);
+    if (lands) {
+      QCOMPARE(made, hops);
+      QCOMPARE(router.location(), ring.at(hops % ring.size()));
+    } else {
+      QCOMPARE(router.location(), QStringLiteral("/splash"));
+    }
+  }
+
   void onlySettingAnimates() {
     Router router([](const QString&) { return std::nullopt; });
     for (const RouteEntry& r : Router::routes())

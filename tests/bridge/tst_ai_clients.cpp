@@ -2,6 +2,7 @@
 // all inside a temporary home.
 #include "core/bridge/ai_client_registry.h"
 #include "core/bridge/mcp_server_entry.h"
+#include "file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,6 +172,25 @@ class TstAiClients : public QObject {
     QCOMPARE(c.disconnect(env), std::nullopt);
     expected["mcpServers"].erase("quarn");
     QCOMPARE(QString::fromUtf8(readAll(c.configFile(env))), QString::fromStdString(expected.dump(2)));
+  }
+
+  // A rewrite that fails halfway (the file may not grow past 4 KiB) reports the failure and
+  // leaves the client's earlier file byte for byte, with no partial file beside it.
+  void failedRewriteKeepsTheClientsFile() {
+    const AiClient& c = clientById(QStringLiteral("claude_code"));
+    const QString path = c.configFile(env);
+    const QByteArray before = "{\n  \"projects\": \"" + QByteArray(8192, 'p') + "\"\n}";
+    writeFile(path, before);
+    const QStringList entries = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+
+    const int code = test::runWithFileSizeLimit(4096, [&] {
+      const std::optional<QString> failure = c.connect(kUrl, QStringLiteral("n1"), env);
+      return failure == std::optional<QString>(QStringLiteral("write_failed")) ? 0 : 1;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), entries);
+    QCOMPARE(c.connect(kUrl, QStringLiteral("n1"), env), std::nullopt);  // and lands without the limit
   }
 
   void unreadableFilesAreNeverRewritten_data() {

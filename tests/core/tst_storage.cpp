@@ -3,6 +3,7 @@
 #include "core/storage/snapshot_store.h"
 #include "core_test_util.h"
 #include "fake_stores.h"
+#include "file_size_limit.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -73,6 +74,35 @@ class TestStorage : public QObject {
     QCOMPARE(await(s.store.read(QStringLiteral("feed_42"))), Json(5));
     const QStringList left = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files);
     QCOMPARE(left, QStringList({"current_team.json", "feed_42.json", "teams.json"}));
+  }
+
+  // A write that fails halfway (the file may not grow past 4 KiB) keeps the earlier snapshot
+  // byte for byte, with no partial file left beside it.
+  void failedWriteKeepsTheEarlierSnapshot_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("past the write buffer") << 65536;
+    QTest::newRow("within the write buffer") << 8192;
+  }
+  void failedWriteKeepsTheEarlierSnapshot() {
+    QFETCH(int, length);
+    Snapshots s;
+    s.signIn(QStringLiteral("u1"));
+    await(s.store.write(QStringLiteral("feed_42"), Json{{"items", Json::array({1, 2, 3})}}));
+    const QMap<QString, QByteArray> before = s.everything();
+    QCOMPARE(before.size(), 1);
+
+    const Json large = Json{{"items", std::string(size_t(length), 'x')}};
+    const int code = runWithFileSizeLimit(4096, [&] {
+      await(s.store.write(QStringLiteral("feed_42"), large));
+      return 0;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(s.everything(), before);
+    QCOMPARE(await(s.store.read(QStringLiteral("feed_42"))), (Json{{"items", Json::array({1, 2, 3})}}));
+
+    // Without the limit the same write lands.
+    await(s.store.write(QStringLiteral("feed_42"), large));
+    QCOMPARE(await(s.store.read(QStringLiteral("feed_42"))), large);
   }
 
   void storedFiles_data() {

@@ -3,6 +3,8 @@
 // also saved as PNG to be looked at.
 #include "core/media/cache_image_provider.h"
 #include "core/media/quarn_image_cache.h"
+#include "features/comment/comment_controller.h"
+#include "features/comment/comment_seen_controller.h"
 #include "features/editor/domain/file_type.h"
 #include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/edit_page_model.h"
@@ -14,8 +16,6 @@
 #include "features/editor/presentation/space_switch_model.h"
 #include "features/editor/presentation/today_controller.h"
 #include "features/home/page_flip_builder_state.h"
-#include "features/comment/comment_controller.h"
-#include "features/comment/comment_seen_controller.h"
 #include "features/partner/partner_pulse_controller.h"
 #include "features/preferences/preferences_controller.h"
 #include "features/team/virtual_controller.h"

@@ -2,6 +2,8 @@
 // the start-up loads, entering the current space, the WebSocket listener, the refocus refresh,
 // and the one refresh of what is shown.
 #include "core/window/window_visible_controller.h"
+#include "features/comment/comment_controller.h"
+#include "features/comment/comment_seen_controller.h"
 #include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/my_records_controller.h"
@@ -13,10 +15,8 @@
 #include "features/home/focus_refresh_listener.h"
 #include "features/home/home_screen_state.h"
 #include "features/home/refresh_current_surface.h"
-#include "features/comment/comment_controller.h"
-#include "features/comment/comment_seen_controller.h"
-#include "features/partner/partner_pulse_controller.h"
 #include "features/home/ws_listener.h"
+#include "features/partner/partner_pulse_controller.h"
 #include "features/preferences/preferences_controller.h"
 #include "features/team/team_api.h"
 #include "features/team/virtual_controller.h"

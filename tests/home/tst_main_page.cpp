@@ -2,6 +2,8 @@
 // the comments tab, the pending jump), the body's reactions, the member strip, the group chips
 // and the space switcher.
 #include "app/router.h"
+#include "features/comment/comment_controller.h"
+#include "features/comment/comment_seen_controller.h"
 #include "features/editor/domain/file_type.h"
 #include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
@@ -17,8 +19,6 @@
 #include "features/editor/presentation/space_feed_controller.h"
 #include "features/editor/presentation/space_switch_model.h"
 #include "features/editor/presentation/today_controller.h"
-#include "features/comment/comment_controller.h"
-#include "features/comment/comment_seen_controller.h"
 #include "features/partner/partner_pulse_controller.h"
 #include "features/partner/pending_comment_jump_controller.h"
 #include "features/preferences/preferences_controller.h"
@@ -361,7 +361,8 @@ class TestMainPage : public QObject {
     page.setHasFlip(flipGiven);
     QSignalSpy flip(&page, &EditPageModel::flipRequested);
     page._flipButton();
-    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id, QStringLiteral("a2"));
+    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
+             QStringLiteral("a2"));
     QVERIFY(commentSeenProvider(*f.scope).state().contains(QStringLiteral("a2")));
     QCOMPARE(flip.count(), flips);
     QCOMPARE(routerProvider(*f.scope).location(), location);
@@ -387,7 +388,8 @@ class TestMainPage : public QObject {
     await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt, true));
     QTRY_COMPARE(flip.count(), 1);
     QVERIFY(clearedFirst);
-    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id, QStringLiteral("a1"));
+    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
+             QStringLiteral("a1"));
   }
 
   // A jump to space B while A's feed is still shown opens B's record, not A's.
@@ -412,7 +414,8 @@ class TestMainPage : public QObject {
     QTRY_COMPARE(f.fake.heldCount("feed"), 1);
     f.fake.releaseAll("feed");
     QTRY_COMPARE(flip.count(), 1);
-    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id, QStringLiteral("b1"));
+    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
+             QStringLiteral("b1"));
   }
 
   // The body's reactions, each on the transition it names.

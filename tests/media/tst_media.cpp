@@ -129,6 +129,28 @@ class TestMedia : public QObject {
     QCOMPARE(QCoro::waitFor(imageCompressorProvider(scope).forPost(input, extension)), input);
   }
 
+  // A grainy photo already saved at low quality grows when written again at the ladder's
+  // first quality: the original is the smaller one and goes up as it was.
+  void largerReencodingIsDropped() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    const QImage picture = fixtures::photo(1000, 1000, 11, 127);
+    const QByteArray original = fixtures::jpeg(picture, 15);
+    QVERIFY(original.size() > ImageCompressor::kMinInput);
+    QVERIFY(original.size() < ImageCompressor::kPostLimit);
+    const CompressStep first = ImageCompressor::postSteps().first();
+    const QImage decoded = QImage::fromData(original);
+    const QByteArray reencoded =
+        imagecodec::encodeJpeg(imagecodec::fitLongestEdge(decoded, first.maxEdge), first.quality);
+    QVERIFY2(reencoded.size() > original.size(), "fixture must grow when written again");
+
+    ImageCompressor& compressor = imageCompressorProvider(scope);
+    QCOMPARE(QCoro::waitFor(compressor.forPost(original, QStringLiteral("jpg"))), original);
+    QCOMPARE(
+        QCoro::waitFor(compressor.compress(original, QStringLiteral("jpg"), first.maxEdge, first.quality)),
+        original);
+  }
+
   void transparentPngBecomesJpegOnWhite() {
     test::TestPlatform tp;
     RootScope scope(tp.platform());

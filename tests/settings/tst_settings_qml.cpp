@@ -43,8 +43,8 @@ class RecordingOnTop : public test::FakeWindow {
   void setAlwaysOnTop(bool on) override {
     FakeWindow::setAlwaysOnTop(on);
     onTopCalls << (on ? QStringLiteral("true@") : QStringLiteral("false@")) +
-                 QString::number(
-                     _fake.countOf(QStringLiteral("PUT"), QStringLiteral("/api/v1/user/preferences")));
+                      QString::number(
+                          _fake.countOf(QStringLiteral("PUT"), QStringLiteral("/api/v1/user/preferences")));
   }
   QStringList onTopCalls;
 

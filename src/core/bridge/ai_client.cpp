@@ -150,7 +150,9 @@ std::optional<QString> AiClient::_rewrite(const Env& env, bool create,
     // The client may have rewritten its file meanwhile: redo the edit on what it wrote.
     if (readBytes(path) != before) continue;
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return QStringLiteral("write_failed");
+    // Unbuffered: a failed flush inside commit() would otherwise go unnoticed and rename a
+    // cut-off file over the client's own.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return QStringLiteral("write_failed");
     if (exists) out.setPermissions(QFile::permissions(path));
     // commit() can report success after a short write (a full disk, a file-size limit), which
     // would replace the client's file with a cut one: flush and check the size first.

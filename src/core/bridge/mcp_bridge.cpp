@@ -100,7 +100,7 @@ bool McpBridge::_writeHandshake() const {
   body["nonce"] = _nonce.toStdString();
   body["pid"] = QCoreApplication::applicationPid();
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   // The nonce is the bridge's only credential: the file is for this user alone.
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   file.write(QByteArray::fromStdString(body.dump()));

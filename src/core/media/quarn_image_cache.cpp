@@ -71,7 +71,8 @@ bool QuarnImageCache::put(const QString& key, const QByteArray& bytes) {
     if (_entries >= kMaxEntries) _trim(kMaxEntries - 1);
   }
   QSaveFile file(fileFor(key));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+      !file.commit()) {
     qCWarning(lcMedia).noquote() << "[media] 图片缓存写入失败: " + file.errorString();
     return false;
   }

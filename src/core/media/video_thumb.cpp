@@ -111,7 +111,7 @@ bool VideoThumb::writeFrame(const QString& videoPath, const QString& target, int
   const QByteArray jpeg = imagecodec::encodeJpeg(image, quality);
   if (jpeg.isEmpty()) return false;
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size()) return false;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(jpeg) != jpeg.size()) return false;
   return out.commit();
 }
 

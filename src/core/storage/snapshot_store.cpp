@@ -41,7 +41,9 @@ QCoro::Task<void> SnapshotStore::write(QString key, Json value) {
   }
   if (!QDir().mkpath(folder)) co_return;
   QSaveFile file(folder + u'/' + key + QStringLiteral(".json"));
-  if (!file.open(QIODevice::WriteOnly)) co_return;
+  // Unbuffered: a failed flush inside commit() would otherwise go unnoticed and rename a
+  // cut-off file over the earlier snapshot.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) co_return;
   if (file.write(text) != text.size()) {
     file.cancelWriting();
     co_return;

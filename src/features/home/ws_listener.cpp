@@ -4,13 +4,13 @@
 #include "core/config/service_config.h"
 #include "core/http/http_providers.h"
 #include "core/state/root_scope.h"
+#include "core/ws/ws_client.h"
 #include "features/auth/auth_controller.h"
-#include "features/editor/presentation/publish_controller.h"
-#include "features/editor/presentation/publish_progress.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_seen_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/publish_progress.h"
 #include "features/partner/partner_pulse_controller.h"
-#include "core/ws/ws_client.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 
 #include "core/platform/file_picker.h"
 #include "core/state/root_scope.h"
+#include "core/window/window_util.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/editor_controller.h"
 #include "features/preferences/preferences_controller.h"
@@ -11,7 +12,6 @@
 #include "l10n/locale_controller.h"
 #include "shared/util/string_util.h"
 #include "shared/util/toast_util.h"
-#include "core/window/window_util.h"
 
 #include <QPointer>
 #include <QQmlEngine>

@@ -1,0 +1,31 @@
+#include "app/start_up.h"
+
+#include "app/window_title.h"
+#include "core/auth/log_masking.h"
+#include "core/config/device_info.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+
+namespace quarn {
+
+void prepareProcess() {
+  installLogMasking();
+}
+
+void configureApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("Quarn"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Quarn"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(QUARN_VERSION));
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+  QGuiApplication::setApplicationDisplayName(windowTitle());
+}
+
+void readDeviceFacts() {
+  DeviceInfoUtil::init();
+  PathUtil::init();
+}
+
+}  // namespace quarn
