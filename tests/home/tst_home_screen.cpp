@@ -292,7 +292,9 @@ class TestHomeScreen : public QObject {
     f.settle();
     QCOMPARE(f.count("GET", "/content/team"), 1);
     f.fake.closeWebSockets();
-    QTRY_COMPARE_WITH_TIMEOUT(f.fake.connectedWebSockets(), 1, 8000);
+    QTRY_COMPARE(f.fake.connectedWebSockets(), 0);
+    // The reconnect waits 3 s on the scope's clock.
+    QTRY_VERIFY_WITH_TIMEOUT((f.tp.clock->advance(1000ms), f.fake.connectedWebSockets() == 1), 8000);
     QTRY_COMPARE(f.count("GET", "/content/team"), 2);
   }
 

@@ -263,7 +263,9 @@ TestCase {
         compare(selected[0], "2001")
         compare(loaded.length, 1)
 
+        testCase.Window.window.requestActivate()
         view.pager.forceActiveFocus()
+        tryVerify(function() { return view.pager.activeFocus })
         keyClick(Qt.Key_Right)  // a turn by the user selects
         tryCompare(selected, "length", 2)
         compare(selected[1], "2002")
