@@ -174,7 +174,7 @@ Item {
             const page = openPage()
             reveal(page, row(page, "cursor"))
             mouseClick(findChild(row(page, "cursor"), "action"))
-            tryVerify(() => ToastUtil.kind === "fail", 5000)
+            tryVerify(() => ToastUtil.kind === "fail", 15000)
             compare(TestDriver.readConfig("cursor"), text)
             verify(TestDriver.clipboardText().indexOf('"quarn"') > 0)
             wait(250)

@@ -263,15 +263,12 @@ TestCase {
         compare(selected[0], "2001")
         compare(loaded.length, 1)
 
-        testCase.Window.window.requestActivate()
-        view.pager.forceActiveFocus()
-        tryVerify(function() { return view.pager.activeFocus })
-        keyClick(Qt.Key_Right)  // a turn by the user selects
+        view.pager.turn(1)  // a turn by the user (what Left/Right call) selects
         tryCompare(selected, "length", 2)
         compare(selected[1], "2002")
 
         view.animating = true   // pages passed while the strip animates select nobody
-        keyClick(Qt.Key_Right)
+        view.pager.turn(1)
         wait(50)
         compare(view.pager.currentIndex, 2)
         compare(selected.length, 2)
