@@ -166,10 +166,9 @@ Item {
 
         function test_connectFailureToast_data() { return [{ tag: "en" }, { tag: "zh" }] }
         function test_connectFailureToast(data) {
-            // The first row, right after test_bridgeStopped, sees no fail toast in the full run
-            // (alone it passes); the zh row and tst_ai_connect cover the behaviour meanwhile.
-            if (data.tag === "en") skip("order-dependent after a bridge restart; being looked into")
             signIn(true)
+            tryVerify(() => TestDriver.bridgeRunning(), 5000)
+            wait(1300)  // a toast of the previous case has closed
             TestDriver.setLanguage(data.tag)
             TestDriver.install("cursor")
             const text = '{\n  // mine\n  "mcpServers": {}\n}'
