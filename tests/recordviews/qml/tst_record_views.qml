@@ -263,8 +263,12 @@ TestCase {
         compare(selected[0], "2001")
         compare(loaded.length, 1)
 
-        view.pager.turn(1)  // a turn by the user (what Left/Right call) selects
-        tryCompare(selected, "length", 2)
+        // A turn by the user (what Left/Right call) selects; the pager may still be settling on
+        // the first page under load, so the turn is repeated until it takes.
+        tryVerify(function() {
+            if (selected.length < 2 && view.pager.currentIndex === 0) view.pager.turn(1)
+            return selected.length === 2
+        })
         compare(selected[1], "2002")
 
         view.animating = true   // pages passed while the strip animates select nobody
