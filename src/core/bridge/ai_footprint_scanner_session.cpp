@@ -23,6 +23,7 @@ constexpr qsizetype kMaxFiles = 12;
 constexpr qsizetype kTitleUnits = 40;
 constexpr qint64 kMaxGapSeconds = 900;
 constexpr size_t kChunk = 1 << 20;
+constexpr size_t kKeptParserCapacity = 4u << 20;
 
 QString qs(std::string_view v) {
   return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
@@ -168,10 +169,25 @@ std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QStrin
   SessionState s;
   s.windowStart = windowStart;
   s.windowEnd = windowEnd;
-  simdjson::dom::parser parser;
-  // Lines are parsed in place; simdjson may read up to SIMDJSON_PADDING bytes past a line.
-  std::string chunk(kChunk + simdjson::SIMDJSON_PADDING, '\0');
-  std::string carry;
+  // The parser and buffers stay with the worker thread from file to file: allocating them per
+  // file costs more in page faults than the parse itself. A parser grown by a very long line is
+  // let go afterwards rather than kept.
+  thread_local simdjson::dom::parser parser;
+  struct Buffers {
+    // Lines are parsed in place; simdjson may read up to SIMDJSON_PADDING bytes past a line.
+    std::string chunk = std::string(kChunk + simdjson::SIMDJSON_PADDING, '\0');
+    std::string carry;
+  };
+  thread_local Buffers buffers;
+  std::string& chunk = buffers.chunk;
+  std::string& carry = buffers.carry;
+  carry.clear();
+  struct Trim {
+    ~Trim() {
+      if (parser.capacity() > kKeptParserCapacity) parser = simdjson::dom::parser();
+      if (buffers.carry.capacity() > kKeptParserCapacity) std::string().swap(buffers.carry);
+    }
+  } trim;
   bool readFailed = false;
 
   auto handle = [&](const char* data, size_t size) -> bool {
