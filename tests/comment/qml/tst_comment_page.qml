@@ -26,6 +26,22 @@ TestCase {
         item.grabToImage(function(r) { r.saveToFile(path); done = true }, Qt.size(508, 438))
         tryVerify(function() { return done })
     }
+    // Items of the dialogs opened over the window.
+    function overlayItem(name) {
+        function walk(item) {
+            if (item.objectName === name) return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const f = walk(item.children[i])
+                if (f) return f
+            }
+            return null
+        }
+        return walk(Overlay.overlay)
+    }
+    function renderWindow(name) {
+        const path = TestDriver.renderPath(name)
+        if (path) grabImage(testCase).save(path)
+    }
     function makePage(props) {
         const p = createTemporaryObject(pageComponent, testCase, props || {})
         verify(p)
@@ -104,11 +120,18 @@ TestCase {
         // The reply to a reply names the top-level author.
         compare(find(find(c0, "reply_r-b"), "replyTarget").text, "N-u1")
         compare(find(c0, "collapseReplies").text, "Collapse 2 replies")
+        // Cancel leaves the reply; OK deletes it once.
         mouseClick(find(find(c0, "reply_r-b"), "deleteReply"))
-        const confirm = find(page, "deleteConfirm")
-        tryVerify(function() { return confirm.opened })
-        render(page, "comment_delete_confirm_en")
-        mouseClick(find(confirm.contentItem, "confirmDelete"))
+        tryVerify(function() { return overlayItem("confirmationCancel") !== null })
+        compare(overlayItem("confirmationTitle").text, "Delete this reply")
+        compare(overlayItem("confirmationMessage").text, "Others won't be able to see this reply after it's deleted")
+        mouseClick(overlayItem("confirmationCancel"))
+        tryVerify(function() { return overlayItem("confirmationOk") === null })
+        compare(TestDriver.count("DELETE", "/comment"), 0)
+        mouseClick(find(find(c0, "reply_r-b"), "deleteReply"))
+        tryVerify(function() { return overlayItem("confirmationCancel") !== null && overlayItem("confirmationCancel").activeFocus })
+        renderWindow("comment_delete_confirm_en")
+        mouseClick(overlayItem("confirmationOk"))
         tryVerify(function() { return find(card(page, "c0"), "reply_r-b") === null })
         const q = TestDriver.count("DELETE", "/comment")
         compare(q, 1)
