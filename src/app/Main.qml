@@ -52,8 +52,11 @@ ApplicationWindow {
         }
     }
 
+    // Above the popups' barriers too: a toast raised from a sheet or dialog shows undimmed.
     ToastHost {
         id: toastHost
+        parent: Overlay.overlay
+        z: 1000000
         anchors.fill: parent
         anchors.margins: chrome.margin
     }

@@ -23,12 +23,8 @@ class TestSignInEndToEnd : public QObject {
                                  {QStringLiteral("--qr-delay-ms"), QStringLiteral("300")});
     QVERIFY(standin.port != 0);
 
-    DeviceInfoUtil::initFrom(QStringLiteral("device-e2e"), QStringLiteral("E2E-PC"), QStringLiteral("linux"),
-                             QStringLiteral("Quarn"));
     test::TestPlatform tp;
-    tp.env[QStringLiteral("QUARN_SERVICE_URL")] = standin.endpoint();
-    Platform platform = tp.platform();
-    platform.clock = std::make_shared<SystemClock>();  // the real 2 s poll interval
+    Platform platform = test::clientPlatformFor(tp, standin);  // the real 2 s poll interval
     {
       RootScope scope(platform);
       PlaygroundApp root(scope);

@@ -7,6 +7,7 @@
 #include "features/auth/auth_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
+#include "quick_test_setup.h"
 #include "test_platform.h"
 
 #include <QDir>
@@ -20,9 +21,10 @@ using test::Json;
 
 // What the QML tests reach as the `TestDriver` singleton: the fake service's script and log,
 // the manual clock and the language.
-class TestDriver : public QObject {
+class TestDriver : public test::QuickTestDriver {
   Q_OBJECT
  public:
+  RootScope& rootScope() { return *scope; }
   TestDriver() {
     if (!fake.start()) qFatal("fake service did not start");
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
@@ -61,40 +63,13 @@ class TestDriver : public QObject {
   }
   Q_INVOKABLE void advance(int ms) { tp.clock->advance(std::chrono::milliseconds(ms)); }
   Q_INVOKABLE int activeTimers() const { return tp.clock->activeTimers(); }
-  Q_INVOKABLE void setLanguage(const QString& code) {
-    setGlobalL10n(lookupAppLocalizations(code));
-    L10nBridge::instance()->refresh();
-  }
-  // Where rendered screens go: QUARN_RENDER_DIR when set, else none.
-  Q_INVOKABLE QString renderPath(const QString& name) const {
-    const QString dir = qEnvironmentVariable("QUARN_RENDER_DIR");
-    if (dir.isEmpty()) return {};
-    QDir().mkpath(dir);
-    return dir + u'/' + name + QStringLiteral(".png");
-  }
 
   test::TestPlatform tp;
   test::FakeService fake;
   std::unique_ptr<RootScope> scope;
 };
 
-class Setup : public QObject {
-  Q_OBJECT
- public Q_SLOTS:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    _driver = std::make_unique<TestDriver>();
-    _driver->scope->attach(engine);
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                             new CacheImageProvider(quarnImageCacheProvider(*_driver->scope)));
-    qmlRegisterSingletonInstance("QuarnTest", 1, 0, "TestDriver", _driver.get());
-    _driver->setLanguage(QStringLiteral("en"));
-  }
-  void cleanupTestCase() { _driver.reset(); }
-
- private:
-  std::unique_ptr<TestDriver> _driver;
-};
+using Setup = test::QuickTestSetupFor<TestDriver>;
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)
 #include "tst_qml.moc"

@@ -4,7 +4,7 @@ import QtTest
 import Quarn
 import QuarnTest
 
-// The shared views: bottom sheet, date dialog, avatars and the emoji grid.
+// The shared views: bottom sheet, date dialog, confirmation dialog, avatars and the emoji grid.
 TestCase {
     id: testCase
     name: "SharedViews"
@@ -81,6 +81,79 @@ TestCase {
         tryVerify(function() { return findByName(Overlay.overlay, "day1") !== null })
         mouseClick(testCase, 5, 5)
         tryVerify(function() { return dismissed === null })
+    }
+
+    function openConfirmation(action) {
+        SharedViews.showConfirmationDialog(testCase, "Others won't see it", action, "Delete this comment")
+        tryVerify(function() { return findByName(Overlay.overlay, "confirmationOk") !== null })
+        // Open once the focus is on Cancel (so Enter alone never confirms).
+        tryVerify(function() { return findByName(Overlay.overlay, "confirmationCancel").activeFocus })
+    }
+    function confirmationGone() {
+        return findByName(Overlay.overlay, "confirmationOk") === null
+    }
+
+    function test_confirmation_data() {
+        return [
+            { tag: "OK runs the action once", how: "ok", runs: 1 },
+            { tag: "OK pressed twice still runs it once", how: "okTwice", runs: 1 },
+            { tag: "Cancel runs nothing", how: "cancel", runs: 0 },
+            { tag: "Escape is Cancel", how: "escape", runs: 0 },
+            { tag: "the barrier runs nothing", how: "barrier", runs: 0 },
+        ]
+    }
+    function test_confirmation(data) {
+        let runs = 0
+        openConfirmation(function() { ++runs })
+        compare(findByName(Overlay.overlay, "confirmationTitle").text, "Delete this comment")
+        compare(findByName(Overlay.overlay, "confirmationMessage").text, "Others won't see it")
+        const ok = findByName(Overlay.overlay, "confirmationOk")
+        if (data.how === "ok") {
+            mouseClick(ok)
+        } else if (data.how === "okTwice") {
+            mouseClick(ok)
+            mouseClick(ok)
+        } else if (data.how === "cancel") {
+            mouseClick(findByName(Overlay.overlay, "confirmationCancel"))
+        } else if (data.how === "escape") {
+            keyClick(Qt.Key_Escape)
+        } else {
+            mouseClick(testCase, 5, 5)
+        }
+        tryVerify(confirmationGone)
+        compare(runs, data.runs)
+    }
+
+    function test_confirmationStartsTheActionWithoutWaiting() {
+        // An action that never settles (a request left hanging) does not hold the dialog open,
+        // and one that throws still closes it.
+        let started = 0
+        openConfirmation(function() { ++started; return new Promise(function() {}) })
+        mouseClick(findByName(Overlay.overlay, "confirmationOk"))
+        tryVerify(confirmationGone)
+        compare(started, 1)
+        openConfirmation(function() { throw new Error("boom") })
+        ignoreWarning(new RegExp("confirmation action failed"))
+        mouseClick(findByName(Overlay.overlay, "confirmationOk"))
+        tryVerify(confirmationGone)
+    }
+
+    function test_confirmationTexts_data() {
+        return [
+            { tag: "en", lang: "en", cancel: "Cancel", ok: "OK" },
+            { tag: "zh", lang: "zh", cancel: "取消", ok: "确定" },
+        ]
+    }
+    function test_confirmationTexts(data) {
+        TestDriver.setLanguage(data.lang)
+        openConfirmation(null)
+        compare(findByName(Overlay.overlay, "confirmationCancel").text, data.cancel)
+        compare(findByName(Overlay.overlay, "confirmationOk").text, data.ok)
+        const path = TestDriver.renderPath("confirmation-" + data.lang)
+        if (path !== "") grabImage(testCase).save(path)
+        keyClick(Qt.Key_Return)
+        tryVerify(confirmationGone)
+        TestDriver.setLanguage("en")
     }
 
     function test_avatarFallback_data() {

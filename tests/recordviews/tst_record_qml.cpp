@@ -12,6 +12,7 @@
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
+#include "quick_test_setup.h"
 #include "test_platform.h"
 
 #include <QDir>
@@ -27,10 +28,11 @@ using test::Json;
 
 // What the QML tests reach as `RecordDriver`: records from JSON, the fake service's script and
 // log, the manual clock, picture fixtures and the language.
-class RecordDriver : public QObject {
+class RecordDriver : public test::QuickTestDriver {
   Q_OBJECT
   Q_PROPERTY(QString endpoint READ endpoint CONSTANT)
  public:
+  RootScope& rootScope() { return *scope; }
   RecordDriver() {
     if (!fake.start()) qFatal("fake service did not start");
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
@@ -108,16 +110,6 @@ class RecordDriver : public QObject {
     return path;
   }
   Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
-  Q_INVOKABLE void setLanguage(const QString& code) {
-    setGlobalL10n(lookupAppLocalizations(code));
-    L10nBridge::instance()->refresh();
-  }
-  Q_INVOKABLE QString renderPath(const QString& name) const {
-    const QString dir = qEnvironmentVariable("QUARN_RENDER_DIR");
-    if (dir.isEmpty()) return {};
-    QDir().mkpath(dir);
-    return dir + u'/' + name + QStringLiteral(".png");
-  }
   // The colour of the grabbed image at (x, y) as "#rrggbb".
   Q_INVOKABLE QString pixel(const QImage& image, int x, int y) const { return image.pixelColor(x, y).name(); }
 
@@ -127,22 +119,8 @@ class RecordDriver : public QObject {
   QTemporaryDir _dir;
 };
 
-class Setup : public QObject {
-  Q_OBJECT
- public Q_SLOTS:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    _driver = std::make_unique<RecordDriver>();
-    _driver->scope->attach(engine);
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                             new CacheImageProvider(quarnImageCacheProvider(*_driver->scope)));
-    qmlRegisterSingletonInstance("QuarnTest", 1, 0, "RecordDriver", _driver.get());
-    _driver->setLanguage(QStringLiteral("en"));
-  }
-  void cleanupTestCase() { _driver.reset(); }
-
- private:
-  std::unique_ptr<RecordDriver> _driver;
+struct Setup : test::QuickTestSetupFor<RecordDriver> {
+  Setup() : QuickTestSetupFor("RecordDriver") {}
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_record_qml, Setup)

@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
+#include "quick_test_setup.h"
 #include "settings_test_util.h"
 #include "shared/util/toast_util.h"
 #include "test_platform.h"
@@ -56,9 +57,10 @@ class RecordingOnTop : public test::FakeWindow {
 
 // What the QML tests reach as `TestDriver`: the fake service, the home folder, the login
 // state, the language and where pictures go.
-class TestDriver : public QObject {
+class TestDriver : public test::QuickTestDriver {
   Q_OBJECT
  public:
+  RootScope& rootScope() { return *scope; }
   TestDriver() {
     AppProfile::setIdForTesting(QStringLiteral("settingsqml"));
     if (!fake.start()) qFatal("fake service did not start");
@@ -118,16 +120,6 @@ class TestDriver : public QObject {
     return fake.countOf(method, QStringLiteral("/api/v1") + path);
   }
   Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
-  Q_INVOKABLE void setLanguage(const QString& code) {
-    setGlobalL10n(lookupAppLocalizations(code));
-    L10nBridge::instance()->refresh();
-  }
-  Q_INVOKABLE QString renderPath(const QString& name) const {
-    const QString dir = qEnvironmentVariable("QUARN_RENDER_DIR");
-    if (dir.isEmpty()) return {};
-    QDir().mkpath(dir);
-    return dir + u'/' + name + QStringLiteral(".png");
-  }
 
   // --- settings screen ---
 
@@ -281,23 +273,7 @@ class TestDriver : public QObject {
   int listStatus = 200;
 };
 
-class Setup : public QObject {
-  Q_OBJECT
- public Q_SLOTS:
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    _driver = std::make_unique<TestDriver>();
-    _driver->scope->attach(engine);
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                             new CacheImageProvider(quarnImageCacheProvider(*_driver->scope)));
-    qmlRegisterSingletonInstance("QuarnTest", 1, 0, "TestDriver", _driver.get());
-    _driver->setLanguage(QStringLiteral("en"));
-  }
-  void cleanupTestCase() { _driver.reset(); }
-
- private:
-  std::unique_ptr<TestDriver> _driver;
-};
+using Setup = test::QuickTestSetupFor<TestDriver>;
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_settings_qml, Setup)
 #include "tst_settings_qml.moc"

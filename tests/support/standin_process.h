@@ -1,6 +1,10 @@
 #pragma once
 
 // A real quarn-standin process on a free pair of loopback ports, for end-to-end tests.
+#include "core/config/device_info.h"
+#include "core/platform/clock.h"
+#include "test_platform.h"
+
 #include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
@@ -52,5 +56,16 @@ class StandinProcess {
  private:
   QProcess _process;
 };
+
+// The platform of a whole client against `standin`: its service address, a device of its own
+// and the real clock (the real poll intervals).
+inline Platform clientPlatformFor(TestPlatform& tp, const StandinProcess& standin) {
+  DeviceInfoUtil::initFrom(QStringLiteral("device-e2e"), QStringLiteral("E2E-PC"), QStringLiteral("linux"),
+                           QStringLiteral("Quarn"));
+  tp.env[QStringLiteral("QUARN_SERVICE_URL")] = standin.endpoint();
+  Platform platform = tp.platform();
+  platform.clock = std::make_shared<SystemClock>();
+  return platform;
+}
 
 }  // namespace quarn::test

@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <vector>
 
 namespace quarn::standin {
@@ -505,7 +508,64 @@ void installRecordRoutes(quarn::test::FakeService& service) {
              [appreciate](const FakeRequest& r) { return appreciate(r, false); });
 }
 
+// The record's author answers each comment the user leaves on a teammate's record: a reply in
+// the comment's thread and a live "replied to you" notice, about 10 s later or at once on
+// POST "/standin/replies/now".
+constexpr std::chrono::seconds kReplyAfter{10};
+QStringList& pendingReplies() {
+  static QStringList ids;  // the user's comment ids, oldest first
+  return ids;
+}
+
+void authorReplies(const QString& commentId) {
+  const auto& all = store().comments;
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const Json& c) { return text(c, "id") == commentId; });
+  if (it == all.end()) return;  // deleted meanwhile
+  const Json mine = *it;
+  const Json* rec = findRecord(text(mine, "content_id"));
+  if (!rec || rec->value("is_deleted", false)) return;
+  const QString author = text(*rec, "user_id");
+  if (author == QLatin1String(kMyUserId)) return;
+  const StandinMember m = standinMember(author);
+  const bool chinese = std::any_of(text(mine, "content").cbegin(), text(mine, "content").cend(),
+                                   [](QChar ch) { return ch.script() == QChar::Script_Han; });
+  const std::string reply =
+      chinese ? "收到，谢谢！我晚点再看看 🙏" : "Thanks, good point! I'll look at it later 🙏";
+  const QString root = text(mine, "root_comment_id").isEmpty() ? commentId : text(mine, "root_comment_id");
+  store().comments.push_back({{"id", QStringLiteral("c%1").arg(++store().nextId).toStdString()},
+                              {"content_id", mine["content_id"]},
+                              {"user_id", author.toStdString()},
+                              {"content", reply},
+                              {"reply_user_id", kMyUserId},
+                              {"reply_comment_id", commentId.toStdString()},
+                              {"root_comment_id", root.toStdString()},
+                              {"user_name", m.name},
+                              {"user_nickname", m.nickname},
+                              {"reply_count", 0},
+                              {"files", Json::array()},
+                              {"created_time", iso(QDateTime::currentDateTimeUtc()).toStdString()}});
+  const Json notice = {
+      {"kind", "common"},    {"common_message_type", 2},     {"from_user_id", author.toStdString()},
+      {"from_name", m.name}, {"team_id", (*rec)["team_id"]}, {"content_id", mine["content_id"]},
+      {"content", reply}};
+  if (servingService) servingService->sendToWebSockets(QByteArray::fromStdString(notice.dump()));
+}
+
+void scheduleAuthorReply(const QString& commentId) {
+  pendingReplies() << commentId;
+  QTimer::singleShot(kReplyAfter, servingService, [commentId] {
+    if (pendingReplies().removeOne(commentId)) authorReplies(commentId);
+  });
+}
+
 void installCommentRoutes(quarn::test::FakeService& service) {
+  service.on("POST", "/standin/replies/now", [](const FakeRequest&) {
+    const QStringList due = std::exchange(pendingReplies(), {});
+    for (const QString& id : due) authorReplies(id);
+    return FakeResponse::ok(Json{{"replies", due.size()}});
+  });
+
   service.on("GET", kApi + "/comment/top", [](const FakeRequest& r) {
     const QString id = r.queryValue("content_id");
     if (id.isEmpty()) return badRequest("content_id_required");
@@ -544,6 +604,7 @@ void installCommentRoutes(quarn::test::FakeService& service) {
            {"files", Json::array()},
            {"created_time", iso(QDateTime::currentDateTimeUtc()).toStdString()}};
     store().comments.push_back(c);
+    scheduleAuthorReply(text(c, "id"));
     return FakeResponse::ok(c);
   });
 

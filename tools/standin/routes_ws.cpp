@@ -48,7 +48,7 @@ void installWebSocketRoutes(quarn::test::FakeService& service) {
                                {"from_user_id", "1002"},
                                {"from_name", "Chen Mo"},
                                {"team_id", "t1"},
-                               {"content_id", "c1"},
+                               {"content_id", "r101"},
                                {"content", "Nice progress! (" + std::to_string(++n) + ")"}};
     service.sendToWebSockets(QByteArray::fromStdString(notice.dump()));
   });

@@ -81,10 +81,13 @@ Item {
     }
 
     function askDelete(threadId, commentId, isReply) {
-        confirm.threadId = threadId
-        confirm.commentId = commentId
-        confirm.isReply = isReply
-        confirm.open()
+        const model = page
+        SharedViews.showConfirmationDialog(
+            root,
+            isReply ? L10n.t("Others won't be able to see this reply after it's deleted", "删除后其他人将看不到这条回复")
+                    : L10n.t("Others won't be able to see this comment after it's deleted", "删除后其他人将看不到这条评论"),
+            function() { if (model) model.deleteComment(threadId, commentId) },
+            isReply ? L10n.t("Delete this reply", "删除这条回复") : L10n.t("Delete this comment", "删除这条评论"))
     }
 
     Keys.onEscapePressed: root.closePanelOrReply()
@@ -407,55 +410,6 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
             onClicked: root.post()
-        }
-    }
-
-    // Delete confirmation (stands in for the shared confirmation dialog)
-    Popup {
-        id: confirm
-        objectName: "deleteConfirm"
-        property string threadId: ""
-        property string commentId: ""
-        property bool isReply: false
-        modal: true
-        anchors.centerIn: parent
-        width: 300
-        padding: 20
-        background: Rectangle { radius: 14; color: "white" }
-        contentItem: Column {
-            spacing: 10
-            StyledText {
-                width: parent.width
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-                text: confirm.isReply ? L10n.t("Delete this reply", "删除这条回复")
-                                      : L10n.t("Delete this comment", "删除这条评论")
-            }
-            StyledText {
-                width: parent.width
-                wrapMode: Text.Wrap
-                color: Theme.textSecondary
-                text: confirm.isReply
-                      ? L10n.t("Others won't be able to see this reply after it's deleted", "删除后其他人将看不到这条回复")
-                      : L10n.t("Others won't be able to see this comment after it's deleted", "删除后其他人将看不到这条评论")
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: 8
-                Button {
-                    objectName: "confirmCancel"
-                    text: L10n.t("Cancel", "取消")
-                    onClicked: confirm.close()
-                }
-                Button {
-                    objectName: "confirmDelete"
-                    text: L10n.t("Delete", "删除")
-                    onClicked: {
-                        confirm.close()
-                        page.deleteComment(confirm.threadId, confirm.commentId)
-                    }
-                }
-            }
         }
     }
 }

@@ -17,12 +17,14 @@ Q_LOGGING_CATEGORY(lcSharedViews, "quarn.widgets")
 QStringList SharedViews::commonEmojis() {
   static const QStringList list =
       QString::fromUtf8(
-          "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 😜 "
+          "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 "
+          "😜 "
           "🤪 "
           "🤗 "
           "🤔 "
           "😐 😶 "
-          "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 🤯 "
+          "😏 😒 🙄 😬 😮 😲 😳 🥺 😢 😭 😤 😠 😡 🤬 😱 😨 😰 😥 😓 "
+          "🤯 "
           "😴 "
           "🥱 "
           "👍 "
@@ -79,6 +81,14 @@ QJSValue SharedViews::showCleanDatePicker(QQuickItem* context, QDate firstDay, Q
               {{QStringLiteral("firstDay"), ymd(firstDay)},
                {QStringLiteral("initialDay"), ymd(initialDay)},
                {QStringLiteral("lastDay"), ymd(lastDay)}});
+}
+
+void SharedViews::showConfirmationDialog(QQuickItem* context, const QString& message, const QJSValue& action,
+                                         const QString& title) {
+  open(context, QUrl(QStringLiteral("qrc:/Quarn/ConfirmationDialog.qml")),
+       {{QStringLiteral("message"), message},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("action"), QVariant::fromValue(action)}});
 }
 
 QString SharedViews::avatarGlyph(const QString& name, const QString& fallback) const {

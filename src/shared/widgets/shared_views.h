@@ -12,7 +12,8 @@ class QQuickItem;
 
 namespace quarn {
 
-// The shared views that are opened rather than placed (the bottom sheet, the date picker) and
+// The shared views that are opened rather than placed (the bottom sheet, the date picker, the
+// confirmation dialog) and
 // the small rules behind the avatar and emoji views, for QML.
 class SharedViews : public QObject {
   Q_OBJECT
@@ -33,6 +34,11 @@ class SharedViews : public QObject {
   // or null when the dialog is dismissed.
   Q_INVOKABLE QJSValue showCleanDatePicker(QQuickItem* context, QDate firstDay, QDate initialDay,
                                            QDate lastDay);
+
+  // Opens the modal yes/no dialog over `context`'s window and returns at once. "OK" starts
+  // `action` (a function, not awaited) and closes; "Cancel", Escape and the barrier run nothing.
+  Q_INVOKABLE void showConfirmationDialog(QQuickItem* context, const QString& message, const QJSValue& action,
+                                          const QString& title);
 
   Q_INVOKABLE QString avatarGlyph(const QString& name, const QString& fallback) const;
   // {text, cursor} after inserting `emoji` (see insertEmoji).

@@ -15,6 +15,8 @@ TestCase {
 
     Component { id: pageComponent; CommentPage { width: 508; height: 438 } }
     Component { id: bellComponent; PartnerBell { x: 200; y: 10 } }
+    // As the root view places it: over the popups.
+    Component { id: toastComponent; ToastHost { z: 1000000; width: 508; height: 438 } }
 
     function find(item, name) {
         return item ? findChild(item, name) : null
@@ -25,6 +27,22 @@ TestCase {
         let done = false
         item.grabToImage(function(r) { r.saveToFile(path); done = true }, Qt.size(508, 438))
         tryVerify(function() { return done })
+    }
+    // Items of the dialogs opened over the window.
+    function overlayItem(name) {
+        function walk(item) {
+            if (item.objectName === name) return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const f = walk(item.children[i])
+                if (f) return f
+            }
+            return null
+        }
+        return walk(Overlay.overlay)
+    }
+    function renderWindow(name) {
+        const path = TestDriver.renderPath(name)
+        if (path) grabImage(testCase).save(path)
     }
     function makePage(props) {
         const p = createTemporaryObject(pageComponent, testCase, props || {})
@@ -104,14 +122,40 @@ TestCase {
         // The reply to a reply names the top-level author.
         compare(find(find(c0, "reply_r-b"), "replyTarget").text, "N-u1")
         compare(find(c0, "collapseReplies").text, "Collapse 2 replies")
+        // Cancel leaves the reply; OK deletes it once.
         mouseClick(find(find(c0, "reply_r-b"), "deleteReply"))
-        const confirm = find(page, "deleteConfirm")
-        tryVerify(function() { return confirm.opened })
-        render(page, "comment_delete_confirm_en")
-        mouseClick(find(confirm.contentItem, "confirmDelete"))
+        tryVerify(function() { return overlayItem("confirmationCancel") !== null })
+        compare(overlayItem("confirmationTitle").text, "Delete this reply")
+        compare(overlayItem("confirmationMessage").text, "Others won't be able to see this reply after it's deleted")
+        mouseClick(overlayItem("confirmationCancel"))
+        tryVerify(function() { return overlayItem("confirmationOk") === null })
+        compare(TestDriver.count("DELETE", "/comment"), 0)
+        mouseClick(find(find(c0, "reply_r-b"), "deleteReply"))
+        tryVerify(function() { return overlayItem("confirmationCancel") !== null && overlayItem("confirmationCancel").activeFocus })
+        renderWindow("comment_delete_confirm_en")
+        mouseClick(overlayItem("confirmationOk"))
         tryVerify(function() { return find(card(page, "c0"), "reply_r-b") === null })
         const q = TestDriver.count("DELETE", "/comment")
         compare(q, 1)
+    }
+
+    // A preference change (the tray's animation mode) takes the screen back to "/home", but only
+    // while it is the face in front.
+    function test_preferenceChangeLeavesForHome_data() {
+        return [
+            { tag: "in front", shown: true, location: "/home" },
+            { tag: "behind the flip", shown: false, location: "/comment" },
+        ]
+    }
+    function test_preferenceChangeLeavesForHome(data) {
+        TestDriver.seed(1, 0)
+        TestDriver.open("r9")
+        TestDriver.signInForRoutes()
+        TestDriver.go("/comment")
+        compare(TestDriver.location(), "/comment")
+        makePage({ shown: data.shown })
+        TestDriver.toggleSwitchEffect()
+        compare(TestDriver.location(), data.location)
     }
 
     function test_capsuleAndReveal() {
@@ -231,9 +275,28 @@ TestCase {
         render(page, "comment_reply_mode_zh")
     }
 
+    function test_firstPageOnItsWay() {
+        TestDriver.setHoldTops(true)
+        TestDriver.seed(3, 0)
+        TestDriver.openWithoutWaiting("r20")
+        const page = makePage()
+        tryVerify(function() { return TestDriver.held("tops") === 1 })
+        verify(find(page, "emptyText").visible)
+        render(page, "comment_first_page_on_its_way_en")
+        TestDriver.setLanguage("zh")
+        render(page, "comment_first_page_on_its_way_zh")
+        TestDriver.setHoldTops(false)
+        TestDriver.release("tops")
+        tryVerify(function() { return page.list.count === 3 })
+        verify(!find(page, "emptyText").visible)
+    }
+
     function test_bellStates() {
         const bell = createTemporaryObject(bellComponent, testCase)
         verify(bell)
+        const toasts = createTemporaryObject(toastComponent, Overlay.overlay)
+        verify(toasts)
+        renderWindow("bell_no_notices_en")
         const icon = find(bell, "bellIcon")
         const dot = find(bell, "bellDot")
         compare(bell.notices.count, 0)
@@ -242,9 +305,11 @@ TestCase {
         TestDriver.liveReply("u7", "r9", "A long snippet that goes on and on to check that the row cuts it with an ellipsis at the end")
         tryVerify(function() { return dot.visible })
         compare(icon.color.a.toFixed(2), "0.55")
+        renderWindow("bell_unread_en")
         TestDriver.markRead("c|true|r9")
         tryVerify(function() { return !dot.visible })
         compare(icon.color.a.toFixed(2), "0.55")
+        renderWindow("bell_all_read_en")
         TestDriver.liveReply("u8", "r10", "")
         mouseClick(bell)
         tryVerify(function() { return find(Overlay.overlay, "noticesSheet") !== null })
@@ -264,6 +329,8 @@ TestCase {
         wait(100)
         verify(find(Overlay.overlay, "noticesSheet") !== null)
         compare(find(row, "noticeName").font.weight, Font.Bold)
+        const toast = find(toasts, "toast")
+        tryVerify(function() { return toast.opacity === 1 })
         render(Overlay.overlay.parent, "bell_sheet_unknown_space_en")
         sheet.sheet.done(false)
         tryVerify(function() { return !sheet.sheet || !sheet.sheet.visible })
