@@ -1,8 +1,6 @@
 // The main page's body with the real record views in a 508 × 438 window over the loopback fake
 // service: swipes and strip taps on the feed pager, group changes, a forced reload, the own wall,
 // and the sheets' keyboard focus.
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
 #include "features/editor/presentation/editor_body_model.h"
 #include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/publish_controller.h"
@@ -12,6 +10,7 @@
 #include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "home_fixture.h"
+#include "home_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
@@ -35,14 +34,6 @@ Item {
   ToastHost { anchors.fill: parent }
 })";
 
-// The first item named `name` under `root` in the item tree (delegates included).
-QQuickItem* findItem(QQuickItem* root, const char* name) {
-  if (!root) return nullptr;
-  if (root->objectName() == QLatin1String(name)) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, name)) return found;
-  return nullptr;
-}
 }  // namespace
 
 class TestEditorBodyView : public QObject {
@@ -57,10 +48,7 @@ class TestEditorBodyView : public QObject {
     Screen() {
       setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
       L10nBridge::instance()->refresh();
-      f.scope->attach(view.engine());
-      view.engine()->addImportPath(QStringLiteral("qrc:/"));
-      view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                      new CacheImageProvider(quarnImageCacheProvider(*f.scope)));
+      prepareView(view, *f.scope);
       f.signIn();
       await(userInfoProvider(*f.scope).fetch());
     }
@@ -72,17 +60,10 @@ class TestEditorBodyView : public QObject {
       QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.size(), f.feeds[id].size());
     }
     bool load() {
-      QQmlComponent c(view.engine());
-      c.setData(kPage, QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
-      if (!c.isReady()) qWarning().noquote() << c.errorString();
-      root = qobject_cast<QQuickItem*>(c.create());
-      if (!root) return false;
-      view.setContent(QUrl(), nullptr, root);
-      view.resize(508, 438);
-      view.show();
-      return QTest::qWaitForWindowExposed(&view);
+      root = showQml(view, kPage, QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
+      return root != nullptr;
     }
-    QQuickItem* item(const char* name) const { return findItem(root, name); }
+    QQuickItem* item(const char* name) const { return findItem(root, QLatin1String(name)); }
     EditorBodyModel* body() const { return root->findChild<EditorBodyModel*>(); }
     QQuickItem* page() const { return root->property("page").value<QQuickItem*>(); }
     int feedIndex() const { return item("feedPager")->property("currentIndex").toInt(); }
@@ -219,7 +200,7 @@ class TestEditorBodyView : public QObject {
 
     QVERIFY(QMetaObject::invokeMethod(page, "showSpaceSwitchSheet"));
     QQuickItem* handle = nullptr;
-    QTRY_VERIFY((handle = findItem(s.view.contentItem(), "switcherHandle")) != nullptr);
+    QTRY_VERIFY((handle = findItem(s.view.contentItem(), QStringLiteral("switcherHandle"))) != nullptr);
     QTRY_VERIFY(handle->isVisible());
     QTest::qWait(300);
     const QPointF top = handle->mapToScene(QPointF(0, 0));
@@ -229,10 +210,10 @@ class TestEditorBodyView : public QObject {
     QTRY_VERIFY(compose->hasActiveFocus());
 
     QVERIFY(QMetaObject::invokeMethod(page, "_showPublishPreview"));
-    QTRY_VERIFY(findItem(s.view.contentItem(), "previewTitle") != nullptr);
+    QTRY_VERIFY(findItem(s.view.contentItem(), QStringLiteral("previewTitle")) != nullptr);
     QTest::qWait(300);
     QTest::keyClick(&s.view, Qt::Key_Escape);
-    QTRY_VERIFY(findItem(s.view.contentItem(), "previewTitle") == nullptr);
+    QTRY_VERIFY(findItem(s.view.contentItem(), QStringLiteral("previewTitle")) == nullptr);
     QTRY_VERIFY(compose->hasActiveFocus());
   }
 };

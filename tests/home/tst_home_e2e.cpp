@@ -2,8 +2,6 @@
 // unknown reaches the current space, its members in the strip and their latest records as
 // member cards in the main page, through the real clients, holders and views.
 #include "await_task.h"
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "features/auth/auth_controller.h"
 #include "features/editor/presentation/space_feed_controller.h"
@@ -11,6 +9,7 @@
 #include "features/team/virtual_controller.h"
 #include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
+#include "home_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "standin_process.h"
@@ -60,19 +59,9 @@ class TestHomeEndToEnd : public QObject {
     await(authControllerProvider(scope).loadToken());
 
     QQuickView view;
-    scope.attach(view.engine());
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                    new CacheImageProvider(quarnImageCacheProvider(scope)));
-    QQmlComponent c(view.engine());
-    c.setData(kPage, QUrl(QStringLiteral("qrc:/tst_home_e2e.qml")));
-    QVERIFY2(c.isReady(), qPrintable(c.errorString()));
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(c.create()));
+    prepareView(view, scope);
+    std::unique_ptr<QQuickItem> root(showQml(view, kPage, QUrl(QStringLiteral("qrc:/tst_home_e2e.qml"))));
     QVERIFY(root);
-    view.setContent(QUrl(), nullptr, root.get());
-    view.resize(508, 438);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
 
     // The user is unknown until "/user/me" answers, which it does while the joined spaces load.
     QVERIFY(!userInfoProvider(scope).hasUser());
