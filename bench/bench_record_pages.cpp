@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -179,13 +180,14 @@ int main(int argc, char* argv[]) {
       QElapsedTimer arrived;
       arrived.start();
       spin(300);
-      auto* page = pager->property("currentItem").value<QQuickItem*>();
+      // The pager may destroy the page while the loop spins: hold it weakly.
+      QPointer<QQuickItem> page = pager->property("currentItem").value<QQuickItem*>();
       if (!page) continue;
-      if (pictures && spinUntil([&] { return thumbsReady(page); }, 20000) && measure)
+      if (pictures && spinUntil([&] { return page && thumbsReady(page); }, 20000) && measure)
         thumbTimes << arrived.nsecsElapsed() / 1e6 - 280;
       // Scroll the page to its end in a few steps.
       const qreal end = std::max<qreal>(0, page->property("contentHeight").toReal() - page->height());
-      for (int s = 1; s <= 8; ++s) {
+      for (int s = 1; s <= 8 && page; ++s) {
         page->setProperty("contentY", end * s / 8);
         spin(16);
       }

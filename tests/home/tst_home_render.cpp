@@ -1,8 +1,6 @@
 // The home screens in a 508 × 438 view over the loopback fake service, in English and Chinese:
 // each screen must load and lay out without QML errors; with QUARN_RENDER_DIR set, each is
 // also saved as PNG to be looked at.
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_seen_controller.h"
 #include "features/editor/domain/file_type.h"
@@ -22,6 +20,7 @@
 #include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "home_fixture.h"
+#include "home_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "shared/util/toast_util.h"
@@ -67,23 +66,14 @@ class TestHomeRender : public QObject {
     explicit Screen(const QString& lang) {
       setGlobalL10n(lookupAppLocalizations(lang));
       L10nBridge::instance()->refresh();
-      f.scope->attach(view.engine());
-      view.engine()->addImportPath(QStringLiteral("qrc:/"));
-      view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                      new CacheImageProvider(quarnImageCacheProvider(*f.scope)));
+      prepareView(view, *f.scope);
     }
     bool load() {
-      QQmlComponent c(view.engine());
-      c.setData(kPage, QUrl(QStringLiteral("qrc:/tst_home_render.qml")));
-      if (!c.isReady()) qWarning().noquote() << c.errorString();
-      root = qobject_cast<QQuickItem*>(c.create());
+      root = showQml(view, kPage, QUrl(QStringLiteral("qrc:/tst_home_render.qml")));
       if (!root) return false;
-      view.setContent(QUrl(), nullptr, root);
-      view.resize(508, 438);
-      view.show();
       auto* page = root->property("page").value<QQuickItem*>();
       model = page ? page->property("model").value<EditPageModel*>() : nullptr;
-      return model != nullptr && QTest::qWaitForWindowExposed(&view);
+      return model != nullptr;
     }
     void shot(const QString& name, const QString& lang) {
       QTest::qWait(350);

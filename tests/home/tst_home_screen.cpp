@@ -169,6 +169,60 @@ class TestHomeScreen : public QObject {
     QCOMPARE(watchedSpace(*f.scope), toPersonal ? QStringLiteral("personal") : QStringLiteral("C"));
   }
 
+  // At start-up "/user/me" answers while the joined spaces are still asked for: the id becoming
+  // known is the same user, so the list lands and the client enters the current space.
+  void startUpWhileTheUserIsFetched() {
+    HomeFixture f;
+    f.signIn();
+    saveCurrentSpace(f, QStringLiteral("A"));
+    f.fake.on("GET", kApi + "/team/list",
+              [&f](const FakeRequest&) { return FakeResponse::held("list", FakeResponse::ok(f.teams)); });
+    HomeScreenState home(*f.scope);
+    home.firstFrame();
+    QTRY_COMPARE(f.fake.heldCount("list"), 1);
+    QTRY_COMPARE(userInfoProvider(*f.scope).userId(), QStringLiteral("me"));
+    f.fake.release("list");
+    QTRY_COMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
+    QCOMPARE(virtualProvider(*f.scope).state().virtualObjectList.size(), 2);
+    QTRY_VERIFY(f.count("GET", "/team/members") > 0);
+  }
+
+  // What happens to the signed-in user while the joined-space list is on its way decides
+  // whether its answer lands.
+  void joinedListAcrossAUserChange_data() {
+    QTest::addColumn<bool>("knownBefore");
+    QTest::addColumn<QString>("meanwhile");  // "fetch", "sign-out", "switch"
+    QTest::addColumn<bool>("lands");
+    QTest::newRow("the id becomes known") << false << "fetch" << true;
+    QTest::newRow("the known user fetched again") << true << "fetch" << true;
+    QTest::newRow("sign-out before the id was known") << false << "sign-out" << false;
+    QTest::newRow("sign-out of the known user") << true << "sign-out" << false;
+    QTest::newRow("another user signed in") << true << "switch" << false;
+  }
+  void joinedListAcrossAUserChange() {
+    QFETCH(bool, knownBefore);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, lands);
+    HomeFixture f;
+    f.signIn();
+    UserInfoController& user = userInfoProvider(*f.scope);
+    if (knownBefore) await(user.fetch());
+    f.fake.on("GET", kApi + "/team/list",
+              [&f](const FakeRequest&) { return FakeResponse::held("list", FakeResponse::ok(f.teams)); });
+    virtualProvider(*f.scope).fetch();
+    QTRY_COMPARE(f.fake.heldCount("list"), 1);
+    if (meanwhile != QLatin1String("fetch")) user.reset();
+    if (meanwhile == QLatin1String("switch")) {
+      f.fake.on("GET", kApi + "/user/me", [](const FakeRequest&) {
+        return FakeResponse::ok(Json{{"id", "other"}, {"name", "Other"}});
+      });
+    }
+    if (meanwhile != QLatin1String("sign-out")) await(user.fetch());
+    f.fake.release("list");
+    f.settle();
+    QCOMPARE(virtualProvider(*f.scope).state().virtualObjectList.size(), lands ? 2 : 0);
+  }
+
   // The screen going away between answers stops the later steps.
   void screenGoneStopsLaterSteps() {
     HomeFixture f;

@@ -500,17 +500,19 @@ class TestMainPage : public QObject {
     body.frameDrawn();
     QCOMPARE(animate.count(), 1);
     QCOMPARE(animate.last().at(0).toInt(), 2);
-    QVERIFY(body._animating);
-    body.feedPageReported(1);  // passed on the way
+    QVERIFY(body.animating());
+    body.selectMember(QStringLiteral("u2"));  // passed on the way
     QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("me"));
     body.feedMoveFinished();
+    QVERIFY(!body.animating());
     body.setFeedPage(2);
     watchProvider(*f.scope).selectUser(QStringLiteral("u2"));
     watchProvider(*f.scope).selectUser(QStringLiteral("me"));
     body.frameDrawn();
     QCOMPARE(animate.count(), 1);
     // A user's swipe selects the member and loads the record read-only.
-    body.feedPageReported(0);
+    body.selectMember(QStringLiteral("u1"));
+    body.showReadOnly(QVariant::fromValue(spaceFeedProvider(*f.scope).state().items.first()));
     QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u1"));
     QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("a1"));
     QVERIFY(!publishProvider(*f.scope).state().isCanEdit);
@@ -548,8 +550,7 @@ class TestMainPage : public QObject {
     await(myRecordsProvider(*f.scope).load());
     body.frameDrawn();
     QCOMPARE(jump.count(), 1);  // "" → "m1"
-    body.wallPageReported(1);
-    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("m2"));
+    body.setWallIndex(1);
     await(myRecordsProvider(*f.scope).refresh());  // same first record
     body.frameDrawn();
     QCOMPARE(jump.count(), 1);

@@ -32,9 +32,6 @@ const QString kApi = QStringLiteral("/api/v1");
 QString iso(const QDateTime& t) {
   return t.toUTC().toString(Qt::ISODateWithMs);
 }
-QString hoursAgo(double hours) {
-  return iso(QDateTime::currentDateTimeUtc().addSecs(qint64(-hours * 3600)));
-}
 QString text(const Json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
@@ -52,70 +49,47 @@ struct Store {
   int nextId = 500;
 };
 
-Json record(const char* id, const char* user, const char* team, const char* content, double hours,
-            int blockType = 0, Json blockData = Json::object()) {
-  const StandinMember author = standinMember(QString::fromLatin1(user));
-  Json r{{"id", id},
-         {"user_id", user},
-         {"team_id", team},
-         {"title", ""},
-         {"content", content},
-         {"files", Json::array()},
-         {"file_type", 1},
-         {"record_type", 1},
-         {"permissions", 1},
-         {"appreciate_count", 0},
-         {"comment_count", 0},
-         {"is_deleted", false},
-         {"created_time", hoursAgo(hours).toStdString()},
-         {"updated_time", hoursAgo(hours).toStdString()},
-         {"block_type", blockType},
-         {"block_data", blockData.dump()},
-         {"user_name", author.name},
-         {"user_nickname", author.nickname}};
-  return r;
-}
-
 Store& store() {
   static Store s = [] {
     Store d;
     auto& r = d.records;
-    r.push_back(record("r101", "1002", "t1", "Release checklist for Friday", 30, 15,
-                       {{"items", Json::array({{{"text", "Freeze the API"}, {"done", true}},
-                                               {{"text", "Write the notes"}, {"done", false}},
-                                               {{"text", "Tag the build"}, {"done", false}}})}}));
-    r.push_back(record("r102", "1003", "t1", "Halfway through and still hooked.", 20, 17,
-                       {{"title", "Dune"},
-                        {"author", "Frank Herbert"},
-                        {"status", "doing"},
-                        {"progress", 48},
-                        {"rating", 5}}));
-    Json footprint = record("r103", "1004", "t1", "", 3, 25,
-                            {{"source", "claude_code"},
-                             {"sessions", Json::array({{{"start", hoursAgo(5).toStdString()},
-                                                        {"end", hoursAgo(4).toStdString()},
-                                                        {"project", "quarn-server"},
-                                                        {"title", "Paged the comment replies"},
-                                                        {"turns", 14},
-                                                        {"activeMin", 52},
-                                                        {"commits", Json::array({"Page comment replies"})}},
-                                                       {{"start", hoursAgo(3.5).toStdString()},
-                                                        {"end", hoursAgo(3).toStdString()},
-                                                        {"project", "quarn-server"},
-                                                        {"title", "Fixed the vote deadline check"},
-                                                        {"turns", 6},
-                                                        {"activeMin", 21}}})},
-                             {"totals", {{"sessions", 2}, {"minutes", 73}, {"projects", 1}}}});
+    r.push_back(standinRecord("r101", "1002", "t1", "Release checklist for Friday", 30, 15,
+                              {{"items", Json::array({{{"text", "Freeze the API"}, {"done", true}},
+                                                      {{"text", "Write the notes"}, {"done", false}},
+                                                      {{"text", "Tag the build"}, {"done", false}}})}}));
+    r.push_back(standinRecord("r102", "1003", "t1", "Halfway through and still hooked.", 20, 17,
+                              {{"title", "Dune"},
+                               {"author", "Frank Herbert"},
+                               {"status", "doing"},
+                               {"progress", 48},
+                               {"rating", 5}}));
+    Json footprint =
+        standinRecord("r103", "1004", "t1", "", 3, 25,
+                      {{"source", "claude_code"},
+                       {"sessions", Json::array({{{"start", standinHoursAgo(5).toStdString()},
+                                                  {"end", standinHoursAgo(4).toStdString()},
+                                                  {"project", "quarn-server"},
+                                                  {"title", "Paged the comment replies"},
+                                                  {"turns", 14},
+                                                  {"activeMin", 52},
+                                                  {"commits", Json::array({"Page comment replies"})}},
+                                                 {{"start", standinHoursAgo(3.5).toStdString()},
+                                                  {"end", standinHoursAgo(3).toStdString()},
+                                                  {"project", "quarn-server"},
+                                                  {"title", "Fixed the vote deadline check"},
+                                                  {"turns", 6},
+                                                  {"activeMin", 21}}})},
+                       {"totals", {{"sessions", 2}, {"minutes", 73}, {"projects", 1}}}});
     r.push_back(footprint);
-    Json vote = record("r104", "1005", "t1", "Team lunch on Friday: where?", 6, 24,
-                       {{"options", Json::array({{{"key", "o0"}, {"label", "Hotpot"}},
-                                                 {{"key", "o1"}, {"label", "Noodles"}},
-                                                 {{"key", "o2"}, {"label", "Dumplings"}}})}});
+    Json vote = standinRecord("r104", "1005", "t1", "Team lunch on Friday: where?", 6, 24,
+                              {{"options", Json::array({{{"key", "o0"}, {"label", "Hotpot"}},
+                                                        {{"key", "o1"}, {"label", "Noodles"}},
+                                                        {{"key", "o2"}, {"label", "Dumplings"}}})}});
     vote["joinable"] = true;
     vote["matter_kind"] = 2;
     vote["matter_deadline"] = iso(QDateTime::currentDateTimeUtc().addDays(2)).toStdString();
     r.push_back(vote);
-    Json streak = record("r105", "1002", "t1", "Run 5 km every morning", 10);
+    Json streak = standinRecord("r105", "1002", "t1", "Run 5 km every morning", 10);
     streak["joinable"] = true;
     streak["matter_kind"] = 1;
     streak["matter_deadline"] = iso(QDateTime::currentDateTimeUtc().addDays(20)).toStdString();
@@ -123,53 +97,55 @@ Store& store() {
     streak["matter_last_name"] = "Zhou Yi";
     streak["matter_last_text"] = "5.2 km in the rain";
     r.push_back(streak);
-    r.push_back(record("r106", kMyUserId, "t1", "Deep work on the sign-in flow", 2, 20,
-                       {{"minutes", 50}, {"label", "Sign-in flow"}}));
-    Json goal = record("r107", kMyUserId, "t1", "Ship the desktop client", 1);
+    r.push_back(standinRecord("r106", kMyUserId, "t1", "Deep work on the sign-in flow", 2, 20,
+                              {{"minutes", 50}, {"label", "Sign-in flow"}}));
+    Json goal = standinRecord("r107", kMyUserId, "t1", "Ship the desktop client", 1);
     goal["record_type"] = 2;
     goal["color"] = "4283979478";
     goal["okr_from"] = iso(QDateTime::currentDateTimeUtc().addDays(-3)).toStdString();
     goal["okr_to"] = iso(QDateTime::currentDateTimeUtc().addDays(25)).toStdString();
     r.push_back(goal);
-    r.push_back(record("r201", "1003", "t2", "\"We suffer more often in imagination than in reality.\"", 26,
-                       18, {{"source", "Seneca"}}));
-    r.push_back(record("r202", "1002", "t2", "A good read on habits", 8, 23,
-                       {{"url", "https://example.org/habits"}, {"title", "Tiny habits that stick"}}));
-    r.push_back(record("r301", "1004", "t3", "Morning run", 12, 14,
-                       {{"name", "Run"}, {"value", 6.5}, {"unit", "km"}}));
-    r.push_back(
-        record("r302", kMyUserId, "t3", "Half marathon", 4, 10, {{"target", "2027-04-12T00:00:00.000"}}));
-    Json rain = record("r108", "1006", "t1",
-                       "今天把设计稿的第二版交出去了 🎉 改了三轮配色，终于把卡片的阴影调到满意。"
-                       "下午和后端对了一下评论分页的接口，明天开始写动效。顺便拍了两张窗外的晚霞，"
-                       "杭州最近的天气真的太好了 ☀️🌇",
-                       0.5);
+    r.push_back(standinRecord("r201", "1003", "t2",
+                              "\"We suffer more often in imagination than in reality.\"", 26, 18,
+                              {{"source", "Seneca"}}));
+    r.push_back(standinRecord("r202", "1002", "t2", "A good read on habits", 8, 23,
+                              {{"url", "https://example.org/habits"}, {"title", "Tiny habits that stick"}}));
+    r.push_back(standinRecord("r301", "1004", "t3", "Morning run", 12, 14,
+                              {{"name", "Run"}, {"value", 6.5}, {"unit", "km"}}));
+    r.push_back(standinRecord("r302", kMyUserId, "t3", "Half marathon", 4, 10,
+                              {{"target", "2027-04-12T00:00:00.000"}}));
+    Json rain = standinRecord("r108", "1006", "t1",
+                              "今天把设计稿的第二版交出去了 🎉 改了三轮配色，终于把卡片的阴影调到满意。"
+                              "下午和后端对了一下评论分页的接口，明天开始写动效。顺便拍了两张窗外的晚霞，"
+                              "杭州最近的天气真的太好了 ☀️🌇",
+                              0.5);
     rain["standin_pictures"] = Json::array({0, 1});
     r.push_back(rain);
-    r.push_back(record("r109", "1007", "t1",
-                       "Spent the morning chasing a flaky test 🐛 — turned out the clock was never injected. "
-                       "下午重构了同步逻辑，现在每个请求都带着自己的代数，晚到的回答直接丢掉。"
-                       "Tomorrow: benchmarks, then the release notes. 💪",
-                       0.15));
-    Json myToday =
-        record("r403", kMyUserId, "", "Morning walk by the lake, then straight into the wall views 🚶", 0.2);
+    r.push_back(
+        standinRecord("r109", "1007", "t1",
+                      "Spent the morning chasing a flaky test 🐛 — turned out the clock was never injected. "
+                      "下午重构了同步逻辑，现在每个请求都带着自己的代数，晚到的回答直接丢掉。"
+                      "Tomorrow: benchmarks, then the release notes. 💪",
+                      0.15));
+    Json myToday = standinRecord("r403", kMyUserId, "",
+                                 "Morning walk by the lake, then straight into the wall views 🚶", 0.2);
     myToday["permissions"] = 2;
     myToday["standin_pictures"] = Json::array({2});
     r.push_back(myToday);
     Json myFootprint =
-        record("r402", kMyUserId, "", "", 0.3, 25,
-               {{"source", "claude_code"},
-                {"sessions", Json::array({{{"start", hoursAgo(1.5).toStdString()},
-                                           {"end", hoursAgo(0.4).toStdString()},
-                                           {"project", "quarn-desktop"},
-                                           {"title", "Built the space feed holders"},
-                                           {"turns", 22},
-                                           {"activeMin", 61},
-                                           {"commits", Json::array({"Add the space feed"})}}})},
-                {"totals", {{"sessions", 1}, {"minutes", 61}, {"projects", 1}}}});
+        standinRecord("r402", kMyUserId, "", "", 0.3, 25,
+                      {{"source", "claude_code"},
+                       {"sessions", Json::array({{{"start", standinHoursAgo(1.5).toStdString()},
+                                                  {"end", standinHoursAgo(0.4).toStdString()},
+                                                  {"project", "quarn-desktop"},
+                                                  {"title", "Built the space feed holders"},
+                                                  {"turns", 22},
+                                                  {"activeMin", 61},
+                                                  {"commits", Json::array({"Add the space feed"})}}})},
+                       {"totals", {{"sessions", 1}, {"minutes", 61}, {"projects", 1}}}});
     myFootprint["permissions"] = 2;
     r.push_back(myFootprint);
-    Json mine = record("r401", kMyUserId, "", "Slept well, feeling good", 5, 11, {{"mood", 4}});
+    Json mine = standinRecord("r401", kMyUserId, "", "Slept well, feeling good", 5, 11, {{"mood", 4}});
     mine["permissions"] = 2;
     r.push_back(mine);
 
@@ -187,7 +163,7 @@ Store& store() {
                             {"user_nickname", m.nickname},
                             {"reply_count", 0},
                             {"files", Json::array()},
-                            {"created_time", hoursAgo(hours).toStdString()}});
+                            {"created_time", standinHoursAgo(hours).toStdString()}});
     };
     comment("c1", "r101", "1003", "Notes are half done, I'll finish them tonight.", 28);
     comment("c2", "r101", kMyUserId, "Thanks! Ping me for the tag.", 27, "c1", "c1", "1003");
@@ -426,7 +402,7 @@ void installRecordRoutes(quarn::test::FakeService& service) {
       return badRequest("personal_cannot_post_space_only");
     }
     const QString id = QStringLiteral("r%1").arg(++store().nextId);
-    Json rec = record("", kMyUserId, "", "", 0);
+    Json rec = standinRecord("", kMyUserId, "", "", 0);
     for (auto it = b.begin(); it != b.end(); ++it) rec[it.key()] = it.value();
     rec["id"] = id.toStdString();
     rec["user_id"] = kMyUserId;

@@ -1,5 +1,7 @@
 #include "standin_spaces.h"
 
+#include <QDateTime>
+
 #include "standin.h"
 
 namespace quarn::standin {
@@ -89,6 +91,34 @@ StandinMember standinMember(const QString& userId) {
   for (const StandinMember& m : kMembers)
     if (QString::fromLatin1(m.id) == userId) return m;
   return {"", "", ""};
+}
+
+QString standinHoursAgo(double hours) {
+  return QDateTime::currentDateTimeUtc().addSecs(qint64(-hours * 3600)).toString(Qt::ISODateWithMs);
+}
+
+quarn::test::Json standinRecord(const char* id, const char* user, const char* team, const QString& content,
+                                double hours, int blockType, const quarn::test::Json& blockData) {
+  const StandinMember author = standinMember(QString::fromLatin1(user));
+  const std::string when = standinHoursAgo(hours).toStdString();
+  return quarn::test::Json{{"id", id},
+                           {"user_id", user},
+                           {"team_id", team},
+                           {"title", ""},
+                           {"content", content.toStdString()},
+                           {"files", quarn::test::Json::array()},
+                           {"file_type", 1},
+                           {"record_type", 1},
+                           {"permissions", 1},
+                           {"appreciate_count", 0},
+                           {"comment_count", 0},
+                           {"is_deleted", false},
+                           {"created_time", when},
+                           {"updated_time", when},
+                           {"block_type", blockType},
+                           {"block_data", blockData.dump()},
+                           {"user_name", author.name},
+                           {"user_nickname", author.nickname}};
 }
 
 }  // namespace quarn::standin

@@ -28,4 +28,11 @@ QMap<QString, StandinSpace>& standinSpaces();
 // The name and nickname of a member; empty texts for an unknown id.
 StandinMember standinMember(const QString& userId);
 
+// The time `hours` before now, as the service writes it.
+QString standinHoursAgo(double hours);
+// A record by `user` in `team` ("" for the personal wall), made `hours` ago, without files.
+quarn::test::Json standinRecord(const char* id, const char* user, const char* team, const QString& content,
+                                double hours, int blockType = 0,
+                                const quarn::test::Json& blockData = quarn::test::Json::object());
+
 }  // namespace quarn::standin

@@ -8,6 +8,8 @@ ListView {
     property var scrollPositions: ({})
     signal pageMoved(int index)
     signal goalTapped(var record)
+    // The end of a move asked for by animateTo.
+    signal moveFinished()
 
     orientation: ListView.Horizontal
     snapMode: ListView.SnapOneItem
@@ -33,6 +35,18 @@ ListView {
         _userTurn = false
     }
 
+    // Shows page `index` at once, reporting nothing.
+    function jumpTo(index) {
+        if (moveAnimation.running) {
+            moveAnimation.stop()
+            moveFinished()
+        }
+        if (count === 0) return
+        const at = Math.max(0, Math.min(count - 1, index))
+        positionViewAtIndex(at, ListView.Beginning)
+        currentIndex = at
+    }
+
     // Moves to `index` over 280 ms with an ease-out-cubic curve.
     function animateTo(index) {
         moveAnimation.from = contentX
@@ -48,6 +62,9 @@ ListView {
         property: "contentX"
         duration: 280
         easing.type: Easing.OutCubic
-        onFinished: pager.currentIndex = targetIndex
+        onFinished: {
+            pager.currentIndex = targetIndex
+            pager.moveFinished()
+        }
     }
 }

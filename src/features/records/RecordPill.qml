@@ -9,9 +9,11 @@ Item {
     property bool tappable: false
     signal tapped()
 
+    // Sized by its text, not by `visible`: that also reads the ancestors, so a pill laid out
+    // while its page was hidden would keep no height and draw over what follows it.
     visible: text !== ""
-    implicitWidth: visible ? Math.min(body.implicitWidth, parent ? parent.width : body.implicitWidth) : 0
-    implicitHeight: visible ? body.implicitHeight + 10 : 0
+    implicitWidth: text !== "" ? Math.min(body.implicitWidth, parent ? parent.width : body.implicitWidth) : 0
+    implicitHeight: text !== "" ? body.implicitHeight + 10 : 0
     width: implicitWidth
     height: implicitHeight
 

@@ -41,8 +41,12 @@ class UserInfoController : public Holder<UserInfoState> {
   // avatar and fetches the user again. False (logged) when any step before the fetch failed;
   // an uploaded file stays uploaded.
   QCoro::Task<bool> updateAvatar(QString path);
-  // Sign-out: back to no user.
-  void reset() { setState(UserInfoState{}); }
+  // Sign-out: back to no user. Ends the session also while the user was still unknown.
+  void reset() {
+    const bool unknown = !hasUser();
+    setState(UserInfoState{});
+    if (unknown) Q_EMIT unknownUserReset();
+  }
 
   // QML: starts a fetch without waiting.
   Q_INVOKABLE void refresh();
@@ -58,6 +62,10 @@ class UserInfoController : public Holder<UserInfoState> {
   QString displayName() const { return state().user ? state().user->displayName() : QString(); }
   QString phone() const { return state().user ? state().user->phone : QString(); }
   QVariant avatar() const { return state().user ? QVariant::fromValue(state().user->avatar) : QVariant(); }
+
+ Q_SIGNALS:
+  // A sign-out before the user was known: no id changed, yet the session ended.
+  void unknownUserReset();
 
  Q_SIGNALS:
   void avatarUpdated(bool ok);

@@ -12,6 +12,9 @@ Popup {
     property var result: undefined
     readonly property Item contentItemLoaded: loader.item
 
+    // The item that had the focus before the sheet took it; it gets it back on close.
+    property Item _focusBefore: null
+
     function done(value) {
         result = value
         close()
@@ -19,6 +22,8 @@ Popup {
 
     modal: true
     dim: true
+    // Takes the focus on open, so Escape reaches the sheet.
+    focus: true
     padding: 0
     topPadding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -65,7 +70,14 @@ Popup {
         }
     }
 
+    onAboutToShow: {
+        const window = sheet.parent ? sheet.parent.Window.window : null
+        _focusBefore = window ? window.activeFocusItem : null
+    }
     onClosed: {
+        const back = _focusBefore
+        _focusBefore = null
+        if (back && back.visible && back.enabled) back.forceActiveFocus()
         const r = resolver
         resolver = null
         if (r) r(result)

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Quarn
 
 // The body between the title bar and the status bar: composing, the space feed by member, or
-// the own wall. All three stay alive, so the compose text, its focus and both pager positions
-// survive a switch.
+// the own wall. All three stay alive, so the compose text, its focus, both pager positions and
+// the pages' scroll positions survive a switch.
 Item {
     id: body
     readonly property alias model: model
@@ -14,9 +14,12 @@ Item {
         id: model
         shown: body.visible
         onFrameWanted: if (body.Window.window) body.Window.window.requestUpdate()
-        onFeedJumpRequested: (index) => feedPager.jumpTo(index)
-        onFeedAnimateRequested: (index) => feedPager.animateTo(index)
-        onWallJumpRequested: (index) => wallPager.jumpTo(index)
+        onFeedJumpRequested: (index) => feedView.pager.jumpTo(index)
+        onFeedAnimateRequested: (index) => feedView.pager.animateTo(index)
+        onWallJumpRequested: (index) => {
+            wallView.wallIndex = index
+            wallView.pager.jumpTo(index)
+        }
         onFocusRequested: composeField.forceActiveFocus()
     }
     Connections {
@@ -51,107 +54,51 @@ Item {
         }
     }
 
-    // A record page until the record views land: author, time and text.
-    component RecordPage: Item {
-        id: recordPage
-        required property string authorId
-        required property string authorName
-        required property var authorAvatar
-        required property string timeText
-        required property string text
-        width: ListView.view ? ListView.view.width : 0
-        height: ListView.view ? ListView.view.height : 0
-        Row {
-            id: author
-            x: 20; y: 16
-            spacing: 10
-            AuthorAvatar {
-                size: 32
-                round: true
-                userId: recordPage.authorId
-                authorName: recordPage.authorName
-                authorAvatar: recordPage.authorAvatar
-            }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                StyledText { text: recordPage.authorName; textStyle: Theme.labelLarge; width: Math.min(implicitWidth, 300); elide: Text.ElideRight }
-                StyledText { text: recordPage.timeText; textStyle: Theme.bodySmall }
-            }
-        }
-        Flickable {
-            anchors { top: author.bottom; topMargin: 12; left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 20; rightMargin: 64 }
-            contentHeight: recordText.implicitHeight + 12
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            StyledText {
-                id: recordText
-                width: parent.width
-                text: recordPage.text
-                wrapMode: Text.Wrap
-                textStyle: Theme.bodyLarge
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-        }
-    }
+    // Scroll positions of the record pages, per member and per own record, while the body lives.
+    property var scrollPositions: ({})
 
-    component EmptyOrLoading: Item {
-        property bool loading: false
-        property string text: ""
-        BusyIndicator { anchors.centerIn: parent; running: parent.loading; visible: parent.loading; width: 28; height: 28 }
-        StyledText {
-            anchors.centerIn: parent
-            visible: !parent.loading
-            text: parent.text
-            color: Theme.textTertiary
-        }
-    }
-
-    // The space feed, one member per page, under the group chips.
-    Item {
+    // The space feed, one member card per page, under the group chips.
+    SpaceFeedView {
+        id: feedView
         anchors.fill: parent
         visible: model.view === "feed"
-        GroupChips { id: chips; width: parent.width }
-        HorizontalPager {
-            id: feedPager
-            objectName: "feedPager"
-            anchors { top: chips.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
-            model: model.feedPages
-            initialPage: model.feedInitialPage
-            delegate: RecordPage {}
-            Component.onCompleted: model.setFeedPagerAttached(true)
-            Component.onDestruction: model.setFeedPagerAttached(false)
-            onPageChanged: model.setFeedPage(page)
-            onPageSelected: (index) => model.feedPageReported(index)
-            onMoveFinished: model.feedMoveFinished()
+        feed: model.feedPages
+        count: model.feedPages.count
+        loading: SpaceFeedController.loading
+        selectedUserId: WatchController.selectedUserId
+        animating: model.animating
+        scrollPositions: body.scrollPositions
+        groupChips: Component { GroupChips {} }
+        onSelectUser: (userId) => model.selectMember(userId)
+        onLoadContent: (record) => model.showReadOnly(record)
+        Component.onCompleted: {
+            model.setFeedPagerAttached(true)
+            pager.jumpTo(model.feedInitialPage)
         }
-        EmptyOrLoading {
-            anchors.fill: feedPager
-            visible: feedPager.count === 0
-            loading: model.feedLoading
-            text: model.feedEmptyText
-        }
+        Component.onDestruction: model.setFeedPagerAttached(false)
+    }
+    Connections {
+        target: feedView.pager
+        function onCurrentIndexChanged() { model.setFeedPage(feedView.pager.currentIndex) }
+        function onMoveFinished() { model.feedMoveFinished() }
     }
 
     // The own wall, one record per page.
-    Item {
+    PersonalWallView {
+        id: wallView
         anchors.fill: parent
         visible: model.view === "wall"
-        HorizontalPager {
-            id: wallPager
-            objectName: "wallPager"
-            anchors.fill: parent
-            model: model.wallPages
-            delegate: RecordPage {}
-            Component.onCompleted: model.setWallPagerAttached(true)
-            Component.onDestruction: model.setWallPagerAttached(false)
-            onPageSelected: (index) => model.wallPageReported(index)
-        }
-        EmptyOrLoading {
-            anchors.fill: parent
-            visible: wallPager.count === 0
-            loading: model.wallLoading
-            text: model.wallEmptyText
-        }
+        records: model.wallPages
+        count: model.wallPages.count
+        loading: MyRecordsController.loading
+        loaded: MyRecordsController.loaded
+        pocketOnly: MyRecordsController.pocketOnly
+        wallIndex: model.wallIndex
+        scrollPositions: body.scrollPositions
+        onWallIndexChanged: model.wallIndex = wallIndex
+        onSetPocketOnly: (on) => MyRecordsController.choosePocketOnly(on)
+        onLoadContent: (record) => model.showReadOnly(record)
+        Component.onCompleted: model.setWallPagerAttached(true)
+        Component.onDestruction: model.setWallPagerAttached(false)
     }
 }

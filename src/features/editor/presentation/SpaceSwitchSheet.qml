@@ -7,7 +7,7 @@ Item {
     id: switcher
     property var sheet: null
     readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.8 - 12
-    implicitHeight: Math.min(header.height + 16 + list.contentHeight + 12, cap)
+    implicitHeight: Math.min(header.y + header.height + 4 + list.contentHeight + 12, cap)
 
     SpaceSwitchModel {
         id: rows
@@ -16,14 +16,14 @@ Item {
 
     Rectangle {
         id: handle
+        objectName: "switcherHandle"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: -4
         width: 36; height: 4; radius: 2
         color: "#14000000"
     }
     Item {
         id: header
-        y: 4
+        y: handle.height + 4
         width: parent.width
         height: 40
         StyledText {

@@ -91,8 +91,11 @@ void EditorBodyModel::_bind(RootScope& scope) {
     const QString id = _teamId();
     if (!id.isEmpty()) spaceFeedProvider(*_scope).load(id, group);
   });
-  // 5: a new feed key puts the pager back on page 0. A forced reload of the same key empties
-  // and refills the list: the pager returns to the selected member's page without reporting it.
+  // 5: a new feed key puts the pager back on page 0. Every load empties the list first, so the
+  // new pages arrive as a refill: the pager shows the selected member's page when the new feed
+  // has one (a forced reload, a group holding them, a jump to a member in another space) and
+  // stays on page 0 otherwise, where the feed view selects page 0's member. Neither jump is
+  // reported as a user's page change.
   feed.listen(this, [this](const SpaceFeedState& was, const SpaceFeedState& now) {
     _syncFeed();
     Q_EMIT feedStateChanged();
@@ -115,7 +118,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
           if (!_feedAttached) return;
           const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
           if (at < 0 || at == _feedPage) return;
-          _animating = true;
+          _setAnimating(true);
           Q_EMIT feedAnimateRequested(at);
         });
       });
@@ -145,16 +148,8 @@ void EditorBodyModel::_bind(RootScope& scope) {
     const QString after = firstWallIdOf(now);
     if (before != after && !after.isEmpty()) {
       _afterFrame([this] {
-        _wallIndex = 0;
+        setWallIndex(0);
         if (_wallAttached) Q_EMIT wallJumpRequested(0);
-      });
-    }
-    // The record on display goes into the draft, read-only.
-    if (!now.records.isEmpty() && view() == QLatin1String("wall")) {
-      _afterFrame([this] {
-        const MyRecordsState& s = myRecordsProvider(*_scope).state();
-        if (_wallIndex < s.records.size() && view() == QLatin1String("wall"))
-          publishProvider(*_scope).loadContent(s.records[_wallIndex], false);
       });
     }
   });
@@ -246,22 +241,26 @@ int EditorBodyModel::_feedIndexOf(const QString& userId) const {
   return -1;
 }
 
-void EditorBodyModel::feedPageReported(int page) {
-  _feedPage = page;
-  if (_animating || !_scope) return;
-  const QList<ContentInfo>& items = spaceFeedProvider(*_scope).state().items;
-  if (page < 0 || page >= items.size()) return;
-  const ContentInfo record = items[page];
-  if (record.userId == watchProvider(*_scope).state().selectedUserId) return;
-  watchProvider(*_scope).selectUser(record.userId);
-  publishProvider(*_scope).loadContent(record, false);
+void EditorBodyModel::_setAnimating(bool on) {
+  if (_animating == on) return;
+  _animating = on;
+  Q_EMIT animatingChanged();
 }
 
-void EditorBodyModel::wallPageReported(int page) {
-  _wallIndex = page;
-  if (!_scope) return;
-  const QList<ContentInfo>& records = myRecordsProvider(*_scope).state().records;
-  if (page >= 0 && page < records.size()) publishProvider(*_scope).loadContent(records[page], false);
+void EditorBodyModel::setWallIndex(int index) {
+  if (_wallIndex == index) return;
+  _wallIndex = index;
+  Q_EMIT wallIndexChanged();
+}
+
+void EditorBodyModel::selectMember(const QString& userId) {
+  if (!_scope || _animating || userId.isEmpty()) return;
+  if (userId != watchProvider(*_scope).state().selectedUserId) watchProvider(*_scope).selectUser(userId);
+}
+
+void EditorBodyModel::showReadOnly(const QVariant& record) {
+  if (!_scope || !record.canConvert<ContentInfo>()) return;
+  publishProvider(*_scope).loadContent(record.value<ContentInfo>(), false);
 }
 
 void EditorBodyModel::composeEdited(const QString& text) {

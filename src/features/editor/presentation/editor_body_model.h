@@ -31,6 +31,8 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool wallLoading READ wallLoading NOTIFY wallStateChanged)
   Q_PROPERTY(QString feedEmptyText READ feedEmptyText NOTIFY feedStateChanged)
   Q_PROPERTY(QString wallEmptyText READ wallEmptyText NOTIFY wallStateChanged)
+  Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+  Q_PROPERTY(int wallIndex READ wallIndex WRITE setWallIndex NOTIFY wallIndexChanged)
  public:
   explicit EditorBodyModel(QObject* parent = nullptr);
   explicit EditorBodyModel(RootScope& scope, QObject* parent = nullptr);
@@ -51,8 +53,14 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   QString feedEmptyText() const;
   QString wallEmptyText() const;
 
+  // Set while the feed pager moves to a member chosen elsewhere: pages passed meanwhile select
+  // nobody.
   bool _animating = false;
+  // The wall's page on display.
   int _wallIndex = 0;
+  bool animating() const { return _animating; }
+  int wallIndex() const { return _wallIndex; }
+  void setWallIndex(int index);
   int feedPage() const { return _feedPage; }
   QString _teamId() const;
   void _loadSelectedPersonal();
@@ -62,11 +70,13 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void frameDrawn();
   Q_INVOKABLE void setFeedPagerAttached(bool attached) { _feedAttached = attached; }
   Q_INVOKABLE void setWallPagerAttached(bool attached) { _wallAttached = attached; }
-  // The feed pager's page (nearest whole page), and a page the user settled on.
+  // The feed pager's page, and the end of a move asked for by feedAnimateRequested.
   Q_INVOKABLE void setFeedPage(int page) { _feedPage = page; }
-  Q_INVOKABLE void feedPageReported(int page);
-  Q_INVOKABLE void feedMoveFinished() { _animating = false; }
-  Q_INVOKABLE void wallPageReported(int page);
+  Q_INVOKABLE void feedMoveFinished() { _setAnimating(false); }
+  // A page the user turned to: the feed selects its member; either wall loads the record
+  // read-only into the draft.
+  Q_INVOKABLE void selectMember(const QString& userId);
+  Q_INVOKABLE void showReadOnly(const QVariant& record);
   // The compose field: an edit, and a change of its focus (`_onFocus` on gaining it).
   Q_INVOKABLE void composeEdited(const QString& text);
   Q_INVOKABLE void composeFocusChanged(bool focused, QObject* input);
@@ -83,10 +93,13 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   void feedAnimateRequested(int page);
   void wallJumpRequested(int page);
   void focusRequested();
+  void animatingChanged();
+  void wallIndexChanged();
 
  private:
   void _bind(RootScope& scope);
   void _afterFrame(std::function<void()> step);
+  void _setAnimating(bool on);
   int _feedIndexOf(const QString& userId) const;
   void _syncFeed();
   void _syncWall();

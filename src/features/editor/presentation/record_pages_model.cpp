@@ -6,6 +6,12 @@
 
 namespace quarn {
 
+RecordPagesModel::RecordPagesModel(QObject* parent) : KeyedListModel<RecordPageRow>(parent) {
+  connect(this, &QAbstractItemModel::rowsInserted, this, &RecordPagesModel::countChanged);
+  connect(this, &QAbstractItemModel::rowsRemoved, this, &RecordPagesModel::countChanged);
+  connect(this, &QAbstractItemModel::modelReset, this, &RecordPagesModel::countChanged);
+}
+
 QVariant RecordPagesModel::roleData(const RecordPageRow& r, int role) const {
   switch (role) {
     case RecordIdRole:
@@ -20,14 +26,18 @@ QVariant RecordPagesModel::roleData(const RecordPageRow& r, int role) const {
       return r.timeText;
     case TextRole:
       return r.record.content;
+    case RecordRole:
+      return QVariant::fromValue(r.record);
     default:
       return {};
   }
 }
 
 QHash<int, QByteArray> RecordPagesModel::roleNames() const {
-  return {{RecordIdRole, "recordId"},         {AuthorIdRole, "authorId"}, {AuthorNameRole, "authorName"},
-          {AuthorAvatarRole, "authorAvatar"}, {TimeTextRole, "timeText"}, {TextRole, "text"}};
+  return {{RecordIdRole, "recordId"},     {AuthorIdRole, "authorId"},
+          {AuthorNameRole, "authorName"}, {AuthorAvatarRole, "authorAvatar"},
+          {TimeTextRole, "timeText"},     {TextRole, "text"},
+          {RecordRole, "record"}};
 }
 
 void RecordPagesModel::setRecords(const QList<ContentInfo>& records, const QDateTime& now) {

@@ -20,6 +20,7 @@ class RecordPagesModel : public KeyedListModel<RecordPageRow> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the editor body")
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
  public:
   enum Role {
     RecordIdRole = Qt::UserRole + 1,
@@ -27,15 +28,20 @@ class RecordPagesModel : public KeyedListModel<RecordPageRow> {
     AuthorNameRole,
     AuthorAvatarRole,
     TimeTextRole,
-    TextRole
+    TextRole,
+    RecordRole
   };
 
-  using KeyedListModel<RecordPageRow>::KeyedListModel;
+  explicit RecordPagesModel(QObject* parent = nullptr);
 
   QHash<int, QByteArray> roleNames() const override;
 
   void setRecords(const QList<ContentInfo>& records, const QDateTime& now);
   const ContentInfo* recordAt(int row) const;
+  int count() const { return rowCount(); }
+
+ Q_SIGNALS:
+  void countChanged();
 
  protected:
   QString keyOf(const RecordPageRow& row) const override { return row.key; }

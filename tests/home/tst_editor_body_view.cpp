@@ -1,0 +1,222 @@
+// The main page's body with the real record views in a 508 × 438 window over the loopback fake
+// service: swipes and strip taps on the feed pager, group changes, a forced reload, the own wall,
+// and the sheets' keyboard focus.
+#include "features/editor/presentation/editor_body_model.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/selected_group_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
+#include "features/user/user_info_controller.h"
+#include "home_fixture.h"
+#include "home_view.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n_bridge.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+const char* kPage = R"(
+import QtQuick
+import Quarn
+Item {
+  width: 508; height: 438
+  property alias page: page
+  EditPage { id: page; anchors.fill: parent }
+  ToastHost { anchors.fill: parent }
+})";
+
+}  // namespace
+
+class TestEditorBodyView : public QObject {
+  Q_OBJECT
+ private:
+  // The signed-in page in space A ("u1", "u2", "me"; records a1, a2, a3), or in the personal view.
+  struct Screen {
+    HomeFixture f;
+    QQuickView view;
+    QQuickItem* root = nullptr;
+
+    Screen() {
+      setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
+      L10nBridge::instance()->refresh();
+      prepareView(view, *f.scope);
+      f.signIn();
+      await(userInfoProvider(*f.scope).fetch());
+    }
+    void enter(const QString& id) {
+      await(virtualProvider(*f.scope).fetch());
+      virtualProvider(*f.scope).select(id);
+      await(
+          watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
+      QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.size(), f.feeds[id].size());
+    }
+    bool load() {
+      root = showQml(view, kPage, QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
+      return root != nullptr;
+    }
+    QQuickItem* item(const char* name) const { return findItem(root, QLatin1String(name)); }
+    EditorBodyModel* body() const { return root->findChild<EditorBodyModel*>(); }
+    QQuickItem* page() const { return root->property("page").value<QQuickItem*>(); }
+    int feedIndex() const { return item("feedPager")->property("currentIndex").toInt(); }
+    QString selected() const { return watchProvider(*f.scope).state().selectedUserId; }
+    QString shownRecord() const { return publishProvider(*f.scope).state().infoSetting.id; }
+    // A sideways drag across the pager, from right to left (`step` < 0) or back.
+    void swipe(int dx) {
+      QQuickItem* pager = item("feedPager");
+      const QPointF c = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
+      const QPoint from = c.toPoint() + QPoint(-dx / 2, 0);
+      QTest::mousePress(&view, Qt::LeftButton, {}, from);
+      for (int i = 1; i <= 10; ++i) QTest::mouseMove(&view, from + QPoint(dx * i / 10, 0), 12);
+      QTest::mouseRelease(&view, Qt::LeftButton, {}, from + QPoint(dx, 0), 12);
+    }
+  };
+
+ private Q_SLOTS:
+  // A swipe 0 → 1 selects the second member and loads their record read-only; a swipe back
+  // selects the first again.
+  void swipeSelects() {
+    Screen s;
+    QVERIFY(s.load());
+    s.enter(QStringLiteral("A"));
+    QTRY_COMPARE(s.selected(), QStringLiteral("u1"));  // no member selected: page 0, after the frame
+    s.swipe(-300);
+    QTRY_COMPARE(s.feedIndex(), 1);
+    QTRY_COMPARE(s.selected(), QStringLiteral("u2"));
+    QCOMPARE(s.shownRecord(), QStringLiteral("a2"));
+    QVERIFY(!publishProvider(*s.f.scope).state().isCanEdit);
+    QTest::qWait(400);
+    s.swipe(300);
+    QTRY_COMPARE(s.selected(), QStringLiteral("u1"));
+    QCOMPARE(s.shownRecord(), QStringLiteral("a1"));
+  }
+
+  // The third avatar moves the pager 0 → 2 over the pages between without selecting the second
+  // member; the pager then rests on page 2 with the member still selected.
+  void thirdAvatarAnimates() {
+    Screen s;
+    QVERIFY(s.load());
+    s.enter(QStringLiteral("A"));
+    QTRY_COMPARE(s.selected(), QStringLiteral("u1"));
+    QStringList seen;
+    connect(&watchProvider(*s.f.scope), &WatchController::stateChanged, this, [&] {
+      if (!seen.contains(s.selected())) seen << s.selected();
+    });
+    QObject* strip = s.item("memberRow");
+    QVERIFY(strip);
+    QVERIFY(QMetaObject::invokeMethod(strip->property("model").value<QObject*>(), "tap", Q_ARG(int, 2)));
+    QCOMPARE(s.selected(), QStringLiteral("me"));
+    QTRY_VERIFY(s.body()->animating());
+    QTRY_VERIFY(!s.body()->animating());
+    QCOMPARE(s.feedIndex(), 2);
+    QCOMPARE(s.item("feedPager")->property("contentX").toReal(), 2 * s.item("feedPager")->width());
+    QCOMPARE(seen, QStringList{QStringLiteral("me")});
+    QCOMPARE(s.shownRecord(), QStringLiteral("a3"));
+    // A tap on the selected member moves nothing.
+    QVERIFY(QMetaObject::invokeMethod(strip->property("model").value<QObject*>(), "tap", Q_ARG(int, 2)));
+    QTest::qWait(100);
+    QVERIFY(!s.body()->animating());
+  }
+
+  // A group change: a group without the selected member shows page 0 and selects its member; a
+  // group holding them keeps their page; a forced reload of the same feed keeps member and page.
+  void groupChange_data() {
+    QTest::addColumn<QString>("selected");  // before the change, on page 0 of the whole space
+    QTest::addColumn<QString>("after");     // selected after the change
+    QTest::addColumn<int>("page");          // shown after the change
+    QTest::newRow("group without the member") << "u1"
+                                              << "u2" << 0;
+    QTest::newRow("group holding the member") << "me"
+                                              << "me" << 1;
+  }
+  void groupChange() {
+    QFETCH(QString, selected);
+    QFETCH(QString, after);
+    QFETCH(int, page);
+    Screen s;
+    s.f.fake.on("GET", kApi + "/content/team", [&s](const FakeRequest& r) {
+      // Group g1 holds u2 and me; the whole space all three.
+      const Json all = s.f.feeds["A"];
+      if (r.queryValue("group_id").isEmpty()) return FakeResponse::ok(all);
+      return FakeResponse::ok(Json::array({all[1], all[2]}));
+    });
+    QVERIFY(s.load());
+    s.enter(QStringLiteral("A"));
+    watchProvider(*s.f.scope).selectUser(selected);
+    QTRY_COMPARE(s.feedIndex(), selected == QLatin1String("me") ? 2 : 0);
+    QTRY_VERIFY(!s.body()->animating());
+    selectedGroupProvider(*s.f.scope).set(QStringLiteral("g1"));
+    QTRY_COMPARE(spaceFeedProvider(*s.f.scope).state().items.size(), 2);
+    QTRY_COMPARE(s.selected(), after);
+    QTRY_COMPARE(s.feedIndex(), page);
+    QTest::qWait(150);
+    QCOMPARE(s.feedIndex(), page);
+    QCOMPARE(s.selected(), after);
+
+    // A forced reload empties and refills the same feed: the member and their page stay.
+    watchProvider(*s.f.scope).selectUser(QStringLiteral("me"));
+    QTRY_COMPARE(s.feedIndex(), 1);
+    QTRY_VERIFY(!s.body()->animating());
+    await(spaceFeedProvider(*s.f.scope).load(QStringLiteral("A"), QStringLiteral("g1"), true));
+    QTest::qWait(150);
+    QCOMPARE(s.selected(), QStringLiteral("me"));
+    QTRY_COMPARE(s.feedIndex(), 1);
+  }
+
+  // The own wall: its record on display loads read-only; a turn loads the next; the feed's
+  // member pages and the wall's pages are the real record views.
+  void ownWall() {
+    Screen s;
+    QVERIFY(s.load());
+    QTRY_COMPARE(myRecordsProvider(*s.f.scope).state().records.size(), 2);
+    QTRY_COMPARE(s.shownRecord(), QStringLiteral("m1"));
+    QQuickItem* pager = s.item("wallPager");
+    QVERIFY(pager && pager->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(pager, "turn", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE(s.shownRecord(), QStringLiteral("m2"));
+    QCOMPARE(s.body()->wallIndex(), 1);
+    QVERIFY(s.item("personalPage"));
+  }
+
+  // The preview sheet takes the focus: Escape closes it (answering false) and the focus goes
+  // back where it was; the switcher shows its handle and Escape closes it too.
+  void sheetsTakeAndGiveBackTheFocus() {
+    Screen s;
+    QVERIFY(s.load());
+    s.enter(QStringLiteral("A"));
+    QQuickItem* page = s.page();
+    QVERIFY(page);
+    QQuickItem* compose = s.item("closeBtn");
+    compose->forceActiveFocus();
+    QVERIFY(compose->hasActiveFocus());
+
+    QVERIFY(QMetaObject::invokeMethod(page, "showSpaceSwitchSheet"));
+    QQuickItem* handle = nullptr;
+    QTRY_VERIFY((handle = findItem(s.view.contentItem(), QStringLiteral("switcherHandle"))) != nullptr);
+    QTRY_VERIFY(handle->isVisible());
+    QTest::qWait(300);
+    const QPointF top = handle->mapToScene(QPointF(0, 0));
+    QVERIFY2(top.y() > 438 * 0.2 && top.y() < 438, qPrintable(QString::number(top.y())));
+    QVERIFY(!compose->hasActiveFocus());
+    QTest::keyClick(&s.view, Qt::Key_Escape);
+    QTRY_VERIFY(compose->hasActiveFocus());
+
+    QVERIFY(QMetaObject::invokeMethod(page, "_showPublishPreview"));
+    QTRY_VERIFY(findItem(s.view.contentItem(), QStringLiteral("previewTitle")) != nullptr);
+    QTest::qWait(300);
+    QTest::keyClick(&s.view, Qt::Key_Escape);
+    QTRY_VERIFY(findItem(s.view.contentItem(), QStringLiteral("previewTitle")) == nullptr);
+    QTRY_VERIFY(compose->hasActiveFocus());
+  }
+};
+
+QTEST_MAIN(TestEditorBodyView)
+#include "tst_editor_body_view.moc"
