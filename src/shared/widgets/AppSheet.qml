@@ -19,6 +19,8 @@ Popup {
 
     modal: true
     dim: true
+    // Takes the keyboard while open, so Escape closes it and Tab moves through its content.
+    focus: true
     padding: 0
     topPadding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
