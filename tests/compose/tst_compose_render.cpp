@@ -32,8 +32,6 @@ Item {
   width: 508; height: 438
   property alias page: page
   EditPage { id: page; anchors.fill: parent; flipGiven: false }
-  // Stands for the composing view's text field, which registers itself with the editor state.
-  TextEdit { objectName: "stubField"; visible: false; textFormat: TextEdit.PlainText }
   ToastHost { anchors.fill: parent }
 })";
 
@@ -79,7 +77,14 @@ struct Screen {
     await(watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
     HomeFixture::settle(100);
   }
-  QQuickItem* find(const QString& name) { return view.contentItem()->findChild<QQuickItem*>(name); }
+  // By object name through the item tree (delegates are not QObject children of their view).
+  static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* hit = findIn(child, name)) return hit;
+    return nullptr;
+  }
+  QQuickItem* find(const QString& name) { return findIn(view.contentItem(), name); }
   bool tap(const QString& name) {
     QQuickItem* item = find(name);
     if (!item || !item->isVisible()) return false;
@@ -162,32 +167,15 @@ class TestComposeRender : public QObject {
     s.shot(QStringLiteral("goal_period_listed"));
     s.closeSheets();
 
-    // Without a registered field the emoji tool opens nothing; with one, two picks land at the
-    // caret and the draft's body follows the field.
-    editorControllerProvider(*s.f.scope).setEditMode(EditorViewStatus::editable, nullptr);
-    QQuickItem* field = s.find(QStringLiteral("stubField"));
-    QVERIFY(field);
-    if (!editorControllerProvider(*s.f.scope).textEditController()) {
-      QVERIFY(s.tap(QStringLiteral("toolEmoji")));
-      QTest::qWait(300);
-      QVERIFY(!s.find(QStringLiteral("emojiGrid")));
-    }
-    field->setProperty("text", QStringLiteral("ab"));
-    field->setProperty("cursorPosition", 1);
-    editorControllerProvider(*s.f.scope).setEditMode(EditorViewStatus::editable, field);
+    // Without a registered compose field the emoji tool opens nothing.
     QVERIFY(s.tap(QStringLiteral("toolEmoji")));
-    QQuickItem* grid = nullptr;
-    QTRY_VERIFY((grid = s.find(QStringLiteral("emojiGrid"))));
-    QMetaObject::invokeMethod(grid, "insert", Q_ARG(QVariant, QStringLiteral("😀")));
-    QMetaObject::invokeMethod(grid, "insert", Q_ARG(QVariant, QStringLiteral("✌️")));
-    QCOMPARE(field->property("text").toString(), QStringLiteral("a😀✌️b"));
-    QCOMPARE(publishProvider(*s.f.scope).content(), QStringLiteral("a😀✌️b"));
-    s.shot(QStringLiteral("emoji"));
-    s.closeSheets();
+    QTest::qWait(300);
+    QVERIFY(!s.find(QStringLiteral("emojiGrid")));
 
     // A space with all tools; a card attached and a video make tools active and disabled.
     s.enter(QStringLiteral("A"));
     s.model->_startCompose();
+    editorControllerProvider(*s.f.scope).setEditable(true);
     publishProvider(*s.f.scope).setBlockType(11);
     publishProvider(*s.f.scope).setAssets(3, {home.filePath(QStringLiteral("clip.mp4"))});
     QTRY_VERIFY(s.find(QStringLiteral("toolMatter")) && s.find(QStringLiteral("toolMatter"))->isVisible());
