@@ -1,10 +1,15 @@
 #include "fake_file_picker.h"
 
+#include <qcoro/qcorosignal.h>
+
 namespace quarn::test {
 
-QCoro::Task<std::optional<QStringList>> FakeFilePicker::open(QObject*, QString title,
-                                                             QStringList extensions) {
-  requests.append(Request{title, extensions});
+QCoro::Task<std::optional<QStringList>> FakeFilePicker::open(QObject*, QString title, QStringList extensions,
+                                                             bool several) {
+  requests.append(Request{title, extensions, several});
+  ++openNow;
+  if (hold) co_await qCoro(this, &FakeFilePicker::released);
+  --openNow;
   co_return answer;
 }
 

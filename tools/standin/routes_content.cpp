@@ -433,6 +433,8 @@ void installRecordRoutes(quarn::test::FakeService& service) {
     if (!rec) return notFound();
     if (text(*rec, "user_id") != QLatin1String(kMyUserId))
       return FakeResponse::error(403, 40302, QStringLiteral("no_permission_to_edit"));
+    if (refusesVisibilityChange(text(b, "id")))
+      return FakeResponse::error(403, 40303, QStringLiteral("invalid_visibility_range"));
     const Json p = b.value("permissions", Json());
     if (!p.is_number_integer() || p.get<int>() < 0 || p.get<int>() > 2)
       return badRequest("invalid_permissions_value");

@@ -101,8 +101,9 @@ void installMediaRoutes(quarn::test::FakeService& service) {
     return FakeResponse::raw(200, it->bytes, it->contentType);
   });
 
-  service.on(QStringLiteral("GET"), QStringLiteral("/api/v1/weather/city"), [](const FakeRequest&) {
-    return FakeResponse::ok({{"has_data", true}, {"city", " Hangzhou "}});
+  service.on(QStringLiteral("GET"), QStringLiteral("/api/v1/weather/city"), [](const FakeRequest& r) {
+    const bool zh = r.header("Accept-Language").value_or(QByteArray()).startsWith("zh");
+    return FakeResponse::ok({{"has_data", true}, {"city", zh ? " 杭州 " : " Hangzhou "}});
   });
 }
 

@@ -42,6 +42,10 @@ const QStringList& standinPictureKeys();
 // `turn` picks who does what, so successive turns vary.
 void teammateActs(int turn);
 
+// Goals, a Chinese space and a record whose visibility change is refused (routes_compose.cpp).
+void installComposeRoutes(quarn::test::FakeService& service);
+bool refusesVisibilityChange(const QString& recordId);
+
 // Records of every kind with pictures of many sizes in the storage; needs the bound endpoint.
 void installShowcase(quarn::test::FakeService& service);
 // Puts a record into the stand-in's data set.

@@ -20,7 +20,8 @@ FileDialog {
     property bool done: false
     property bool ok: false
     signal finished()
-    fileMode: FileDialog.OpenFile
+    property bool many: false
+    fileMode: many ? FileDialog.OpenFiles : FileDialog.OpenFile
     onAccepted: { ok = true; done = true; finished() }
     onRejected: { done = true; finished() }
 }
@@ -37,17 +38,36 @@ class DialogWaiter : public QObject {
 
 }  // namespace
 
+QStringList caseBlindPatterns(const QStringList& extensions) {
+  QStringList patterns;
+  for (const QString& e : extensions) {
+#ifdef Q_OS_WIN
+    patterns << QStringLiteral("*.") + e;
+#else
+    QString p = QStringLiteral("*.");
+    for (const QChar c : e) {
+      if (c.isLetter() && c.toLower() != c.toUpper())
+        p += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
+      else
+        p += c;
+    }
+    patterns << p;
+#endif
+  }
+  return patterns;
+}
+
 QCoro::Task<std::optional<QStringList>> QuickFilePicker::open(QObject* context, QString title,
-                                                              QStringList extensions) {
+                                                              QStringList extensions, bool several) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
   if (!engine) co_return std::nullopt;
   QQmlComponent component(engine);
   component.setData(QByteArray(kDialog), QUrl(QStringLiteral("qrc:/quarn/file_picker.qml")));
-  QStringList patterns;
-  for (const QString& e : extensions) patterns << QStringLiteral("*.") + e;
+  const QStringList patterns = caseBlindPatterns(extensions);
   std::unique_ptr<QObject> dialog(component.beginCreate(qmlContext(context)));
   if (!dialog) co_return std::nullopt;
   dialog->setProperty("title", title);
+  dialog->setProperty("many", several);
   dialog->setProperty("nameFilters", QStringList{title + QStringLiteral(" (") + patterns.join(u' ') + u')'});
   component.completeCreate();
   QPointer<QObject> guard(dialog.get());

@@ -16,10 +16,10 @@ Column {
     function _showGoalPeriod() {
         goalTapped()
         if (!presenter) return null
-        return goalSheet.showRecordsTimelineSheet(body, "authorRecords", { teamId: presenter.teamId, userId: presenter.authorId },
-                                                  L10n.t("What I logged along the way", "这一路记了什么"), null)
+        return goalSheet.showGoalPeriodSheet(body, presenter.goalStart, presenter.recordId, presenter.teamId,
+                                             presenter.goalEnd, presenter.authorId)
     }
-    RecordsTimelineOpener { id: goalSheet }
+    GoalPeriodOpener { id: goalSheet }
 
     GoalChip {
         presenter: body.presenter

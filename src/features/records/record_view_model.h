@@ -35,6 +35,8 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool isOwn READ isOwn NOTIFY changed)
   Q_PROPERTY(QStringList steps READ steps NOTIFY changed)
   Q_PROPERTY(QString goalText READ goalText NOTIFY changed)
+  Q_PROPERTY(QDateTime goalStart READ goalStart NOTIFY changed)
+  Q_PROPERTY(QDateTime goalEnd READ goalEnd NOTIFY changed)
   Q_PROPERTY(QString summaryText READ summaryText NOTIFY changed)
   // "none", "footprint", "link", "fields", "summary".
   Q_PROPERTY(QString cardView READ cardView NOTIFY changed)
@@ -72,6 +74,8 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
   bool isOwn() const;
   QStringList steps() const;
   QString goalText() const;
+  QDateTime goalStart() const { return _record.okrFrom.value_or(QDateTime()); }
+  QDateTime goalEnd() const { return _record.okrTo.value_or(QDateTime()); }
   QString summaryText() const;
   QString cardView() const;
   QString cardIcon() const;

@@ -3,6 +3,7 @@
 #include "core/http/api_exception.h"
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
+#include "features/editor/presentation/goal_period.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -29,15 +30,21 @@ QCoro::Task<QList<ContentInfo>> loadMyPosts(RootScope& scope, QVariantMap args) 
       args.value(QStringLiteral("teamId")).toString(), me);
 }
 
-// Stands in for the goal period's loader until it has its own: the author's records in the space.
-QCoro::Task<QList<ContentInfo>> loadAuthorRecords(RootScope& scope, QVariantMap args) {
-  co_return co_await contentApiProvider(scope).getMemosWithUser(
+// A goal's period: the author's records in the space, narrowed to the goal's days.
+QCoro::Task<QList<ContentInfo>> loadGoalPeriod(RootScope& scope, QVariantMap args) {
+  const QList<ContentInfo> all = co_await contentApiProvider(scope).getMemosWithUser(
       args.value(QStringLiteral("teamId")).toString(), args.value(QStringLiteral("userId")).toString());
+  auto date = [&](const char* key) -> std::optional<QDateTime> {
+    const QDateTime t = args.value(QLatin1String(key)).toDateTime();
+    return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+  };
+  co_return goalPeriodRecords(all, args.value(QStringLiteral("goalId")).toString(), date("start"),
+                              date("end"));
 }
 
 QHash<QString, RecordsTimelineModel::Loader>& openers() {
-  static QHash<QString, RecordsTimelineModel::Loader> table{
-      {QStringLiteral("myPosts"), &loadMyPosts}, {QStringLiteral("authorRecords"), &loadAuthorRecords}};
+  static QHash<QString, RecordsTimelineModel::Loader> table{{QStringLiteral("myPosts"), &loadMyPosts},
+                                                            {QStringLiteral("goalPeriod"), &loadGoalPeriod}};
   return table;
 }
 

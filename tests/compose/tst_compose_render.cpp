@@ -1,0 +1,200 @@
+// The toolbar, the status bar and the compose sheets in the main page at 508 × 438 over the
+// loopback fake service, in English and Chinese: each must load and lay out without QML errors,
+// and a tap must reach its sheet; with QUARN_RENDER_DIR set, each state is saved as PNG.
+#include "../home/home_fixture.h"
+#include "core/media/cache_image_provider.h"
+#include "core/media/quarn_image_cache.h"
+#include "features/editor/presentation/edit_page_model.h"
+#include "features/editor/presentation/editor_controller.h"
+#include "features/editor/presentation/publish_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
+#include "features/user/user_info_controller.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n_bridge.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+const char* kPage = R"(
+import QtQuick
+import Quarn
+Item {
+  width: 508; height: 438
+  property alias page: page
+  EditPage { id: page; anchors.fill: parent; flipGiven: false }
+  ToastHost { anchors.fill: parent }
+})";
+
+struct Screen {
+  HomeFixture f;
+  QQuickView view;
+  QQuickItem* root = nullptr;
+  EditPageModel* model = nullptr;
+  QString lang;
+  QString detail =
+      R"({"id":"A","visibility":1,"topic_enabled":true,"goal_enabled":true,"ai_footprint_enabled":true})";
+
+  Screen(const QString& language, const QString& home) : lang(language) {
+    f.tp.env[QStringLiteral("USERPROFILE")] = home;  // where the AI session folder is looked for
+    f.scope = std::make_unique<RootScope>(f.tp.platform());
+    setGlobalL10n(lookupAppLocalizations(lang));
+    L10nBridge::instance()->refresh();
+    f.fake.on("GET", kApi + "/team/detail",
+              [this](const FakeRequest&) { return FakeResponse::ok(Json::parse(detail.toStdString())); });
+    f.scope->attach(view.engine());
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
+                                    new CacheImageProvider(quarnImageCacheProvider(*f.scope)));
+  }
+  bool load() {
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    QQmlComponent c(view.engine());
+    c.setData(kPage, QUrl(QStringLiteral("qrc:/tst_compose_render.qml")));
+    if (!c.isReady()) qWarning().noquote() << c.errorString();
+    root = qobject_cast<QQuickItem*>(c.create());
+    if (!root) return false;
+    view.setContent(QUrl(), nullptr, root);
+    view.resize(508, 438);
+    view.show();
+    auto* page = root->property("page").value<QQuickItem*>();
+    model = page ? page->property("model").value<EditPageModel*>() : nullptr;
+    return model != nullptr && QTest::qWaitForWindowExposed(&view);
+  }
+  void enter(const QString& id) {
+    await(virtualProvider(*f.scope).fetch());
+    virtualProvider(*f.scope).select(id);
+    await(watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
+    HomeFixture::settle(100);
+  }
+  // By object name through the item tree (delegates are not QObject children of their view).
+  static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* hit = findIn(child, name)) return hit;
+    return nullptr;
+  }
+  QQuickItem* find(const QString& name) { return findIn(view.contentItem(), name); }
+  bool tap(const QString& name) {
+    QQuickItem* item = find(name);
+    if (!item || !item->isVisible()) return false;
+    QMetaObject::invokeMethod(item, "clicked");
+    return true;
+  }
+  void closeSheets() {
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::qWait(250);
+  }
+  void shot(const QString& name) {
+    QTest::qWait(350);
+    const QImage image = view.grabWindow();
+    QVERIFY(!image.isNull());
+    const QString dir = qEnvironmentVariable("QUARN_RENDER_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    image.save(dir + QStringLiteral("/compose_%1_%2.png").arg(name, lang));
+  }
+};
+}  // namespace
+
+class TestComposeRender : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void screens_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+  }
+  void screens() {
+    QFETCH(QString, lang);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".claude/projects")));
+    Screen s(lang, home.path());
+    s.f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
+      Json list = Json::array();
+      const char* texts[] = {
+          "Sketched the palette: three groups, and a very long line that must end in an ellipsis "
+          "rather than run past the edge of the sheet",
+          "调色板的第二版：分组标题更轻一些", "Visibility saves now queue per record"};
+      for (int i = 0; i < 3; ++i) {
+        Json r = HomeFixture::record(("p" + std::to_string(i)).c_str(), "me", texts[i]);
+        r["created_time"] = QDateTime::currentDateTimeUtc().addDays(-i).toString(Qt::ISODate).toStdString();
+        list.push_back(r);
+      }
+      return FakeResponse::ok(list);
+    });
+    QVERIFY(s.load());
+
+    // Personal compose: toolbar without the matter tool, status bar once focused.
+    s.model->_startCompose();
+    editorControllerProvider(*s.f.scope).setEditable(true);
+    s.shot(QStringLiteral("toolbar_personal"));
+
+    QVERIFY(s.tap(QStringLiteral("toolCards")));
+    QTRY_VERIFY(s.find(QStringLiteral("noCard")));
+    s.shot(QStringLiteral("palette_pocket"));
+    s.closeSheets();
+
+    QVERIFY(s.tap(QStringLiteral("visibilityButton")));
+    QTRY_VERIFY(s.find(QStringLiteral("visibility2")));
+    QVERIFY(!s.find(QStringLiteral("visibility1")));
+    s.shot(QStringLiteral("visibility_two"));
+    s.closeSheets();
+
+    QVERIFY(s.tap(QStringLiteral("toolGoal")));
+    QTRY_VERIFY(s.find(QStringLiteral("okrDone")));
+    s.shot(QStringLiteral("goal_fresh"));
+    QVERIFY(s.tap(QStringLiteral("okrChip1")));
+    s.shot(QStringLiteral("goal_chip"));
+    QVERIFY(s.tap(QStringLiteral("okrDone")));
+    QTRY_VERIFY(publishProvider(*s.f.scope).isGoal());
+    QTest::qWait(300);
+    publishProvider(*s.f.scope).setContent(QStringLiteral("Goal set; the pill shows its local dates."));
+    s.shot(QStringLiteral("status_goal"));
+
+    QVERIFY(s.tap(QStringLiteral("goalPill")));
+    QTest::qWait(400);
+    s.shot(QStringLiteral("goal_period_listed"));
+    s.closeSheets();
+
+    // Without a registered compose field the emoji tool opens nothing.
+    QVERIFY(s.tap(QStringLiteral("toolEmoji")));
+    QTest::qWait(300);
+    QVERIFY(!s.find(QStringLiteral("emojiGrid")));
+
+    // A space with all tools; a card attached and a video make tools active and disabled.
+    s.enter(QStringLiteral("A"));
+    s.model->_startCompose();
+    editorControllerProvider(*s.f.scope).setEditable(true);
+    publishProvider(*s.f.scope).setBlockType(11);
+    publishProvider(*s.f.scope).setAssets(3, {home.filePath(QStringLiteral("clip.mp4"))});
+    QTRY_VERIFY(s.find(QStringLiteral("toolMatter")) && s.find(QStringLiteral("toolMatter"))->isVisible());
+    s.shot(QStringLiteral("toolbar_space"));
+
+    QVERIFY(s.tap(QStringLiteral("visibilityButton")));
+    QTRY_VERIFY(s.find(QStringLiteral("visibility0")));
+    s.shot(QStringLiteral("visibility_three"));
+    s.closeSheets();
+
+    s.detail = R"({"id":"B","ai_footprint_enabled":false})";
+    s.enter(QStringLiteral("B"));
+    s.model->_startCompose();
+    QVERIFY(s.tap(QStringLiteral("toolCards")));
+    QTRY_VERIFY(s.find(QStringLiteral("noCard")));
+    s.shot(QStringLiteral("palette_plain"));
+    s.closeSheets();
+  }
+};
+
+QTEST_MAIN(TestComposeRender)
+#include "tst_compose_render.moc"
