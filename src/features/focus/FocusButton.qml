@@ -59,8 +59,8 @@ AbstractButton {
         }
     }
 
-    // The window-wide item sheets and the full view open over.
-    function _host() { return pill.Window.window ? pill.Window.window.contentItem : pill }
+    // Sheets open over the pill's window.
+    function _host() { return pill }
 
     function _showMattersPanel() {
         SharedViews.showAppSheet(_host(), mattersPanel)
@@ -71,7 +71,7 @@ AbstractButton {
         SharedViews.showAppSheet(_host(), startSheet)
     }
     function _showRunningSheet() {
-        const view = fullScreen.createObject(pill.Window.window ? pill.Window.window.contentItem : pill)
+        const view = fullScreen.createObject(pill)
         view.open()
         return view
     }

@@ -35,7 +35,8 @@ FocusSheetFrame {
             delegate: FocusChip {
                 required property string matterId
                 required property string title
-                required property bool chosen
+                required property bool selected
+                chosen: selected
                 maxWidth: startSheet.innerWidth
                 text: title
                 onClicked: start.choose(matterId)

@@ -114,7 +114,7 @@ QVariant FocusStartModel::roleData(const FocusStartChip& r, int role) const {
 }
 
 QHash<int, QByteArray> FocusStartModel::roleNames() const {
-  return {{IdRole, "matterId"}, {TitleRole, "title"}, {ChosenRole, "chosen"}};
+  return {{IdRole, "matterId"}, {TitleRole, "title"}, {ChosenRole, "selected"}};
 }
 
 }  // namespace quarn

@@ -21,7 +21,6 @@ Item {
         if (!matter || !matter.id) return null
         MatterSheetLoaders.prepare()
         _matter = matter
-        const host = view && view.Window.window ? view.Window.window.contentItem : view
-        return timeline.showRecordsTimelineSheet(host, "matterRecords", { id: matter.id }, matter.title || "", header)
+        return timeline.showRecordsTimelineSheet(view, "matterRecords", { id: matter.id }, matter.title || "", header)
     }
 }
