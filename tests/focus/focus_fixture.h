@@ -51,6 +51,20 @@ struct FocusFixture : ListsFixture {
       return FakeResponse::ok(Json{{"until", at(ms)}});
     });
   }
+  // Enters focus matter "m1" for a session ending `ms` from now, the user listed as present.
+  static SpaceMatter focusMatter(const QString& id = QStringLiteral("m1")) {
+    SpaceMatter m;
+    m.id = id;
+    m.teamId = QStringLiteral("t1");
+    m.kind = 3;
+    m.title = QStringLiteral("Study hall");
+    return m;
+  }
+  bool startSession(qint64 ms, int minutes = 25) {
+    enterEndsIn(ms);
+    presentByMatter["m1"] = presentList({entry("1001", "Me", at(ms))});
+    return await(focus().start(focusMatter(), minutes));
+  }
   // Moves the scope clock on in steps, letting answers arrive between them.
   void advance(std::chrono::milliseconds by,
                std::chrono::milliseconds step = std::chrono::milliseconds(250)) {

@@ -161,13 +161,7 @@ class TestFocusController : public QObject {
 
   void presenceRefreshedEveryThirtyTicks() {
     FocusFixture f;
-    f.enterEndsIn(25 * 60000);
-    SpaceMatter m;
-    m.id = "m1";
-    m.kind = 3;
-    f.presentByMatter["m1"] =
-        FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(25 * 60000))});
-    QVERIFY(await(f.focus().start(m, 25)));
+    QVERIFY(f.startSession(25 * 60000, 25));
     QTRY_COMPARE(f.fake.countOf("GET", kApi + "/focus/present"), 1);  // at the start
     f.presentByMatter["m1"] = FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(25 * 60000)),
                                                          FocusFixture::entry("2002", "Bo", f.at(60000))});
@@ -298,13 +292,7 @@ class TestFocusController : public QObject {
   // Mends: the session belongs to the account.
   void signOutMidSession() {
     FocusFixture f;
-    f.enterEndsIn(25 * 60000);
-    SpaceMatter m;
-    m.id = "m1";
-    m.kind = 3;
-    f.presentByMatter["m1"] =
-        FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(25 * 60000))});
-    QVERIFY(await(f.focus().start(m, 25)));
+    QVERIFY(f.startSession(25 * 60000, 25));
     f.signOut();
     QCOMPARE(f.focus().state(), FocusState{});
     QVERIFY(!f.focus().ticking());
@@ -356,13 +344,7 @@ class TestFocusController : public QObject {
 
   void userMissingFromARefreshEndsTheSession() {
     FocusFixture f;
-    f.enterEndsIn(25 * 60000);
-    SpaceMatter m;
-    m.id = "m1";
-    m.kind = 3;
-    f.presentByMatter["m1"] =
-        FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(25 * 60000))});
-    QVERIFY(await(f.focus().start(m, 25)));
+    QVERIFY(f.startSession(25 * 60000, 25));
     QTRY_COMPARE(f.focus().state().present.size(), 1);
     f.presentByMatter["m1"] = FocusFixture::presentList({FocusFixture::entry("2002", "Bo", f.at(60000))});
     f.fake.clearLog();

@@ -53,8 +53,9 @@ class TestFocusEndToEnd : public QObject {
     QVERIFY(focus.finished());
     focus.reset();
     await(focus.loadMatters(QStringLiteral("t1")));
-    const auto sprint = std::find_if(focus.state().matters.begin(), focus.state().matters.end(),
-                                     [](const SpaceMatter& m) { return m.title == QLatin1String("E2E sprint"); });
+    const auto sprint =
+        std::find_if(focus.state().matters.begin(), focus.state().matters.end(),
+                     [](const SpaceMatter& m) { return m.title == QLatin1String("E2E sprint"); });
     QVERIFY(sprint != focus.state().matters.end());
     QCOMPARE(sprint->kind, 3);
     QCOMPARE(focus.state().presentCounts.value(sprint->id), 0);  // left

@@ -49,14 +49,6 @@ struct SpaceFixture : FocusFixture {
 
   void enter(const QString& id) { await(watchProvider(*scope).changeTeam({id, "Crew " + id, {}})); }
   QString toast() { return toastProvider(*scope).state().text; }
-  static SpaceMatter focusMatter(const QString& id) {
-    SpaceMatter m;
-    m.id = id;
-    m.teamId = "t1";
-    m.kind = 3;
-    m.title = "Study hall";
-    return m;
-  }
 };
 
 }  // namespace
@@ -105,7 +97,7 @@ class TestFocusViews : public QObject {
 
     f.enterEndsIn(100 * 60000);
     f.presentByMatter["m1"] = FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(6000000))});
-    QVERIFY(await(f.focus().start(SpaceFixture::focusMatter("m1"), 100)));
+    QVERIFY(await(f.focus().start(FocusFixture::focusMatter(), 100)));
     QCOMPARE(pill.face(), QStringLiteral("running"));
     QCOMPARE(pill.label(), QStringLiteral("100:00"));
     QSignalSpy running(&pill, &FocusButtonModel::openRunning);
@@ -274,7 +266,7 @@ class TestFocusViews : public QObject {
     f.presentByMatter["m1"] = FocusFixture::presentList({FocusFixture::entry("2", "Ann", f.at(60000)),
                                                          FocusFixture::entry("3", "Bo", f.at(60000)),
                                                          FocusFixture::entry("1001", "Cy", f.at(1500000))});
-    QVERIFY(await(f.focus().start(SpaceFixture::focusMatter("m1"), 25)));
+    QVERIFY(await(f.focus().start(FocusFixture::focusMatter(), 25)));
     QTRY_COMPARE(f.focus().state().present.size(), 3);
     QCOMPARE(f.focus().presenceLine(), lang == "en" ? QStringLiteral("3 here now: Ann、Bo、Cy")
                                                     : QStringLiteral("此刻 3 人:Ann、Bo、Cy"));
