@@ -16,6 +16,17 @@ function(quarn_sources)
   target_include_directories(quarnlib PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
+# Like quarn_sources, but the folder's headers are made visible only to the generated QML type
+# registration, so a new area does not change (and rebuild) every other file of the library.
+function(quarn_area_sources)
+  set(abs)
+  foreach(f IN LISTS ARGN)
+    list(APPEND abs "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
+  target_sources(quarnlib PRIVATE ${abs})
+  set_property(GLOBAL APPEND PROPERTY QUARN_REGISTRATION_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
 # Adds QML files (relative to the calling folder) to the Quarn QML module, flattened to their
 # file names so every view is importable as a plain type of "Quarn".
 function(quarn_qml)
@@ -41,6 +52,11 @@ endfunction()
 function(quarn_finish)
   get_property(qml GLOBAL PROPERTY QUARN_QML_FILES)
   get_property(assets GLOBAL PROPERTY QUARN_ASSET_FILES)
+  get_property(registration_includes GLOBAL PROPERTY QUARN_REGISTRATION_INCLUDES)
+  if(registration_includes)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/quarnlib_qmltyperegistrations.cpp"
+                                PROPERTIES INCLUDE_DIRECTORIES "${registration_includes}")
+  endif()
   # Source-file properties are per folder, so they are set here, where the rules are made.
   foreach(p IN LISTS qml)
     get_filename_component(name "${p}" NAME)

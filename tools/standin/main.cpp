@@ -40,7 +40,22 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Answer 500 to METHOD:PATH (e.g. POST:/api/v1/appreciate); repeatable."),
       QStringLiteral("METHOD:PATH"));
   parser.addOption(failOption);
+  QCommandLineOption focusElsewhereOption(
+      QStringLiteral("focus-elsewhere"),
+      QStringLiteral("Seed a focus session of the signed-in user \"from another device\" lasting MIN "
+                     "minutes, ended there halfway (default none)."),
+      QStringLiteral("MIN"));
+  parser.addOption(focusElsewhereOption);
   parser.process(app);
+
+  int focusElsewhere = 0;
+  if (parser.isSet(focusElsewhereOption)) {
+    focusElsewhere = parser.value(focusElsewhereOption).toInt(&ok);
+    if (!ok || focusElsewhere < 1 || focusElsewhere > 600) {
+      QTextStream(stderr) << "quarn-standin: invalid minutes " << parser.value(focusElsewhereOption) << "\n";
+      return 2;
+    }
+  }
 
   if (parser.isSet(wsDropOption)) {
     const int seconds = parser.value(wsDropOption).toInt(&ok);
@@ -90,6 +105,7 @@ int main(int argc, char* argv[]) {
   }
   quarn::standin::installShowcase(service);
   quarn::standin::installComposeRoutes(service);
+  quarn::standin::installFocusRoutes(service, focusElsewhere);
   for (const QString& target : parser.values(failOption)) {
     const QString method = target.section(u':', 0, 0).toUpper();
     const QString path = target.section(u':', 1);

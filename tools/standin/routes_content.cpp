@@ -208,6 +208,18 @@ void addStandinRecord(const Json& record) {
   store().records.push_back(record);
 }
 
+void setStandinPresence(const QString& matterId, const QString& userId, const QString& name,
+                        const QDateTime& until) {
+  if (until <= QDateTime::currentDateTimeUtc())
+    store().present[matterId].remove(userId);
+  else
+    store().present[matterId].insert(userId, {name, until.toUTC()});
+}
+
+void setStandinParticipants(const QString& matterId, const QStringList& userIds) {
+  store().participants[matterId] = userIds;
+}
+
 namespace {
 
 Json* findRecord(const QString& id) {

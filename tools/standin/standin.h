@@ -3,6 +3,7 @@
 #include "fake_service.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,13 @@ bool refusesVisibilityChange(const QString& recordId);
 void installShowcase(quarn::test::FakeService& service);
 // Puts a record into the stand-in's data set.
 void addStandinRecord(const quarn::test::Json& record);
+// Who is present in a focus matter, under which name, until when (a past time: gone).
+void setStandinPresence(const QString& matterId, const QString& userId, const QString& name,
+                        const QDateTime& until);
+void setStandinParticipants(const QString& matterId, const QStringList& userIds);
+// Focus matters, their presence and the records linked to matters; with `elsewhereMinutes`
+// above 0 the user runs a session "from another device" that ends there halfway.
+void installFocusRoutes(quarn::test::FakeService& service, int elsewhereMinutes);
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
