@@ -89,6 +89,7 @@ int main(int argc, char* argv[]) {
     ticker.start(activityEvery);
   }
   quarn::standin::installShowcase(service);
+  quarn::standin::installMatterShowcase();
   for (const QString& target : parser.values(failOption)) {
     const QString method = target.section(u':', 0, 0).toUpper();
     const QString path = target.section(u':', 1);

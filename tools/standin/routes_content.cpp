@@ -229,6 +229,14 @@ void addStandinRecord(const Json& record) {
   store().records.push_back(record);
 }
 
+void setStandinParticipants(const QString& matterId, const QStringList& userIds) {
+  store().participants[matterId] = userIds;
+}
+
+void setStandinVotes(const QString& recordId, const QMap<QString, QString>& optionByUser) {
+  store().votes[recordId] = optionByUser;
+}
+
 namespace {
 
 Json* findRecord(const QString& id) {

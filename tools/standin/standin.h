@@ -3,6 +3,7 @@
 #include "fake_service.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,11 @@ void teammateActs(int turn);
 void installShowcase(quarn::test::FakeService& service);
 // Puts a record into the stand-in's data set.
 void addStandinRecord(const quarn::test::Json& record);
+// Who takes part in a matter, and who voted for which option key of a vote record.
+void setStandinParticipants(const QString& matterId, const QStringList& userIds);
+void setStandinVotes(const QString& recordId, const QMap<QString, QString>& optionByUser);
+// Votes and shared matters in every state (records r601 to r606).
+void installMatterShowcase();
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);
