@@ -1,5 +1,6 @@
 // The stand-in's spaces and records read cleanly through the real service clients, so that the
 // client shows real content when run beside it.
+#include "core/http/api_exception.h"
 #include "core/http/http_client.h"
 #include "features/editor/data/content_api.h"
 #include "features/editor/data/focus_api.h"
@@ -154,6 +155,39 @@ class TestStandinRecords : public QObject {
     int advanced = 0;
     for (const QString& id : ids) advanced += after.value(id) > before.value(id);
     QVERIFY(advanced >= 1);
+  }
+
+  // Votes and matters in every state, read through the real clients (runs last: it adds records).
+  void matterShowcase() {
+    ServiceFixture s;
+    standin::installContentRoutes(s.fake);
+    standin::installMatterShowcase();
+    VoteApi& votes = voteApiProvider(*s.scope);
+    const VoteTally won = await(votes.tally("r601"));
+    QVERIFY(won.closed);
+    QCOMPARE(won.winners, QStringList{"o1"});
+    QCOMPARE(won.mine, QStringLiteral("o0"));
+    const VoteTally tie = await(votes.tally("r602"));
+    QVERIFY(tie.closed);
+    QCOMPARE(tie.winners, (QStringList{"o0", "o2"}));
+    const VoteTally nobody = await(votes.tally("r603"));
+    QVERIFY(nobody.closed);
+    QCOMPARE(nobody.total, 0);
+    QVERIFY(!await(votes.tally("r104")).closed);
+
+    FocusApi& focus = focusApiProvider(*s.scope);
+    QCOMPARE(await(focus.participants("r605")).size(), 12);
+    QVERIFY(await(focus.joined("r604")));
+    QVERIFY(!await(focus.joined("r606")));
+    const QList<SpaceMatter> matters = await(focus.spaceMatters("t1"));
+    SpaceMatter mine, theirs;
+    for (const SpaceMatter& m : matters) {
+      if (m.id == QLatin1String("r604")) mine = m;
+      if (m.id == QLatin1String("r605")) theirs = m;
+    }
+    QCOMPARE(theirs.title.left(4), QStringLiteral("一起把二"));
+    await(focus.closeMatter(mine));  // the initiator may wrap it up
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(focus.closeMatter(theirs)));
   }
 };
 

@@ -92,6 +92,7 @@ class RecordDriver : public test::QuickTestDriver {
     const QList<FakeRequest> seen = fake.requestsTo(path);
     return seen.isEmpty() ? QString() : QString::fromUtf8(seen.last().body);
   }
+  Q_INVOKABLE void clearLog() { fake.clearLog(); }
   // Every path the fake service was asked for, in order.
   Q_INVOKABLE QStringList paths() const {
     QStringList out;

@@ -106,6 +106,7 @@ int main(int argc, char* argv[]) {
   quarn::standin::installShowcase(service);
   quarn::standin::installComposeRoutes(service);
   quarn::standin::installFocusRoutes(service, focusElsewhere);
+  quarn::standin::installMatterShowcase();
   for (const QString& target : parser.values(failOption)) {
     const QString method = target.section(u':', 0, 0).toUpper();
     const QString path = target.section(u':', 1);

@@ -220,6 +220,10 @@ void setStandinParticipants(const QString& matterId, const QStringList& userIds)
   store().participants[matterId] = userIds;
 }
 
+void setStandinVotes(const QString& recordId, const QMap<QString, QString>& optionByUser) {
+  store().votes[recordId] = optionByUser;
+}
+
 namespace {
 
 Json* findRecord(const QString& id) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -54,10 +55,14 @@ void addStandinRecord(const quarn::test::Json& record);
 // Who is present in a focus matter, under which name, until when (a past time: gone).
 void setStandinPresence(const QString& matterId, const QString& userId, const QString& name,
                         const QDateTime& until);
-void setStandinParticipants(const QString& matterId, const QStringList& userIds);
 // Focus matters, their presence and the records linked to matters; with `elsewhereMinutes`
 // above 0 the user runs a session "from another device" that ends there halfway.
 void installFocusRoutes(quarn::test::FakeService& service, int elsewhereMinutes);
+// Who takes part in a matter, and who voted for which option key of a vote record.
+void setStandinParticipants(const QString& matterId, const QStringList& userIds);
+void setStandinVotes(const QString& recordId, const QMap<QString, QString>& optionByUser);
+// Votes and shared matters in every state (records r601 to r606).
+void installMatterShowcase();
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);

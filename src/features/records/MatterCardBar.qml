@@ -1,24 +1,125 @@
 import QtQuick
+import QtQuick.Controls
 import Quarn
 
-// Stand-in for the shared-matter bar: the matter's kind and how many joined, read-only.
+// The shared-matter bar of a joinable record: who takes part, the latest contribution, and one
+// pill to join, contribute or vote. Nothing at all for a record that starts no open matter.
 Item {
+    id: bar
     property RecordViewModel presenter
     objectName: "matterCardBar"
-    visible: presenter !== null && presenter.matterText !== ""
-    implicitHeight: visible ? 34 : 0
+    readonly property alias model: barModel
+    visible: barModel.shown
+    implicitWidth: 300
+    implicitHeight: visible ? content.height + 10 : 0
     height: implicitHeight
-    Rectangle {
+
+    MatterCardBarModel {
+        id: barModel
+        record: bar.presenter ? bar.presenter.record : undefined
+        onOpenMatterRequested: sheetOpener.showMatterSheet(bar, barModel.matter)
+    }
+    MatterSheetOpener { id: sheetOpener }
+
+    Column {
+        id: content
         width: parent.width
-        height: 28
-        radius: 10
-        color: "#F8F7F3"
-        Row {
-            x: 10
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            Icon { name: "matter"; width: 14; height: 14; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-            StyledText { text: presenter ? presenter.matterText : ""; textStyle: Theme.bodySmall }
+        Item {
+            width: parent.width
+            height: Math.max(countTap.height, pill.height)
+            AbstractButton {
+                id: countTap
+                objectName: "matterCount"
+                anchors.verticalCenter: parent.verticalCenter
+                x: -2
+                width: Math.min(countRow.implicitWidth + 4, parent.width - pill.width - 8)
+                height: countRow.implicitHeight + 12
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: countText.text
+                onClicked: barModel.openMatter()
+                Keys.onReturnPressed: barModel.openMatter()
+                background: Rectangle {
+                    radius: 6
+                    color: "transparent"
+                    border.width: countTap.visualFocus ? 1.5 : 0
+                    border.color: Theme.primary
+                }
+                contentItem: Item {
+                    Row {
+                        id: countRow
+                        x: 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 5
+                        Icon { name: "users"; width: 14; height: 14; color: "#59000000"; anchors.verticalCenter: parent.verticalCenter }
+                        StyledText {
+                            id: countText
+                            objectName: "matterCountText"
+                            width: Math.min(implicitWidth, countTap.width - 23)
+                            elide: Text.ElideRight
+                            text: barModel.countText
+                            textStyle: ({ size: 12, weight: 500, color: "#8C000000" })
+                        }
+                    }
+                }
+            }
+            AbstractButton {
+                id: pill
+                objectName: "matterPill"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: pillText.implicitWidth + 24
+                height: 26
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: pillText.text
+                onClicked: barModel.tapPill()
+                Keys.onReturnPressed: barModel.tapPill()
+                background: Rectangle {
+                    radius: height / 2
+                    color: pill.down ? "#EDEBE5" : "#F8F7F3"
+                    border.width: pill.visualFocus ? 1.5 : 0
+                    border.color: Theme.primary
+                }
+                contentItem: StyledText {
+                    id: pillText
+                    objectName: "matterPillText"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    opacity: barModel.busy ? 0.5 : 1
+                    text: barModel.pillText
+                    textStyle: ({ size: 12, weight: 600, color: "#E6000000" })
+                }
+            }
+        }
+        AbstractButton {
+            id: lastTap
+            objectName: "matterLast"
+            visible: barModel.lastText !== ""
+            x: 17
+            width: parent.width - 17
+            height: visible ? lastText.implicitHeight + 12 : 0
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: lastText.text
+            onClicked: barModel.openMatter()
+            Keys.onReturnPressed: barModel.openMatter()
+            background: Rectangle {
+                radius: 6
+                color: "transparent"
+                border.width: lastTap.visualFocus ? 1.5 : 0
+                border.color: Theme.primary
+            }
+            contentItem: StyledText {
+                id: lastText
+                objectName: "matterLastText"
+                leftPadding: 2
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                text: barModel.lastText
+                textStyle: ({ size: 12, weight: 400, color: "#59000000" })
+            }
         }
     }
 }

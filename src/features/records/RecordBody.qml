@@ -130,11 +130,16 @@ Column {
         Accessible.name: text
     }
 
-    VotePanel {
+    // The vote, built only for a vote record; the panel starts afresh for another record id.
+    Loader {
         width: body.width
-        visible: body.steps.indexOf("vote") >= 0
-        height: visible ? implicitHeight : 0
-        presenter: body.presenter
+        active: body.steps.indexOf("vote") >= 0
+        visible: active
+        height: active && item ? item.height : 0
+        sourceComponent: VotePanel {
+            width: body.width
+            presenter: body.presenter
+        }
     }
 
     // The media, 14 px below what precedes it.

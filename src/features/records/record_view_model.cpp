@@ -2,7 +2,6 @@
 
 #include "blocks/card_registry.h"
 #include "core/state/root_scope.h"
-#include "features/editor/domain/matter_kind.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -97,28 +96,6 @@ QString RecordViewModel::cardLabel() const {
 QString RecordViewModel::linkText() const {
   const std::optional<LinkRow> row = linkRow(_record);
   return row ? row->text : QString();
-}
-
-QString RecordViewModel::matterText() const {
-  if (!_record.joinable) return {};
-  return matterKindName(_record.matterKind) + QStringLiteral(" · ") +
-         tr2(QStringLiteral("%1 joined"), QStringLiteral("%1 人参与")).arg(_record.participateCount);
-}
-
-QVariantList RecordViewModel::voteOptions() const {
-  QVariantList out;
-  if (_record.blockType != blocktype::code(BlockType::vote)) return out;
-  const Json* options = jsonread::find(_record.blockData, "options");
-  if (!options || !options->is_array()) return out;
-  for (const Json& o : *options) {
-    if (!o.is_object()) continue;
-    const QString key = jsonread::textForm(o, "key");
-    const qint64 votes = _record.voteCounts ? _record.voteCounts->value(key, 0) : 0;
-    out << QVariantMap{{QStringLiteral("label"), jsonread::textForm(o, "label")},
-                       {QStringLiteral("count"), votes},
-                       {QStringLiteral("mine"), !key.isEmpty() && key == _record.voteMine}};
-  }
-  return out;
 }
 
 QString RecordViewModel::mediaKind() const {

@@ -14,8 +14,8 @@ namespace quarn {
 class RecordActionsController;
 class RootScope;
 
-// One record on a wall, display-ready: the pills, the card step, the text, the vote and matter
-// stand-ins, the media, the action row and the empty note, and the actions a page offers.
+// One record on a wall, display-ready: the pills, the card step, the text, the media, the action
+// row and the empty note, and the actions a page offers.
 // `record` is a ContentInfo in a QVariant. The page is this object: an answer that arrives after
 // it is gone changes the shared state but shows no toast.
 class RecordViewModel : public QObject, public QQmlParserStatus {
@@ -43,9 +43,6 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString cardIcon READ cardIcon NOTIFY changed)
   Q_PROPERTY(QString cardLabel READ cardLabel NOTIFY changed)
   Q_PROPERTY(QString linkText READ linkText NOTIFY changed)
-  Q_PROPERTY(QString matterText READ matterText NOTIFY changed)
-  // [{label, count}] of a vote record, with the record's counts.
-  Q_PROPERTY(QVariantList voteOptions READ voteOptions NOTIFY changed)
   // "none", "voice", "video", "grid".
   Q_PROPERTY(QString mediaKind READ mediaKind NOTIFY changed)
   Q_PROPERTY(QStringList mediaUrls READ mediaUrls NOTIFY changed)
@@ -81,8 +78,6 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
   QString cardIcon() const;
   QString cardLabel() const;
   QString linkText() const;
-  QString matterText() const;
-  QVariantList voteOptions() const;
   QString mediaKind() const;
   QStringList mediaUrls() const;
   bool liked() const;
