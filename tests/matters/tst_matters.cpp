@@ -70,6 +70,14 @@ ContentInfo matterRecord(const QString& id, int kind, int participants) {
   return r;
 }
 
+// A vote record of the first space with three options and one vote for o0.
+ContentInfo voteRecord() {
+  ContentInfo r = matterRecord(QStringLiteral("r104"), 2, 1);
+  r.blockData = threeOptionsData();
+  r.voteCounts = QMap<QString, qint64>{{QStringLiteral("o0"), 1}};
+  return r;
+}
+
 }  // namespace
 
 class TestMatters : public QObject {
@@ -277,11 +285,8 @@ class TestMatters : public QObject {
     f.fake.on("GET", "/api/v1/vote", [](const FakeRequest&) {
       return FakeResponse::ok({{"counts", {{"o0", 1}, {"o2", 1}}}, {"total", 2}, {"mine", "o2"}});
     });
-    ContentInfo r = matterRecord(QStringLiteral("r104"), 2, 1);
-    r.blockData = threeOptionsData();
-    r.voteCounts = QMap<QString, qint64>{{QStringLiteral("o0"), 1}};
     VotePanelState panel(*f.scope);
-    panel.setRecord(r);
+    panel.setRecord(voteRecord());
     panel.start();
     panel.vote(QStringLiteral("o2"));
     QVERIFY(panel.busy());
@@ -340,11 +345,8 @@ class TestMatters : public QObject {
     f.fake.on("POST", "/api/v1/vote", [](const FakeRequest&) {
       return FakeResponse::error(500, 500, QStringLiteral("server_error"));
     });
-    ContentInfo r = matterRecord(QStringLiteral("r104"), 2, 1);
-    r.blockData = threeOptionsData();
-    r.voteCounts = QMap<QString, qint64>{{QStringLiteral("o0"), 1}};
     VotePanelState panel(*f.scope);
-    panel.setRecord(r);
+    panel.setRecord(voteRecord());
     panel.start();
     setLanguage(QStringLiteral("zh"));
     panel.vote(QStringLiteral("o1"));
