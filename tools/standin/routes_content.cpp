@@ -204,10 +204,6 @@ Store& store() {
 
 }  // namespace
 
-Json standinRecord(const char* id, const char* user, const char* team, const char* content, double hours) {
-  return record(id, user, team, content, hours);
-}
-
 void addStandinRecord(const Json& record) {
   store().records.push_back(record);
 }

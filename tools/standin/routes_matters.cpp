@@ -1,6 +1,7 @@
 // Shared matters and votes of the stand-in: closed votes (one winner, a tie, nobody), matters
 // started by the signed-in user and by a teammate, one with twelve participants, Chinese titles.
 #include "standin.h"
+#include "standin_spaces.h"
 
 #include <QDateTime>
 

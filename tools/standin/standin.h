@@ -50,9 +50,6 @@ bool refusesVisibilityChange(const QString& recordId);
 
 // Records of every kind with pictures of many sizes in the storage; needs the bound endpoint.
 void installShowcase(quarn::test::FakeService& service);
-// A plain record by `user` in `team`, posted `hours` ago.
-quarn::test::Json standinRecord(const char* id, const char* user, const char* team, const char* content,
-                                double hours);
 // Puts a record into the stand-in's data set.
 void addStandinRecord(const quarn::test::Json& record);
 // Who is present in a focus matter, under which name, until when (a past time: gone).
