@@ -4,6 +4,7 @@
 // signed-in user, records linked to the streak and the progress matter, a matter with twelve
 // participants, and optionally a session of the user's "from another device".
 #include "standin.h"
+#include "standin_spaces.h"
 
 #include <QTimer>
 
@@ -13,32 +14,11 @@ using quarn::test::Json;
 
 namespace {
 
-QString iso(const QDateTime& t) {
-  return t.toUTC().toString(Qt::ISODateWithMs);
-}
-std::string isoAgo(double hours) {
-  return iso(QDateTime::currentDateTimeUtc().addSecs(qint64(-hours * 3600))).toStdString();
-}
-
 Json matterRecord(const char* id, const char* user, const char* content, int kind, double hoursAgo) {
-  return Json{{"id", id},
-              {"user_id", user},
-              {"team_id", "t1"},
-              {"title", ""},
-              {"content", content},
-              {"files", Json::array()},
-              {"file_type", 1},
-              {"record_type", 1},
-              {"permissions", 1},
-              {"appreciate_count", 0},
-              {"comment_count", 0},
-              {"is_deleted", false},
-              {"created_time", isoAgo(hoursAgo)},
-              {"updated_time", isoAgo(hoursAgo)},
-              {"block_type", 0},
-              {"block_data", "{}"},
-              {"joinable", true},
-              {"matter_kind", kind}};
+  Json r = standinRecord(id, user, "t1", QString::fromUtf8(content), hoursAgo);
+  r["joinable"] = true;
+  r["matter_kind"] = kind;
+  return r;
 }
 
 Json linkedRecord(const char* id, const char* user, const char* matterId, const char* content,
