@@ -73,7 +73,7 @@ Column {
                         border.color: Theme.primary
                     }
                     Accessible.name: row.project
-                    Component.onCompleted: text = row.title
+                    Component.onCompleted: { text = row.title; cursorPosition = 0 }
                     onTextEdited: fp.setTitle(row.key, text)
                     Connections {
                         target: row

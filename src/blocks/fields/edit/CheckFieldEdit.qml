@@ -62,7 +62,7 @@ Column {
                 selectByMouse: true
                 leftPadding: 4; rightPadding: 4
                 background: Rectangle { color: "transparent"; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1.5; color: Theme.primary; visible: input.activeFocus } }
-                Component.onCompleted: text = row.text
+                Component.onCompleted: { text = row.text; cursorPosition = 0 }
                 onTextEdited: items.setText(row.itemId, text)
             }
             Item {

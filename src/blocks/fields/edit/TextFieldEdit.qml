@@ -28,7 +28,7 @@ TextField {
         border.color: Theme.primary
     }
     Accessible.name: label
-    Component.onCompleted: text = valueText
+    Component.onCompleted: { text = valueText; cursorPosition = 0 }
     onValueTextChanged: if (!activeFocus && valueText !== text) text = valueText
     onActiveFocusChanged: if (!activeFocus && valueText !== text) text = valueText
     onTextEdited: edited(text)
