@@ -34,10 +34,9 @@ void spin(int ms) {
   loop.exec();
 }
 
-void findNamed(QObject* root, const char* name, QList<QQuickItem*>& found) {
-  for (QObject* child : root->children()) {
-    if (auto* item = qobject_cast<QQuickItem*>(child); item && item->objectName() == QLatin1String(name))
-      found << item;
+void findNamed(QQuickItem* root, const char* name, QList<QQuickItem*>& found) {
+  for (QQuickItem* child : root->childItems()) {
+    if (child->objectName() == QLatin1String(name)) found << child;
     findNamed(child, name, found);
   }
 }
