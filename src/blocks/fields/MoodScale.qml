@@ -3,7 +3,7 @@ import Quarn
 
 // Five mood dots of diameter `size`, dark up to the value, then the mood word for 1..5.
 Row {
-    id: scale
+    id: moodScale
     property int value: 0
     property real size: 9
     property bool tappable: false
@@ -17,28 +17,28 @@ Row {
 
     Row {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: scale.size * 0.4
+        spacing: moodScale.size * 0.4
         Repeater {
             model: 5
             delegate: Rectangle {
                 required property int index
-                width: scale.size
-                height: scale.size
-                radius: scale.size / 2
-                color: index + 1 <= scale.value ? "#8C000000" : "#14000000"
+                width: moodScale.size
+                height: moodScale.size
+                radius: moodScale.size / 2
+                color: index + 1 <= moodScale.value ? "#8C000000" : "#14000000"
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4
-                    enabled: scale.tappable
-                    onClicked: scale.tapped(index + 1)
+                    enabled: moodScale.tappable
+                    onClicked: moodScale.tapped(index + 1)
                 }
             }
         }
     }
     StyledText {
         anchors.verticalCenter: parent.verticalCenter
-        visible: scale.word !== ""
-        text: scale.word
+        visible: moodScale.word !== ""
+        text: moodScale.word
         textStyle: ({ size: 13, weight: 500, color: "#8C000000" })
     }
 }

@@ -29,29 +29,12 @@ Item {
 
     Rectangle { anchors.fill: parent; color: "white" }
 
-    // Composing: the text field until the composing view lands.
-    Item {
+    // Composing: the composing view (a focus scope around the text field).
+    ComposingView {
+        id: composeField
         anchors.fill: parent
         visible: model.view === "compose"
-        ScrollView {
-            anchors { fill: parent; margins: 16 }
-            TextArea {
-                id: composeField
-                objectName: "composeField"
-                text: model.composeText
-                placeholderText: L10n.t("Note this moment…", "记录此刻…")
-                placeholderTextColor: Theme.hintColor
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                color: Theme.textPrimary
-                background: null
-                Accessible.name: placeholderText
-                onTextChanged: if (text !== model.composeText) model.composeEdited(text)
-                onActiveFocusChanged: model.composeFocusChanged(activeFocus, composeField)
-            }
-        }
+        bodyModel: model
     }
 
     // Scroll positions of the record pages, per member and per own record, while the body lives.

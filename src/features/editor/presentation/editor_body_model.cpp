@@ -61,6 +61,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
   ComposingController& composing = composingProvider(scope);
 
   _text = publishProvider(scope).state().contentSetting.content;
+  if (!_text.isEmpty()) Q_EMIT composeTextChanged();
   _syncFeed();
   _syncWall();
   // First show: the feed pager opens at the selected member's page.

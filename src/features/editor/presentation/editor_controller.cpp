@@ -27,7 +27,7 @@ void EditorController::setThemeIndex(int index) {
 }
 
 EditorController& editorControllerProvider(RootScope& scope) {
-  return scope.provide<EditorController>([] { return new EditorController; });
+  return scope.provide<EditorController>([] { return new EditorController(nullptr); });
 }
 
 }  // namespace quarn

@@ -18,7 +18,9 @@ class EditorController : public Holder<EditorState> {
   Q_PROPERTY(QObject* textEditController READ textEditController NOTIFY stateChanged)
   Q_PROPERTY(QString appThemeName READ appThemeName NOTIFY stateChanged)
  public:
-  explicit EditorController(QObject* parent = nullptr);
+  // No default argument: a default-constructible singleton would be built anew by QML instead of
+  // through create(), and QML would read another holder than the scope's.
+  explicit EditorController(QObject* parent);
   static EditorController* create(QQmlEngine* engine, QJSEngine*);
 
   // The view status becomes `status`; a given `input` replaces the referenced text input,

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Quarn
+
+// A filled single-line text input. It starts with the stored text and reports the whole text
+// after every edit; a stored text that differs replaces what shows only while the input is not
+// focused (on a new value, or when the focus leaves).
+TextField {
+    id: input
+    property string label
+    property string valueText
+    signal edited(var value)
+
+    objectName: "textFieldEdit"
+    implicitHeight: 40
+    leftPadding: 12
+    rightPadding: 12
+    font.family: Theme.fontFamily
+    font.pixelSize: 16
+    color: Theme.textPrimary
+    placeholderText: L10n.t("Fill in ", "填写") + label
+    placeholderTextColor: Theme.hintColor
+    selectByMouse: true
+    background: Rectangle {
+        radius: Theme.fieldRadius
+        color: Theme.fieldFill
+        border.width: input.activeFocus ? 1.5 : 0
+        border.color: Theme.primary
+    }
+    Accessible.name: label
+    Component.onCompleted: { text = valueText; cursorPosition = 0 }
+    onValueTextChanged: if (!activeFocus && valueText !== text) text = valueText
+    onActiveFocusChanged: if (!activeFocus && valueText !== text) text = valueText
+    onTextEdited: edited(text)
+}
