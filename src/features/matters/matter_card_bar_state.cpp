@@ -6,6 +6,7 @@
 #include "features/editor/domain/matter_kind.h"
 #include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/publish_controller.h"
+#include "features/focus/focus_matter_variant.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "shared/util/toast_util.h"
@@ -96,15 +97,7 @@ SpaceMatter MatterCardBarState::_matter() const {
 }
 
 QVariantMap MatterCardBarState::matterMap() const {
-  const SpaceMatter m = _matter();
-  return {{QStringLiteral("id"), m.id},
-          {QStringLiteral("teamId"), m.teamId},
-          {QStringLiteral("userId"), m.userId},
-          {QStringLiteral("title"), m.title},
-          {QStringLiteral("kind"), m.kind},
-          {QStringLiteral("userName"), m.userName},
-          {QStringLiteral("participateCount"), m.participateCount},
-          {QStringLiteral("createdTime"), m.createdTime ? QVariant(*m.createdTime) : QVariant()}};
+  return focusMatterToVariant(_matter());
 }
 
 void MatterCardBarState::tapPill() {
