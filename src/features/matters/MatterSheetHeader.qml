@@ -168,8 +168,8 @@ Column {
             })
     }
 
-    // Local stand-in for SharedViews.showConfirmationDialog(view, message, action, title) until it
-    // lands: a promise answering true for the action, false for "Reconsider" or a dismissal.
+    // The wrap-up question with its own two answers: a promise answering true for the action,
+    // false for "Reconsider" or a dismissal.
     function _showConfirmationDialog(view, message, action, title) {
         const dialog = confirmDialog.createObject(view, { message: message, action: action, title: title })
         const promise = new Promise(function(resolve) { dialog.answered.connect(resolve) })
