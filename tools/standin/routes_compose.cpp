@@ -13,10 +13,6 @@ using quarn::test::Json;
 
 namespace {
 
-std::string daysAgo(double days) {
-  return QDateTime::currentDateTimeUtc().addSecs(qint64(-days * 86400)).toString(Qt::ISODate).toStdString();
-}
-
 // The local midnight `days` ago (negative: ahead), as UTC text.
 std::string dayStart(int days) {
   const QDateTime local(QDate::currentDate().addDays(-days), QTime(0, 0));
@@ -24,25 +20,7 @@ std::string dayStart(int days) {
 }
 
 Json composeRecord(const char* id, const char* user, const char* team, const char* content, double days) {
-  const StandinMember author = standinMember(QString::fromLatin1(user));
-  return Json{{"id", id},
-              {"user_id", user},
-              {"team_id", team},
-              {"title", ""},
-              {"content", content},
-              {"files", Json::array()},
-              {"file_type", 1},
-              {"record_type", 1},
-              {"permissions", 1},
-              {"appreciate_count", 0},
-              {"comment_count", 0},
-              {"is_deleted", false},
-              {"created_time", daysAgo(days)},
-              {"updated_time", daysAgo(days)},
-              {"block_type", 0},
-              {"block_data", "{}"},
-              {"user_name", author.name},
-              {"user_nickname", author.nickname}};
+  return standinRecord(id, user, team, QString::fromUtf8(content), days * 24);
 }
 
 Json goal(const char* id, const char* content, double created, int from, int to) {
