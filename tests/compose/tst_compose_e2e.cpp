@@ -24,9 +24,7 @@ class TestComposeEndToEnd : public QObject {
     test::StandinProcess standin(QStringLiteral(QUARN_STANDIN_PATH), {});
     QVERIFY(standin.port != 0);
     test::TestPlatform tp;
-    tp.env[QStringLiteral("QUARN_SERVICE_URL")] = standin.endpoint();
-    tp.secureStore->values[QStringLiteral("user_id")] = QStringLiteral("1001");
-    tp.secureStore->values[QStringLiteral("access_token")] = QStringLiteral("standin-token");
+    test::signInToStandin(tp, standin);
     RootScope scope(tp.platform());
     QTemporaryDir dir;
     const QString desk = dir.filePath(QStringLiteral("desk.jpg"));

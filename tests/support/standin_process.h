@@ -68,4 +68,11 @@ inline Platform clientPlatformFor(TestPlatform& tp, const StandinProcess& standi
   return platform;
 }
 
+// `tp` pointed at `standin` and signed in as the stand-in's own user with the token it accepts.
+inline void signInToStandin(TestPlatform& tp, const StandinProcess& standin) {
+  tp.env[QStringLiteral("QUARN_SERVICE_URL")] = standin.endpoint();
+  tp.secureStore->values[QStringLiteral("user_id")] = QStringLiteral("1001");
+  tp.secureStore->values[QStringLiteral("access_token")] = QStringLiteral("standin-token");
+}
+
 }  // namespace quarn::test
