@@ -167,10 +167,12 @@ class TestComposeRender : public QObject {
     s.shot(QStringLiteral("goal_period_listed"));
     s.closeSheets();
 
-    // Without a registered compose field the emoji tool opens nothing.
+    // The composing view registered its text field, so the emoji tool opens the grid.
     QVERIFY(s.tap(QStringLiteral("toolEmoji")));
+    QTRY_VERIFY(s.find(QStringLiteral("emojiGrid")));
     QTest::qWait(300);
-    QVERIFY(!s.find(QStringLiteral("emojiGrid")));
+    s.shot(QStringLiteral("emoji_sheet"));
+    s.closeSheets();
 
     // A space with all tools; a card attached and a video make tools active and disabled.
     s.enter(QStringLiteral("A"));

@@ -112,9 +112,12 @@ class TestEditorBodyView : public QObject {
     });
     QObject* strip = s.item("memberRow");
     QVERIFY(strip);
+    // Seen through the signal: on a loaded machine one frame can cover the whole move.
+    bool animated = false;
+    connect(s.body(), &EditorBodyModel::animatingChanged, this, [&] { animated |= s.body()->animating(); });
     QVERIFY(QMetaObject::invokeMethod(strip->property("model").value<QObject*>(), "tap", Q_ARG(int, 2)));
     QCOMPARE(s.selected(), QStringLiteral("me"));
-    QTRY_VERIFY(s.body()->animating());
+    QTRY_VERIFY(animated);
     QTRY_VERIFY(!s.body()->animating());
     QCOMPARE(s.feedIndex(), 2);
     QCOMPARE(s.item("feedPager")->property("contentX").toReal(), 2 * s.item("feedPager")->width());

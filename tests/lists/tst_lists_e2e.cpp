@@ -42,7 +42,7 @@ class TestListsEndToEnd : public QObject {
                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
     await(spaces.fetch());
     QVERIFY(spaces.loadedFromServer());
-    QCOMPARE(spaces.spaces()->rowCount(), 4);
+    QCOMPARE(spaces.spaces()->rowCount(), 5);
     QCOMPARE(spaces.currentId(), QStringLiteral("t1"));
 
     WatchController& watch = watchProvider(scope);
