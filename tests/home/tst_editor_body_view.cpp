@@ -106,6 +106,10 @@ class TestEditorBodyView : public QObject {
     QVERIFY(s.load());
     s.enter(QStringLiteral("A"));
     QTRY_COMPARE(s.selected(), QStringLiteral("u1"));
+    // The feed is on screen before the tap, so its first fill cannot jump to the new member.
+    QTRY_VERIFY(!s.shownRecord().isEmpty());
+    QTRY_VERIFY(s.item("feedPager")->property("count").toInt() >= 3);
+    QTest::qWait(100);
     QStringList seen;
     connect(&watchProvider(*s.f.scope), &WatchController::stateChanged, this, [&] {
       if (!seen.contains(s.selected())) seen << s.selected();
