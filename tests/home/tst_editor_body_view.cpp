@@ -69,6 +69,14 @@ class TestEditorBodyView : public QObject {
     int feedIndex() const { return item("feedPager")->property("currentIndex").toInt(); }
     QString selected() const { return watchProvider(*f.scope).state().selectedUserId; }
     QString shownRecord() const { return publishProvider(*f.scope).state().infoSetting.id; }
+    // The feed's pages are on screen with a record shown, so a first fill arriving later cannot
+    // move the pager under a swipe or a tap.
+    bool feedShown() {
+      if (!QTest::qWaitFor([&] { return !shownRecord().isEmpty(); })) return false;
+      if (!QTest::qWaitFor([&] { return item("feedPager")->property("count").toInt() >= 3; })) return false;
+      QTest::qWait(100);
+      return true;
+    }
     // A sideways drag across the pager, from right to left (`step` < 0) or back.
     void swipe(int dx) {
       QQuickItem* pager = item("feedPager");
@@ -88,6 +96,7 @@ class TestEditorBodyView : public QObject {
     QVERIFY(s.load());
     s.enter(QStringLiteral("A"));
     QTRY_COMPARE(s.selected(), QStringLiteral("u1"));  // no member selected: page 0, after the frame
+    QVERIFY(s.feedShown());
     s.swipe(-300);
     QTRY_COMPARE(s.feedIndex(), 1);
     QTRY_COMPARE(s.selected(), QStringLiteral("u2"));
@@ -106,10 +115,7 @@ class TestEditorBodyView : public QObject {
     QVERIFY(s.load());
     s.enter(QStringLiteral("A"));
     QTRY_COMPARE(s.selected(), QStringLiteral("u1"));
-    // The feed is on screen before the tap, so its first fill cannot jump to the new member.
-    QTRY_VERIFY(!s.shownRecord().isEmpty());
-    QTRY_VERIFY(s.item("feedPager")->property("count").toInt() >= 3);
-    QTest::qWait(100);
+    QVERIFY(s.feedShown());
     QStringList seen;
     connect(&watchProvider(*s.f.scope), &WatchController::stateChanged, this, [&] {
       if (!seen.contains(s.selected())) seen << s.selected();
