@@ -196,6 +196,84 @@ class TestComposeRender : public QObject {
     s.shot(QStringLiteral("palette_plain"));
     s.closeSheets();
   }
+
+  // The goal period sheet while the records load, with none in the goal's days, and failed.
+  void goalPeriodSheetStates_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("shown");  // the object that must be visible in the sheet
+    for (const char* lang : {"en", "zh"}) {
+      QTest::addRow("loading %s", lang) << lang << "loading" << "timelineSpinner";
+      QTest::addRow("empty %s", lang) << lang << "empty" << "timelineMessage";
+      QTest::addRow("failed %s", lang) << lang << "failed" << "timelineMessage";
+    }
+  }
+  void goalPeriodSheetStates() {
+    QFETCH(QString, lang);
+    QFETCH(QString, state);
+    QFETCH(QString, shown);
+    QTemporaryDir home;
+    Screen s(lang, home.path());
+    s.f.fake.on("GET", kApi + "/content/memos", [state](const FakeRequest&) {
+      if (state == QLatin1String("loading")) return FakeResponse::silence();
+      if (state == QLatin1String("failed")) return FakeResponse::error(500, 500, QStringLiteral("server_error"));
+      // Only a record from long before the goal: nothing falls in its days.
+      Json old = HomeFixture::record("p-old", "me", "Before the goal");
+      old["created_time"] = "2020-01-01T08:00:00Z";
+      return FakeResponse::ok(Json::array({old}));
+    });
+    QVERIFY(s.load());
+    s.model->_startCompose();
+    editorControllerProvider(*s.f.scope).setEditable(true);
+    QVERIFY(s.tap(QStringLiteral("toolGoal")));
+    QTRY_VERIFY(s.find(QStringLiteral("okrDone")));
+    QVERIFY(s.tap(QStringLiteral("okrDone")));
+    QTRY_VERIFY(publishProvider(*s.f.scope).isGoal());
+    QTest::qWait(300);
+    QTRY_VERIFY(s.tap(QStringLiteral("goalPill")));
+    QQuickItem* item = nullptr;
+    QTRY_VERIFY((item = s.find(shown)) && item->isVisible());
+    if (state == QLatin1String("empty"))
+      QCOMPARE(item->property("text").toString(), lang == QLatin1String("zh") ? QStringLiteral("还没有记录")
+                                                                              : QStringLiteral("No records yet"));
+    if (state == QLatin1String("failed")) QVERIFY(!item->property("text").toString().isEmpty());
+    s.shot(QStringLiteral("goal_period_") + state);
+    s.closeSheets();
+  }
+
+  // Emoji picks through the real sheet: each lands at the caret, whole, and the draft's body
+  // equals the field's text after every pick (a pick between two characters included).
+  void emojiPicksKeepDraftAndField() {
+    QTemporaryDir home;
+    Screen s(QStringLiteral("en"), home.path());
+    QVERIFY(s.load());
+    s.model->_startCompose();
+    editorControllerProvider(*s.f.scope).setEditable(true);
+    QQuickItem* field = nullptr;
+    QTRY_VERIFY((field = s.find(QStringLiteral("composeField"))) && field->isVisible());
+    QTRY_VERIFY(editorControllerProvider(*s.f.scope).textEditController() == field);
+    field->forceActiveFocus();
+    QTest::keyClick(&s.view, Qt::Key_A);
+    QTest::keyClick(&s.view, Qt::Key_B);
+    QTRY_COMPARE(publishProvider(*s.f.scope).state().contentSetting.content, QStringLiteral("ab"));
+    field->setProperty("cursorPosition", 1);
+
+    QVERIFY(s.tap(QStringLiteral("toolEmoji")));
+    QQuickItem* cell = nullptr;
+    QTRY_VERIFY((cell = s.find(QStringLiteral("emoji0"))) && cell->width() > 0);
+    const QString emoji = cell->property("modelData").toString();
+    QVERIFY(!emoji.isEmpty());
+    QTest::qWait(300);  // the sheet's opening slide
+    for (int pick = 1; pick <= 2; ++pick) {
+      const QPointF at = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
+      QTest::mouseClick(&s.view, Qt::LeftButton, {}, at.toPoint());
+      const QString expected = u'a' + emoji.repeated(pick) + u'b';
+      QTRY_COMPARE(field->property("text").toString(), expected);
+      QCOMPARE(publishProvider(*s.f.scope).state().contentSetting.content, expected);
+      QCOMPARE(field->property("cursorPosition").toInt(), 1 + pick * emoji.size());
+    }
+    s.closeSheets();
+  }
 };
 
 QTEST_MAIN(TestComposeRender)

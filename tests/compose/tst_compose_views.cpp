@@ -1,13 +1,10 @@
 // View tests of the card field editors, the composing view and the footprint editor, over a
 // real scope on the loopback fake service (the city lookup) with the manual clock.
 #include "core/http/http_client.h"
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "features/editor/presentation/publish_controller.h"
-#include "l10n/app_localizations.h"
-#include "l10n/l10n_bridge.h"
+#include "quick_test_setup.h"
 #include "shared/util/ip_city.h"
 #include "test_platform.h"
 
@@ -16,10 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QQmlEngine>
 #include <QtQuickTest>
-
-#include <ctime>
 
 using namespace quarn;
 using test::FakeRequest;
@@ -28,7 +22,7 @@ using test::Json;
 
 // What the QML tests reach as `ComposeDriver`: the draft, the city answer, fixture session logs,
 // the clipboard and the language.
-class ComposeDriver : public QObject {
+class ComposeDriver : public test::QuickTestDriver {
   Q_OBJECT
  public:
   ComposeDriver() {
@@ -38,6 +32,7 @@ class ComposeDriver : public QObject {
     tp.secureStore->values[QStringLiteral("access_token")] = QStringLiteral("token-1");
     tp.clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(14, 0), QTimeZone(8 * 3600)));
     scope = std::make_unique<RootScope>(tp.platform());
+    ipCityProvider(*scope).setClient(&authHttpProvider(*scope));
     holdCity(true);  // released by the place test, so the city arrives while its field is focused
   }
 
@@ -63,10 +58,6 @@ class ComposeDriver : public QObject {
     publishProvider(*scope).setBlockField(key, Json::parse(json.toStdString()));
   }
   Q_INVOKABLE void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
-  Q_INVOKABLE void setLanguage(const QString& code) {
-    setGlobalL10n(lookupAppLocalizations(code));
-    L10nBridge::instance()->refresh();
-  }
   // Today's session logs in the temporary home: `count` sessions of two projects.
   Q_INVOKABLE void writeSessions(int count) {
     const QString root = tp.folders->home() + QStringLiteral("/.claude/projects");
@@ -108,39 +99,16 @@ class ComposeDriver : public QObject {
   Q_INVOKABLE void clearSessions() {
     QDir(tp.folders->home() + QStringLiteral("/.claude")).removeRecursively();
   }
-  Q_INVOKABLE QString renderPath(const QString& name) const {
-    const QString dir = qEnvironmentVariable("QUARN_RENDER_DIR");
-    if (dir.isEmpty()) return {};
-    QDir().mkpath(dir);
-    return dir + u'/' + name + QStringLiteral(".png");
-  }
+
+  RootScope& rootScope() { return *scope; }
 
   test::TestPlatform tp;
   test::FakeService fake;
   std::unique_ptr<RootScope> scope;
 };
 
-class Setup : public QObject {
-  Q_OBJECT
- public Q_SLOTS:
-  void applicationAvailable() {
-    qputenv("TZ", "Asia/Shanghai");
-    tzset();
-  }
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    _driver = std::make_unique<ComposeDriver>();
-    _driver->scope->attach(engine);
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                             new CacheImageProvider(quarnImageCacheProvider(*_driver->scope)));
-    ipCityProvider(*_driver->scope).setClient(&authHttpProvider(*_driver->scope));
-    qmlRegisterSingletonInstance("QuarnTest", 1, 0, "ComposeDriver", _driver.get());
-    _driver->setLanguage(QStringLiteral("en"));
-  }
-  void cleanupTestCase() { _driver.reset(); }
-
- private:
-  std::unique_ptr<ComposeDriver> _driver;
+struct Setup : test::QuickTestSetupFor<ComposeDriver> {
+  Setup() : QuickTestSetupFor("ComposeDriver") {}
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_compose_views, Setup)

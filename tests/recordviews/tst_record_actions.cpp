@@ -367,7 +367,7 @@ class TstRecordActions : public QObject {
                             << "" << QStringList{"3月5日||hi", "||[心情]"};
     QTest::newRow("named author") << "en" << 200 << "[{\"id\": \"a\", \"user_nickname\": \"Ann <b>x</b>\"}]"
                                   << "ready"
-                                  << "1 records"
+                                  << "1 record"
                                   << "" << QStringList{"|Ann <b>x</b>|[Record]"};
     QTest::newRow("empty") << "en" << 200 << "[]"
                            << "empty"
