@@ -12,7 +12,7 @@ Column {
 
     AiFootprintEditorModel { id: fp }
 
-    BusyIndicator {
+    Spinner {
         objectName: "footprintSpinner"
         visible: fp.scanning
         running: fp.scanning

@@ -172,7 +172,7 @@ Item {
                 width: ListView.view.width
                 height: root.pullState === "refreshing" || root.pullState === "done"
                         || root.pullState === "failed" ? 50 : 0
-                BusyIndicator { width: 22; height: 22;
+                Spinner { width: 22; height: 22;
                     anchors.centerIn: parent
                     running: root.pullState === "refreshing"
                     visible: root.pullState === "refreshing" || root.pullState === "ready"
@@ -189,7 +189,7 @@ Item {
             footer: Item {
                 width: ListView.view.width
                 height: 44
-                BusyIndicator { width: 22; height: 22; anchors.centerIn: parent; running: root.footerState === "loading"; visible: running }
+                Spinner { width: 22; height: 22; anchors.centerIn: parent; running: root.footerState === "loading"; visible: running }
                 StyledText {
                     anchors.centerIn: parent
                     visible: root.footerState === "noMore" && list.count > 0

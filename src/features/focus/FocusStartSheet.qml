@@ -98,7 +98,7 @@ FocusSheetFrame {
         width: parent.width
         text: start.buttonLabel
         onClicked: start.start()
-        BusyIndicator {
+        Spinner {
             anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
             width: 18; height: 18
             visible: start.busy

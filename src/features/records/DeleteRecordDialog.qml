@@ -35,14 +35,14 @@ Popup {
         spacing: 12
         StyledText {
             objectName: "deleteTitle"
-            width: parent.width
+            width: dialog.availableWidth
             wrapMode: Text.Wrap
             text: L10n.t("Delete this record?", "删掉这条记录?")
             textStyle: ({ size: 17, weight: 600, color: "#E6000000" })
         }
         StyledText {
             objectName: "deleteMessage"
-            width: parent.width
+            width: dialog.availableWidth
             wrapMode: Text.Wrap
             text: L10n.t("It will leave the wall, and its comments go with it.", "删了就不在墙上了,评论也一起收起来。")
             textStyle: ({ size: 16, weight: 400, color: "#8C000000" })

@@ -98,8 +98,9 @@ Popup {
                             : MediaViews.isStored(page.address) ? link.imageSource
                             : MediaViews.localSource(page.address)
                 }
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
+                    color: "white"
                     width: 28
                     height: 28
                     running: picture.status === Image.Loading || (MediaViews.isStored(page.address) && link.signedUrl === "")

@@ -39,7 +39,7 @@ Item {
     }
     Component.onCompleted: if (count > 0) _loadShown()
 
-    BusyIndicator {
+    Spinner {
         objectName: "wallSpinner"
         anchors.centerIn: parent
         width: 24

@@ -121,7 +121,6 @@ Column {
         objectName: "recordText"
         width: body.width
         visible: body.steps.indexOf("text") >= 0
-        height: visible ? implicitHeight : 0
         text: body.presenter ? body.presenter.text : ""
         wrapMode: Text.Wrap
         lineHeight: body.textLineHeight

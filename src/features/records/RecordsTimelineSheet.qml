@@ -58,7 +58,7 @@ Column {
         width: body.innerWidth
         visible: records.status === "loading"
         height: visible ? 18 + 48 : 0
-        BusyIndicator { objectName: "timelineSpinner"; anchors.centerIn: parent; width: 18; height: 18; running: parent.visible }
+        Spinner { objectName: "timelineSpinner"; anchors.centerIn: parent; width: 18; height: 18; running: parent.visible }
     }
     StyledText {
         objectName: "timelineMessage"

@@ -57,7 +57,7 @@ Column {
     Item {
         width: view.width
         height: view.height - y
-        BusyIndicator {
+        Spinner {
             objectName: "feedSpinner"
             anchors.centerIn: parent
             width: 24

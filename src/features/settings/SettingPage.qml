@@ -254,11 +254,10 @@ SimulatedBorder {
                                 radius: 12
                                 color: "#E5E5EA"
                             }
-                            BusyIndicator {
+                            Spinner {
                                 objectName: "avatarSpinner"
                                 anchors.centerIn: parent
                                 width: 20; height: 20
-                                padding: 0
                                 running: pageState.avatarBusy
                                 visible: running
                             }

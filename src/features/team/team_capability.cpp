@@ -47,6 +47,11 @@ TeamCapability& TeamCapabilities::of(const QString& teamId) {
   return *made;
 }
 
+const TeamCapabilityState& TeamCapabilities::stateOf(const QString& teamId) {
+  if (const TeamCapability* existing = _items.value(teamId)) return existing->state();
+  return of(teamId).state();  // a new holder has no watchers to notify yet
+}
+
 void TeamCapabilities::invalidate(const QString& teamId) {
   if (_items.contains(teamId)) _stale.insert(teamId);
 }

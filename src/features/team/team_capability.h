@@ -52,6 +52,9 @@ class TeamCapabilities : public QObject {
   explicit TeamCapabilities(TeamApi& api, QObject* parent = nullptr);
 
   TeamCapability& of(const QString& teamId);
+  // The space's state for reads inside bindings: never fetches a stale space again (its
+  // synchronous state change would re-enter the binding); a space never seen is fetched.
+  const TeamCapabilityState& stateOf(const QString& teamId);
   // The space is fetched again on its next use.
   void invalidate(const QString& teamId);
 

@@ -42,7 +42,11 @@ void ComposeViewModel::_notify() {
 
 void ComposeViewModel::_followSpace() {
   const QString id = isTeam() ? spaceId() : QString();
-  if (id == _capabilitySpace && (_capability || id.isEmpty())) return;
+  if (id == _capabilitySpace && (_capability || id.isEmpty())) {
+    // A use outside any binding: fetches again a space marked stale by a space change.
+    if (!id.isEmpty()) teamCapabilityProvider(*_scope).of(id);
+    return;
+  }
   _capabilitySpace = id;
   disconnect(_capability);
   _capability = {};
@@ -68,7 +72,7 @@ const TeamCapabilityState* ComposeViewModel::capability() const {
   if (!isTeam()) return nullptr;
   const QString id = spaceId();
   if (id.isEmpty()) return nullptr;
-  return &teamCapabilityProvider(*_scope).of(id).state();
+  return &teamCapabilityProvider(*_scope).stateOf(id);
 }
 
 const Team* ComposeViewModel::loadedTeam() const {

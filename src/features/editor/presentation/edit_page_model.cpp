@@ -118,7 +118,7 @@ bool EditPageModel::_canPostHere() const {
   if (!isTeam()) return true;
   const QString id = spaceId();
   if (id.isEmpty()) return true;
-  const TeamCapabilityState& cap = teamCapabilityProvider(*_scope).of(id).state();
+  const TeamCapabilityState& cap = teamCapabilityProvider(*_scope).stateOf(id);
   if (!cap.team) return true;
   if (!cap.team->postAdminOnly) return true;
   const UserInfoState& user = userInfoProvider(*_scope).state();
