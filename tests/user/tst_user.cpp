@@ -131,6 +131,21 @@ class TestUser : public QObject {
 
     info.reset();
     QVERIFY(!info.hasUser());
+
+    // An answer that arrives after a sign-out is the signed-out user's: it is dropped.
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"),
+            [](const FakeRequest&) { return FakeResponse::ok(meJson()); });
+    QCoro::waitFor(info.fetch());
+    QVERIFY(info.hasUser());
+    fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/user/me"), [](const FakeRequest&) {
+      return FakeResponse::held(QStringLiteral("me"), FakeResponse::ok(meJson()));
+    });
+    auto late = info.fetch();
+    QTRY_COMPARE(fake.heldCount(QStringLiteral("me")), 1);
+    info.reset();
+    QVERIFY(fake.release(QStringLiteral("me")));
+    QCoro::waitFor(std::move(late));
+    QVERIFY(!info.hasUser());
   }
 
   // A 2400 × 1600 photo stored sideways (EXIF orientation 6): the avatar is the centred square

@@ -34,9 +34,10 @@ UserInfoController* UserInfoController::create(QQmlEngine* engine, QJSEngine*) {
 
 QCoro::Task<void> UserInfoController::fetch() {
   QPointer<UserInfoController> self(this);
+  const quint64 session = _session;
   try {
     User user = co_await _api.getMe();
-    if (self) setState(state().copyWith(std::move(user)));
+    if (self && session == _session) setState(state().copyWith(std::move(user)));
   } catch (const std::exception& e) {
     qCWarning(lcUserInfo).noquote() << "[userInfo] 拉取当前用户失败: " + describe(e);
   }

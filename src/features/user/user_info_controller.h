@@ -35,7 +35,8 @@ class UserInfoController : public Holder<UserInfoState> {
                      QObject* parent = nullptr);
   static UserInfoController* create(QQmlEngine* engine, QJSEngine*);
 
-  // Loads the signed-in user; a failure is logged and the state stays.
+  // Loads the signed-in user; a failure is logged and the state stays. An answer arriving
+  // after a sign-out is dropped.
   QCoro::Task<void> fetch();
   // Crops the picture to its centred square, compresses it, uploads it, stores it as the
   // avatar and fetches the user again. False (logged) when any step before the fetch failed;
@@ -44,6 +45,7 @@ class UserInfoController : public Holder<UserInfoState> {
   // Sign-out: back to no user. Ends the session also while the user was still unknown.
   void reset() {
     const bool unknown = !hasUser();
+    ++_session;
     setState(UserInfoState{});
     if (unknown) Q_EMIT unknownUserReset();
   }
@@ -73,6 +75,7 @@ class UserInfoController : public Holder<UserInfoState> {
  private:
   UserApi& _api;
   ImageCompressor& _compressor;
+  quint64 _session = 0;  // counts sign-outs; a fetch started before one is stale
   OssUploader& _uploader;
 };
 
