@@ -18,6 +18,8 @@ ApplicationWindow {
     visible: false
     color: "transparent"
     font.family: Theme.fontFamily
+    // Popups open over the card, not over the shadow margin around it (SharedViews.popupHost).
+    readonly property Item popupHost: chrome.cardArea
 
     WindowChrome {
         id: chrome

@@ -100,7 +100,8 @@ QString blockSummary(int code, const Json& data) {
     case 15: {
       const Json* items = jsonread::find(data, "items");
       if (items && items->is_array() && !items->empty())
-        return QString::number(items->size()) + tr2(QStringLiteral(" items"), QStringLiteral(" 项"));
+        return tr2(enCount(qint64(items->size()), QStringLiteral("item"), QStringLiteral("items")),
+                   QString::number(items->size()) + QStringLiteral(" 项"));
       return {};
     }
     case 16:

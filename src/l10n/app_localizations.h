@@ -64,4 +64,9 @@ inline QString tr2(const QString& english, const QString& chinese) {
   return isChineseText() ? chinese : english;
 }
 
+// An English count with its noun in the right number: "1 record", "0 records", "3 records".
+inline QString enCount(qint64 n, const QString& one, const QString& many) {
+  return QString::number(n) + u' ' + (n == 1 ? one : many);
+}
+
 }  // namespace quarn

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
+#include "shared/widgets/shared_views.h"
 #include "test_platform.h"
 
 #include <QQmlApplicationEngine>
@@ -14,6 +15,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include <functional>
 
 using namespace quarn;
 
@@ -107,6 +110,41 @@ class TestApp : public QObject {
     QTRY_COMPARE(rect->property("color").value<QColor>(), QColor(0x1C, 0x9C, 0x8B));
     QCOMPARE(ThemeBridge::instance()->accentName(), QStringLiteral("AppTheme.green"));
     ThemeBridge::instance()->setAccent(AppTheme::purple);
+  }
+
+  // Dialogs and their dims cover the card only, not the shadow margin around it.
+  void popupsOpenOverTheCard() {
+    Root root;
+    QVERIFY(root.window);
+    root.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(root.window));
+    SharedViews shared;
+    SharedViews* views = &shared;
+    auto* card = root.window->findChild<QQuickItem*>(QStringLiteral("chromeBody"));
+    QVERIFY(card);
+    QCOMPARE(views->popupHost(root.window->contentItem()), card);
+    const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    QCOMPARE(cardRect, QRectF(24, 24, 460, 390));
+
+    views->showConfirmationDialog(root.window->contentItem(), QStringLiteral("Leave?"), QJSValue(),
+                                  QStringLiteral("Title"));
+    QObject* dialog = nullptr;
+    QTRY_VERIFY((dialog = card->findChild<QObject*>(QStringLiteral("confirmationDialog"))));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    auto* box = dialog->property("contentItem").value<QQuickItem*>();
+    QVERIFY(box);
+    QVERIFY(cardRect.contains(box->mapRectToScene(QRectF(0, 0, box->width(), box->height()))));
+    // The dim: its drawn area is the card, with the card's corners.
+    std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item, const QString& name) {
+      if (item->objectName() == name) return item;
+      for (QQuickItem* child : item->childItems())
+        if (QQuickItem* hit = find(child, name)) return hit;
+      return static_cast<QQuickItem*>(nullptr);
+    };
+    QQuickItem* area = nullptr;
+    QTRY_VERIFY((area = find(root.window->contentItem(), QStringLiteral("barrierArea"))));
+    QCOMPARE(area->mapRectToScene(QRectF(0, 0, area->width(), area->height())), cardRect);
+    QCOMPARE(area->property("radius").toReal(), 8.0);
   }
 };
 

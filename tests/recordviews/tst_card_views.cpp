@@ -330,7 +330,7 @@ class TstCardViews : public QObject {
     const QString five =
         "{\"sessions\": [{\"project\": \"p\", \"files\": [\"a/1\", \"a/2\", \"a/3\", \"a/4\", \"a/5\", "
         "\"\"], \"activeMin\": 12.5}]}";
-    QTest::newRow("five files") << "en" << five << "AI footprint · 1 sessions · 13m"
+    QTest::newRow("five files") << "en" << five << "AI footprint · 1 session · 13m"
                                 << QStringList{"p|13m||1 · 2 · 3 and 5 files"} << "";
     QTest::newRow("five files zh") << "zh" << five << "AI 足迹 · 1 个会话 · 13 分"
                                    << QStringList{"p|13 分||1 · 2 · 3 等 5 个文件"} << "";
@@ -351,8 +351,8 @@ class TstCardViews : public QObject {
     QTest::newRow("markup kept literal")
         << "en"
         << "{\"sessions\": [{\"project\": \"<b>p</b>\", \"commits\": [\"<img src=x>\"], \"activeMin\": 61}]}"
-        << "AI footprint · 1 commits · 1 projects" << QStringList{"<b>p</b>|1h 1m|· <img src=x>|"}
-        << "1 commits · 0 files · 1 projects in total";
+        << "AI footprint · 1 commit · 1 project" << QStringList{"<b>p</b>|1h 1m|· <img src=x>|"}
+        << "1 commit · 0 files · 1 project in total";
   }
   void footprint() {
     QFETCH(QString, lang);

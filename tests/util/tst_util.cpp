@@ -69,7 +69,7 @@ class TestUtil : public QObject {
                            << "5分钟前";
     QTest::newRow("61 min") << qint64(61 * 60) << "1 hr ago"
                             << "1小时前";
-    QTest::newRow("exactly 1 day") << qint64(86400) << "1 days ago"
+    QTest::newRow("exactly 1 day") << qint64(86400) << "1 day ago"
                                    << "1天前";
     QTest::newRow("6 days 23 hours") << qint64(6 * 86400 + 23 * 3600) << "6 days ago"
                                      << "6天前";

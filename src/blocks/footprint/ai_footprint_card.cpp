@@ -123,20 +123,23 @@ AiFootprintCard AiFootprintCard::build(const Json& data) {
   const int projects = int(rolls.size());
 
   if (commitTotal == 0) {
-    card.header =
-        tr2(QStringLiteral("AI footprint · %1 sessions · %2"), QStringLiteral("AI 足迹 · %1 个会话 · %2"))
-            .arg(sessions.size())
-            .arg(_duration(totalMinutes));
+    card.header = tr2(QStringLiteral("AI footprint · ") +
+                          enCount(sessions.size(), QStringLiteral("session"), QStringLiteral("sessions")) +
+                          QStringLiteral(" · %1"),
+                      QStringLiteral("AI 足迹 · %1 个会话 · %2").arg(sessions.size()))
+                      .arg(_duration(totalMinutes));
   } else {
-    card.header = tr2(QStringLiteral("AI footprint · %1 commits · %2 projects"),
-                      QStringLiteral("AI 足迹 · %1 个提交 · %2 个项目"))
-                      .arg(commitTotal)
-                      .arg(projects);
-    card.footer = tr2(QStringLiteral("%1 commits · %2 files · %3 projects in total"),
-                      QStringLiteral("合计 %1 个提交 · %2 个文件 · %3 个项目"))
-                      .arg(commitTotal)
-                      .arg(fileTotal)
-                      .arg(projects);
+    const QString commits = enCount(commitTotal, QStringLiteral("commit"), QStringLiteral("commits"));
+    const QString inProjects = enCount(projects, QStringLiteral("project"), QStringLiteral("projects"));
+    card.header = tr2(QStringLiteral("AI footprint · ") + commits + QStringLiteral(" · ") + inProjects,
+                      QStringLiteral("AI 足迹 · %1 个提交 · %2 个项目").arg(commitTotal).arg(projects));
+    card.footer = tr2(commits + QStringLiteral(" · ") +
+                          enCount(fileTotal, QStringLiteral("file"), QStringLiteral("files")) +
+                          QStringLiteral(" · ") + inProjects + QStringLiteral(" in total"),
+                      QStringLiteral("合计 %1 个提交 · %2 个文件 · %3 个项目")
+                          .arg(commitTotal)
+                          .arg(fileTotal)
+                          .arg(projects));
   }
   for (const ProjectRoll& r : rolls) {
     Block b;

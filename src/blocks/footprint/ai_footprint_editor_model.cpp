@@ -186,11 +186,15 @@ Json AiFootprintEditorModel::totals(const Json& sessions) {
 
 QString AiFootprintEditorModel::totalsLine(const Json& sessions) {
   const Json t = totals(sessions);
-  const QString n = QString::number(t["sessions"].get<int>());
+  const int sessionCount = t["sessions"].get<int>();
+  const int projectCount = t["projects"].get<int>();
+  const QString n = QString::number(sessionCount);
   const QString duration = AiFootprintCard::_duration(int(t["minutes"].get<qint64>()));
-  const QString p = QString::number(t["projects"].get<int>());
-  return tr2(QStringLiteral("Total ") + n + QStringLiteral(" sessions · ") + duration +
-                 QStringLiteral(" · ") + p + QStringLiteral(" projects"),
+  const QString p = QString::number(projectCount);
+  return tr2(QStringLiteral("Total ") +
+                 enCount(sessionCount, QStringLiteral("session"), QStringLiteral("sessions")) +
+                 QStringLiteral(" · ") + duration + QStringLiteral(" · ") +
+                 enCount(projectCount, QStringLiteral("project"), QStringLiteral("projects")),
              QStringLiteral("合计 ") + n + QStringLiteral(" 个会话 · ") + duration + QStringLiteral(" · ") +
                  p + QStringLiteral(" 个项目"));
 }
@@ -202,9 +206,11 @@ QString AiFootprintEditorModel::timeSpan(const Json& session) {
 QString AiFootprintEditorModel::facts(const Json& session) {
   QStringList parts;
   if (const qsizetype c = listSize(session, "commits"))
-    parts << QString::number(c) + tr2(QStringLiteral(" commits"), QStringLiteral(" 次提交"));
+    parts << tr2(enCount(c, QStringLiteral("commit"), QStringLiteral("commits")),
+                 QString::number(c) + QStringLiteral(" 次提交"));
   if (const qsizetype f = listSize(session, "files"))
-    parts << QString::number(f) + tr2(QStringLiteral(" files"), QStringLiteral(" 个文件"));
+    parts << tr2(enCount(f, QStringLiteral("file"), QStringLiteral("files")),
+                 QString::number(f) + QStringLiteral(" 个文件"));
   return parts.join(QStringLiteral(" · "));
 }
 

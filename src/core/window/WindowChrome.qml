@@ -10,6 +10,8 @@ Item {
     default property alias content: body.data
     readonly property int margin: 24
     readonly property bool parked: WindowParked.parked
+    // The card's content area: where popups and their dims go.
+    readonly property Item cardArea: body
 
     Rectangle {
         objectName: "chromeMargin"
@@ -58,6 +60,7 @@ Item {
         color: Theme.pageBackground
         Item {
             id: body
+            objectName: "chromeBody"
             anchors.fill: parent
             clip: true
         }

@@ -105,7 +105,7 @@ Rectangle {
             objectName: "showReplies"
             visible: !card.repliesLoaded && card.replyCount > 0
             x: 36
-            text: L10n.t("Show %1 replies", "展开%1条回复").arg(card.replyCount)
+            text: L10n.t(card.replyCount === 1 ? "Show 1 reply" : "Show %1 replies", "展开%1条回复").arg(card.replyCount)
             color: Theme.primary
             font.pixelSize: 12
             TapHandler { onTapped: card.page.loadReplies(card.commentId) }
@@ -221,7 +221,7 @@ Rectangle {
             }
             StyledText {
                 objectName: "collapseReplies"
-                text: L10n.t("Collapse %1 replies", "收起%1条回复").arg(card.loadedReplyCount)
+                text: L10n.t(card.loadedReplyCount === 1 ? "Collapse 1 reply" : "Collapse %1 replies", "收起%1条回复").arg(card.loadedReplyCount)
                 color: Theme.textTertiary
                 font.pixelSize: 12
                 TapHandler { onTapped: card.page.collapseReplies(card.commentId) }

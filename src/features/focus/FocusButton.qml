@@ -71,7 +71,7 @@ AbstractButton {
         SharedViews.showAppSheet(_host(), startSheet)
     }
     function _showRunningSheet() {
-        const view = fullScreen.createObject(pill)
+        const view = fullScreen.createObject(SharedViews.popupHost(pill))
         view.open()
         return view
     }

@@ -9,7 +9,6 @@ Popup {
     objectName: "focusFullScreen"
     signal finishRequested()
 
-    parent: Overlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 508

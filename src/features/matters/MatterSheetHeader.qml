@@ -171,7 +171,7 @@ Column {
     // The wrap-up question with its own two answers: a promise answering true for the action,
     // false for "Reconsider" or a dismissal.
     function _showConfirmationDialog(view, message, action, title) {
-        const dialog = confirmDialog.createObject(view, { message: message, action: action, title: title })
+        const dialog = confirmDialog.createObject(SharedViews.popupHost(view), { message: message, action: action, title: title })
         const promise = new Promise(function(resolve) { dialog.answered.connect(resolve) })
         dialog.open()
         return promise
@@ -192,7 +192,6 @@ Column {
                 answered(yes)
                 close()
             }
-            parent: Overlay.overlay
             modal: true
             dim: true
             focus: true
@@ -201,7 +200,7 @@ Column {
             x: parent ? (parent.width - width) / 2 : 0
             y: parent ? (parent.height - height) / 2 : 0
             padding: 22
-            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.35) }
+            Overlay.modal: PopupBarrier { host: dialog.parent; color: Qt.rgba(0, 0, 0, 0.35) }
             background: Rectangle { radius: 16; color: "white" }
             onClosed: { answer(false); dialog.destroy() }
             contentItem: Column {

@@ -69,7 +69,8 @@ QString MatterCardBarState::countText() const {
   const MatterKindSpec spec = MatterKindRegistry::of(_record.matterKind);
   const int n = count();
   if (n < 1) return spec.name();
-  return tr2(QStringLiteral("%1 people %2"), QStringLiteral("%1 人%2")).arg(n).arg(spec.togetherWord());
+  return tr2(enCount(n, QStringLiteral("person"), QStringLiteral("people")) + u' ' + spec.togetherWord(),
+             QStringLiteral("%1 人%2").arg(n).arg(spec.togetherWord()));
 }
 
 QString MatterCardBarState::pillText() const {

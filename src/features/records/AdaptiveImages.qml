@@ -17,7 +17,7 @@ Flow {
 
     function openImageViewer(list, index) {
         if (!MediaViews.claimViewer()) return null
-        const viewer = viewerComponent.createObject(Overlay.overlay, { addresses: list, startIndex: index })
+        const viewer = viewerComponent.createObject(SharedViews.popupHost(grid), { addresses: list, startIndex: index })
         if (!viewer) { MediaViews.releaseViewer(); return null }
         viewer.open()
         return viewer

@@ -17,7 +17,7 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     padding: 22
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.35) }
+    Overlay.modal: PopupBarrier { host: dialog.parent; color: Qt.rgba(0, 0, 0, 0.35) }
     background: Rectangle { radius: 16; color: "white" }
 
     function answer(yes) {

@@ -24,7 +24,7 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
     background: Item {}
-    Overlay.modal: Rectangle { objectName: "viewerBarrier"; color: Qt.rgba(0, 0, 0, 0.92) }
+    Overlay.modal: PopupBarrier { objectName: "viewerBarrier"; host: viewer.parent; color: Qt.rgba(0, 0, 0, 0.92) }
 
     onClosed: {
         MediaViews.releaseViewer()

@@ -15,7 +15,7 @@ Item {
 
     function confirmDelete() {
         if (!presenter || presenter.busy) return null
-        const dialog = dialogComponent.createObject(Overlay.overlay)
+        const dialog = dialogComponent.createObject(SharedViews.popupHost(actions))
         const p = presenter
         dialog.answered.connect(function(yes) { if (yes && p) p.remove() })
         dialog.open()

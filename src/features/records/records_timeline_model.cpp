@@ -75,8 +75,8 @@ void RecordsTimelineModel::setArgs(const QVariantMap& args) {
 
 QString RecordsTimelineModel::countText() const {
   if (_status != QLatin1String("ready") && _status != QLatin1String("empty")) return {};
-  const QString en = _records.size() == 1 ? QStringLiteral("%1 record") : QStringLiteral("%1 records");
-  return tr2(en, QStringLiteral("%1 条")).arg(_records.size());
+  const qsizetype n = _records.size();
+  return tr2(enCount(n, QStringLiteral("record"), QStringLiteral("records")), QStringLiteral("%1 条").arg(n));
 }
 
 QString RecordsTimelineModel::errorText() const {

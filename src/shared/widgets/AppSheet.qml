@@ -32,8 +32,9 @@ Popup {
     implicitHeight: loader.implicitHeight + topPadding + bottomPadding
     y: parent ? parent.height - height : 0
 
-    Overlay.modal: Rectangle {
+    Overlay.modal: PopupBarrier {
         objectName: "sheetBarrier"
+        host: sheet.parent
         color: Qt.rgba(0, 0, 0, sheet.barrierAlpha)
     }
 

@@ -43,7 +43,7 @@ Popup {
     padding: 16
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
+    Overlay.modal: PopupBarrier { host: picker.parent; color: Qt.rgba(0, 0, 0, 0.25) }
     background: Rectangle { color: "white"; radius: 16 }
 
     readonly property var calendarLocale: Qt.locale(L10n.chinese ? "zh_CN" : "en_US")

@@ -35,7 +35,7 @@ Popup {
     y: parent ? Math.round((parent.height - height) / 2) : 0
     padding: 24
     bottomPadding: 12
-    Overlay.modal: Rectangle { objectName: "confirmationBarrier"; color: Qt.rgba(0, 0, 0, 0.54) }
+    Overlay.modal: PopupBarrier { objectName: "confirmationBarrier"; host: dialog.parent; color: Qt.rgba(0, 0, 0, 0.54) }
     background: Rectangle { radius: 16; color: "white" }
     onOpened: cancelButton.forceActiveFocus()
     onClosed: if (resolver) resolver(_confirmed)

@@ -50,7 +50,8 @@ QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantM
 
   // The view calls `resolver` with its value once it has closed.
   QVariantMap initial = properties;
-  initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(context->window()->contentItem()));
+  QQuickItem* host = popupHost(context);
+  initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(host));
   initial.insert(QStringLiteral("resolver"), QVariant::fromValue(resolve));
   QQmlComponent component(engine, url);
   if (component.isError()) qCWarning(lcSharedViews) << component.errors();
@@ -62,7 +63,7 @@ QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantM
   }
   // Kept by the window until it has closed (JavaScript holds no reference to it).
   QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
-  view->setParent(context->window()->contentItem());
+  view->setParent(host);
   connect(view, SIGNAL(closed()), view, SLOT(deleteLater()));
   QMetaObject::invokeMethod(view, "open");
   return deferred.property(QStringLiteral("promise"));
@@ -89,6 +90,13 @@ void SharedViews::showConfirmationDialog(QQuickItem* context, const QString& mes
        {{QStringLiteral("message"), message},
         {QStringLiteral("title"), title},
         {QStringLiteral("action"), QVariant::fromValue(action)}});
+}
+
+QQuickItem* SharedViews::popupHost(QQuickItem* context) const {
+  QQuickWindow* window = context ? context->window() : nullptr;
+  if (!window) return nullptr;
+  if (auto* host = window->property("popupHost").value<QQuickItem*>()) return host;
+  return window->contentItem();
 }
 
 QString SharedViews::avatarGlyph(const QString& name, const QString& fallback) const {

@@ -40,6 +40,10 @@ class SharedViews : public QObject {
   Q_INVOKABLE void showConfirmationDialog(QQuickItem* context, const QString& message, const QJSValue& action,
                                           const QString& title);
 
+  // Where popups over `context`'s window go: the window's `popupHost` item when it names one
+  // (the card inside the frame's shadow margin), else the window's content item.
+  Q_INVOKABLE QQuickItem* popupHost(QQuickItem* context) const;
+
   Q_INVOKABLE QString avatarGlyph(const QString& name, const QString& fallback) const;
   // {text, cursor} after inserting `emoji` (see insertEmoji).
   Q_INVOKABLE QVariantMap insertEmoji(const QString& text, int selectionStart, int selectionEnd,
