@@ -33,6 +33,8 @@ Popup {
 
     contentItem: Item {
         focus: true
+        // The neighbouring pages stay inside the viewer while the pager moves.
+        clip: true
         Keys.onLeftPressed: pager.decrementCurrentIndex()
         Keys.onRightPressed: pager.incrementCurrentIndex()
         Keys.onEscapePressed: viewer.close()
