@@ -504,6 +504,32 @@ class TstComposeRules : public QObject {
              QStringList({QStringLiteral("write the parser"), QStringLiteral("fix the login")}));
   }
 
+  // With no session folder the scan has nothing to wait for; it still runs after the editor is
+  // built, and sessions that reach the draft before then are kept rather than overwritten.
+  void footprintFirstScanWaitsForTheEditor() {
+    draft().startCompose(false);
+    draft().setBlockType(25);
+    AiFootprintEditorModel editor(*scope);
+    QVERIFY(editor.scanning());
+    QVERIFY(!draft().state().blockSetting.data.contains("sessions"));  // nothing written yet
+    const Json kept = Json::array({{{"start", "2026-12-16T01:00:00Z"},
+                                    {"end", "2026-12-16T01:30:00Z"},
+                                    {"project", "alpha"},
+                                    {"title", "kept"}}});
+    draft().setBlockField(QStringLiteral("sessions"), kept);
+    QTRY_VERIFY(!editor.scanning());
+    QTest::qWait(100);
+    QCOMPARE(titles(draft().state().blockSetting.data), QStringList{QStringLiteral("kept")});
+
+    // Without sessions the scan runs on the next turn and writes its empty result.
+    draft().startCompose(false);
+    draft().setBlockType(25);
+    AiFootprintEditorModel empty(*scope);
+    QTRY_VERIFY(draft().state().blockSetting.data.contains("sessions"));
+    QVERIFY(!empty.scanning());
+    QCOMPARE(draft().state().blockSetting.data["sessions"], Json::array());
+  }
+
   // The mend: a scan writes only into the draft it was started for, still carrying the card.
   void footprintLateScan_data() {
     QTest::addColumn<QString>("meanwhile");

@@ -82,11 +82,25 @@ void AiFootprintEditorModel::_bind(RootScope& scope) {
     _totalsText = totalsLine(_sessions);
     Q_EMIT textsChanged();
   });
-  _sync();
-  _scanIfEmpty();
+  _sync(false);
+  // The first scan shows at once but runs after the editor is built: a scan that finishes at
+  // once (no session folder) would otherwise change the draft while the view is still creating
+  // the editor. A draft change before then cancels it like a running scan.
+  const PublishState& draft = publish.state();
+  if (draft.blockSetting.type != kFootprint || hasSessions(draft)) return;
+  _setScanning(true);
+  const int serial = ++_scanSerial;
+  QMetaObject::invokeMethod(
+      this,
+      [this, serial] {
+        if (serial != _scanSerial) return;
+        _setScanning(false);
+        _scanIfEmpty();  // sessions may have arrived meanwhile
+      },
+      Qt::QueuedConnection);
 }
 
-void AiFootprintEditorModel::_sync() {
+void AiFootprintEditorModel::_sync(bool scan) {
   PublishController& publish = publishProvider(*_scope);
   if (publish.draftGeneration() != _generation) {
     // Another draft: a scan still running belongs to the old one.
@@ -101,7 +115,7 @@ void AiFootprintEditorModel::_sync() {
     _totalsText = line;
     Q_EMIT textsChanged();
   }
-  if (publish.state().blockSetting.type == kFootprint) _scanIfEmpty();
+  if (scan && publish.state().blockSetting.type == kFootprint) _scanIfEmpty();
 }
 
 void AiFootprintEditorModel::_scanIfEmpty() {

@@ -73,7 +73,7 @@ class AiFootprintEditorModel : public KeyedListModel<AiFootprintEditRow>, public
 
  private:
   void _bind(RootScope& scope);
-  void _sync();
+  void _sync(bool scan = true);
   void _scanIfEmpty();
   QCoro::Task<> _scan();
   void _write(const Json& sessions);
