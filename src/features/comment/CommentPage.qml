@@ -104,10 +104,7 @@ Item {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: "white" }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#14000000" }
 
-        MouseArea {
-            anchors.fill: parent
-            onPressed: if (root.Window.window) root.Window.window.startSystemMove()
-        }
+        CustomDragToMoveArea { anchors.fill: parent }
         AppBackButton {
             objectName: "backButton"
             visible: !root.switchEffect

@@ -60,10 +60,8 @@ Item {
             id: appBar
             width: parent.width
             height: 44
-            MouseArea {
-                anchors.fill: parent
-                onPressed: if (page.Window.window) page.Window.window.startSystemMove()
-            }
+            // A pan past the drag threshold moves the window; a click here moves nothing.
+            CustomDragToMoveArea { anchors.fill: parent }
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 0.5
