@@ -135,7 +135,8 @@ class TestApp : public QObject {
     QVERIFY(box);
     QVERIFY(cardRect.contains(box->mapRectToScene(QRectF(0, 0, box->width(), box->height()))));
     // The dim: its drawn area is the card, with the card's corners.
-    std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item, const QString& name) {
+    std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item,
+                                                                       const QString& name) {
       if (item->objectName() == name) return item;
       for (QQuickItem* child : item->childItems())
         if (QQuickItem* hit = find(child, name)) return hit;

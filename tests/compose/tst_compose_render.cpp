@@ -203,9 +203,12 @@ class TestComposeRender : public QObject {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("shown");  // the object that must be visible in the sheet
     for (const char* lang : {"en", "zh"}) {
-      QTest::addRow("loading %s", lang) << lang << "loading" << "timelineSpinner";
-      QTest::addRow("empty %s", lang) << lang << "empty" << "timelineMessage";
-      QTest::addRow("failed %s", lang) << lang << "failed" << "timelineMessage";
+      QTest::addRow("loading %s", lang) << lang << "loading"
+                                        << "timelineSpinner";
+      QTest::addRow("empty %s", lang) << lang << "empty"
+                                      << "timelineMessage";
+      QTest::addRow("failed %s", lang) << lang << "failed"
+                                       << "timelineMessage";
     }
   }
   void goalPeriodSheetStates() {
@@ -216,7 +219,8 @@ class TestComposeRender : public QObject {
     Screen s(lang, home.path());
     s.f.fake.on("GET", kApi + "/content/memos", [state](const FakeRequest&) {
       if (state == QLatin1String("loading")) return FakeResponse::silence();
-      if (state == QLatin1String("failed")) return FakeResponse::error(500, 500, QStringLiteral("server_error"));
+      if (state == QLatin1String("failed"))
+        return FakeResponse::error(500, 500, QStringLiteral("server_error"));
       // Only a record from long before the goal: nothing falls in its days.
       Json old = HomeFixture::record("p-old", "me", "Before the goal");
       old["created_time"] = "2020-01-01T08:00:00Z";
@@ -234,8 +238,8 @@ class TestComposeRender : public QObject {
     QQuickItem* item = nullptr;
     QTRY_VERIFY((item = s.find(shown)) && item->isVisible());
     if (state == QLatin1String("empty"))
-      QCOMPARE(item->property("text").toString(), lang == QLatin1String("zh") ? QStringLiteral("还没有记录")
-                                                                              : QStringLiteral("No records yet"));
+      QCOMPARE(item->property("text").toString(),
+               lang == QLatin1String("zh") ? QStringLiteral("还没有记录") : QStringLiteral("No records yet"));
     if (state == QLatin1String("failed")) QVERIFY(!item->property("text").toString().isEmpty());
     s.shot(QStringLiteral("goal_period_") + state);
     s.closeSheets();

@@ -115,8 +115,9 @@ QString VotePanelState::_footer(const QList<VoteOpt>& options, const VoteTally& 
     return tr2(QStringLiteral("%1 days until close"), QStringLiteral("还剩 %1 天截止")).arg(days + 1);
   const qint64 hours = ms / (3600 * 1000LL);
   if (hours >= 1)
-    return tr2(enCount(hours, QStringLiteral("hour"), QStringLiteral("hours")) + QStringLiteral(" until close"),
-               QStringLiteral("还剩 %1 小时截止").arg(hours));
+    return tr2(
+        enCount(hours, QStringLiteral("hour"), QStringLiteral("hours")) + QStringLiteral(" until close"),
+        QStringLiteral("还剩 %1 小时截止").arg(hours));
   return tr2(QStringLiteral("Closes today"), QStringLiteral("今天截止"));
 }
 

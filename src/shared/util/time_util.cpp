@@ -32,7 +32,8 @@ QString TimeUtil::formatTimestampToReadable(const std::optional<QDateTime>& time
     return zh ? QStringLiteral("%1小时前").arg(hours) : QStringLiteral("%1 hr ago").arg(hours);
   }
   if (const qint64 days = seconds / 86400; days < 7) {
-    return zh ? QStringLiteral("%1天前").arg(days) : (days == 1 ? QStringLiteral("1 day ago") : QStringLiteral("%1 days ago").arg(days));
+    return zh ? QStringLiteral("%1天前").arg(days)
+              : (days == 1 ? QStringLiteral("1 day ago") : QStringLiteral("%1 days ago").arg(days));
   }
   return formatTimestamp(*time);
 }
