@@ -1,5 +1,6 @@
 // The root view: the window it opens, the first route it settles on, and language and theme
 // changes reaching bindings that are already on screen.
+#include "../home/home_view.h"
 #include "app/playground_app.h"
 #include "app/router.h"
 #include "core/config/app_profile.h"
@@ -15,8 +16,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
-
-#include <functional>
 
 using namespace quarn;
 
@@ -135,15 +134,8 @@ class TestApp : public QObject {
     QVERIFY(box);
     QVERIFY(cardRect.contains(box->mapRectToScene(QRectF(0, 0, box->width(), box->height()))));
     // The dim: its drawn area is the card, with the card's corners.
-    std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item,
-                                                                       const QString& name) {
-      if (item->objectName() == name) return item;
-      for (QQuickItem* child : item->childItems())
-        if (QQuickItem* hit = find(child, name)) return hit;
-      return static_cast<QQuickItem*>(nullptr);
-    };
     QQuickItem* area = nullptr;
-    QTRY_VERIFY((area = find(root.window->contentItem(), QStringLiteral("barrierArea"))));
+    QTRY_VERIFY((area = test::findItem(root.window->contentItem(), QStringLiteral("barrierArea"))));
     QCOMPARE(area->mapRectToScene(QRectF(0, 0, area->width(), area->height())), cardRect);
     QCOMPARE(area->property("radius").toReal(), 8.0);
   }

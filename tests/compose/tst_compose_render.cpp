@@ -2,6 +2,7 @@
 // loopback fake service, in English and Chinese: each must load and lay out without QML errors,
 // and a tap must reach its sheet; with QUARN_RENDER_DIR set, each state is saved as PNG.
 #include "../home/home_fixture.h"
+#include "../home/home_view.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/quarn_image_cache.h"
 #include "features/editor/presentation/edit_page_model.h"
@@ -77,14 +78,7 @@ struct Screen {
     await(watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
     HomeFixture::settle(100);
   }
-  // By object name through the item tree (delegates are not QObject children of their view).
-  static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems())
-      if (QQuickItem* hit = findIn(child, name)) return hit;
-    return nullptr;
-  }
-  QQuickItem* find(const QString& name) { return findIn(view.contentItem(), name); }
+  QQuickItem* find(const QString& name) { return findItem(view.contentItem(), name); }
   bool tap(const QString& name) {
     QQuickItem* item = find(name);
     if (!item || !item->isVisible()) return false;

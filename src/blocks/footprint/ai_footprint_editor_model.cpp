@@ -86,8 +86,7 @@ void AiFootprintEditorModel::_bind(RootScope& scope) {
   // The first scan shows at once but runs after the editor is built: a scan that finishes at
   // once (no session folder) would otherwise change the draft while the view is still creating
   // the editor. A draft change before then cancels it like a running scan.
-  const PublishState& draft = publish.state();
-  if (draft.blockSetting.type != kFootprint || hasSessions(draft)) return;
+  if (!_needsScan()) return;
   _setScanning(true);
   const int serial = ++_scanSerial;
   QMetaObject::invokeMethod(
@@ -115,13 +114,16 @@ void AiFootprintEditorModel::_sync(bool scan) {
     _totalsText = line;
     Q_EMIT textsChanged();
   }
-  if (scan && publish.state().blockSetting.type == kFootprint) _scanIfEmpty();
+  if (scan) _scanIfEmpty();
+}
+
+bool AiFootprintEditorModel::_needsScan() const {
+  const PublishState& draft = publishProvider(*_scope).state();
+  return draft.blockSetting.type == kFootprint && !hasSessions(draft);
 }
 
 void AiFootprintEditorModel::_scanIfEmpty() {
-  const PublishState& draft = publishProvider(*_scope).state();
-  if (_scanning || draft.blockSetting.type != kFootprint || hasSessions(draft)) return;
-  _scan();
+  if (!_scanning && _needsScan()) _scan();
 }
 
 void AiFootprintEditorModel::rescan() {

@@ -74,6 +74,8 @@ class AiFootprintEditorModel : public KeyedListModel<AiFootprintEditRow>, public
  private:
   void _bind(RootScope& scope);
   void _sync(bool scan = true);
+  // The draft carries the footprint card without sessions.
+  bool _needsScan() const;
   void _scanIfEmpty();
   QCoro::Task<> _scan();
   void _write(const Json& sessions);
