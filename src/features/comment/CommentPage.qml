@@ -361,16 +361,30 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 color: Theme.textPrimary
-                placeholderTextColor: Theme.hintColor
-                placeholderText: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
-                                              : L10n.t("Add a comment...", "发表评论...")
+                // The hint names another user, so it is drawn as plain text of its own below (the
+                // style draws `placeholderText` as rich text).
+                readonly property string hint: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
+                                                            : L10n.t("Add a comment...", "发表评论...")
                 activeFocusOnTab: true
                 // Enter never sends: only the Post button does.
                 Keys.onReturnPressed: event => event.accepted = true
                 Keys.onEnterPressed: event => event.accepted = true
                 Keys.onEscapePressed: root.closePanelOrReply()
                 onActiveFocusChanged: root.emojiOpen = false
-                Accessible.name: placeholderText
+                Accessible.name: hint
+                Text {
+                    objectName: "commentHint"
+                    anchors.fill: parent
+                    leftPadding: input.leftPadding
+                    rightPadding: input.rightPadding
+                    verticalAlignment: Text.AlignVCenter
+                    visible: input.text === "" && input.preeditText === ""
+                    text: input.hint
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: input.font
+                    color: Theme.hintColor
+                }
             }
             CommentIconButton {
                 id: emojiButton
