@@ -1,49 +1,38 @@
 #pragma once
 
-// A real quarn-standin process on a free pair of loopback ports, for end-to-end tests.
+// A real quarn-standin process on loopback ports of its own, for end-to-end tests.
 #include "core/config/device_info.h"
 #include "core/platform/clock.h"
 #include "test_platform.h"
 
-#include <QHostAddress>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace quarn::test {
 
-// A port whose successor is free as well (the stand-in's WebSocket listens on port + 1).
-inline quint16 freePortPair() {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    QTcpServer http;
-    QTcpServer ws;
-    if (!http.listen(QHostAddress::LocalHost, 0)) continue;
-    const quint16 port = http.serverPort();
-    if (port < 65535 && ws.listen(QHostAddress::LocalHost, port + 1)) return port;
-  }
-  return 0;
-}
-
-// Starts the stand-in at `path` with `args` and waits until it accepts connections; stops it
-// when destroyed. `port` is 0 when it could not be started.
+// Starts the stand-in at `path` with `args` on a pair of ports the system gives it (it prints
+// which) and waits until it accepts connections; stops it when destroyed. `port` is 0 when it
+// could not be started.
 class StandinProcess {
  public:
   StandinProcess(const QString& path, const QStringList& args) {
-    const quint16 candidate = freePortPair();
-    if (candidate == 0) return;
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(path, QStringList{QStringLiteral("--port"), QString::number(candidate)} + args);
+    _process.start(path, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
     if (!_process.waitForStarted()) return;
-    const auto listening = [candidate] {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, candidate);
-      return probe.waitForConnected(200);
-    };
-    QDeadlineTimer deadline(10000);
-    while (!listening() && _process.state() == QProcess::Running && !deadline.hasExpired()) QTest::qWait(50);
-    if (_process.state() == QProcess::Running && listening()) port = candidate;
+    // "quarn-standin listening on http://127.0.0.1:<port> (WebSocket port <port + 1>)"
+    static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+) "));
+    QByteArray out;
+    QDeadlineTimer deadline(15000);
+    while (_process.state() == QProcess::Running && !deadline.hasExpired() && !out.contains('\n')) {
+      _process.waitForReadyRead(100);
+      out += _process.readAllStandardOutput();
+    }
+    const QRegularExpressionMatch m = listening.match(QString::fromUtf8(out));
+    if (_process.state() == QProcess::Running && m.hasMatch())
+      port = static_cast<quint16>(m.captured(1).toUInt());
   }
   ~StandinProcess() {
     _process.terminate();

@@ -7,6 +7,43 @@
 #include <QTextStream>
 #include <QTimer>
 
+namespace {
+
+// Binds HTTP to `port` and the WebSocket to the next port (the client's rule for plain
+// endpoints). With 0 the system picks the HTTP port; a pair whose second port is taken is let go
+// and another one tried. Both stay bound from here on, so no other process can take them.
+bool listenOnPair(quarn::test::FakeService& service, quint16 port) {
+  const int attempts = port == 0 ? 50 : 1;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (service.start(port) && service.webSocketPort() == service.port() + 1) return true;
+  }
+  return false;
+}
+
+// GET "/standin/requests": every request received so far, oldest first, as method, path, raw
+// query and the body (its JSON, or null with its size when it is not JSON). Reads of the log
+// itself are left out. The stand-in runs on loopback with test tokens only, so nothing is masked.
+void installRequestLog(quarn::test::FakeService& service) {
+  const QString logPath = QStringLiteral("/standin/requests");
+  service.on(QStringLiteral("GET"), logPath, [&service, logPath](const quarn::test::FakeRequest&) {
+    quarn::test::Json entries = quarn::test::Json::array();
+    for (const quarn::test::FakeRequest& r : service.requests()) {
+      if (r.path == logPath) continue;
+      quarn::test::Json body = r.body.isEmpty() ? quarn::test::Json() : r.json();
+      if (body.is_discarded()) body = nullptr;
+      entries.push_back({{"method", r.method.toStdString()},
+                         {"path", r.path.toStdString()},
+                         {"query", r.rawQuery.toStdString()},
+                         {"contentType", r.header("content-type").value_or(QByteArray()).toStdString()},
+                         {"bodyBytes", r.body.size()},
+                         {"body", body}});
+    }
+    return quarn::test::FakeResponse::ok(entries);
+  });
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quarn-standin"));
@@ -15,8 +52,11 @@ int main(int argc, char* argv[]) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quarn stand-in service on 127.0.0.1"));
   parser.addHelpOption();
-  QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP port (WebSocket on port + 1)."),
-                                QStringLiteral("port"), QStringLiteral("47900"));
+  QCommandLineOption portOption(
+      QStringLiteral("port"),
+      QStringLiteral("HTTP port (WebSocket on port + 1); 0 takes a free pair the system gives and "
+                     "prints it."),
+      QStringLiteral("port"), QStringLiteral("47900"));
   parser.addOption(portOption);
   QCommandLineOption qrDelayOption(
       QStringLiteral("qr-delay-ms"),
@@ -85,18 +125,23 @@ int main(int argc, char* argv[]) {
   }
 
   const uint port = parser.value(portOption).toUInt(&ok);
-  if (!ok || port == 0 || port > 65534) {
+  if (!ok || port > 65534) {
     QTextStream(stderr) << "quarn-standin: invalid port " << parser.value(portOption) << "\n";
     return 2;
   }
 
   quarn::test::FakeService service;
   quarn::standin::installAll(service);
-  if (!service.start(static_cast<quint16>(port)) || service.webSocketPort() != port + 1) {
-    QTextStream(stderr) << "quarn-standin: cannot listen on 127.0.0.1:" << port << " and " << port + 1
-                        << "\n";
+  if (!listenOnPair(service, static_cast<quint16>(port))) {
+    if (port == 0) {
+      QTextStream(stderr) << "quarn-standin: cannot find a free pair of ports on 127.0.0.1\n";
+    } else {
+      QTextStream(stderr) << "quarn-standin: cannot listen on 127.0.0.1:" << port << " and " << port + 1
+                          << "\n";
+    }
     return 1;
   }
+  installRequestLog(service);
   QTimer ticker;
   if (activityEvery > 0) {
     int turn = 0;

@@ -1,0 +1,497 @@
+#include "journey.h"
+
+#include "app/client_start.h"
+#include "app/start_up.h"
+#include "await_task.h"
+#include "core/auth/auth_storage.h"
+#include "core/platform/platform.h"
+#include "core/platform/secure_store.h"
+#include "core/platform/tray_icon.h"
+#include "core/state/root_scope.h"
+#include "core/window/tray_menu_state.h"
+#include "fake_file_picker.h"
+#include "standin_process.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
+#include <QEventLoop>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(QuarnPlugin)
+Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
+
+namespace quarn::journey {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir>& homeDir() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  return dir;
+}
+
+bool inheritsClass(const QObject* object, const char* className) {
+  for (const QMetaObject* m = object->metaObject(); m; m = m->superClass()) {
+    if (qstrcmp(m->className(), className) == 0) return true;
+  }
+  return false;
+}
+
+// The Accessible attached object of `item`, when QML gave it one.
+QObject* accessibleOf(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (inheritsClass(child, "QQuickAccessibleAttached")) return child;
+  }
+  return nullptr;
+}
+
+QString accessibleName(const QQuickItem* item) {
+  const QObject* a = accessibleOf(item);
+  return a ? a->property("name").toString().trimmed() : QString();
+}
+
+// The text a user reads on `item` (Text, Label, Button, TextField ...); a rich text with markup
+// counts by its words, not by its tags.
+QString visibleText(const QQuickItem* item) {
+  const int index = item->metaObject()->indexOfProperty("text");
+  if (index < 0) return {};
+  const QVariant value = item->metaObject()->property(index).read(item);
+  if (value.typeId() != QMetaType::QString) return {};
+  return value.toString().trimmed();
+}
+
+double effectiveOpacity(const QQuickItem* item) {
+  double opacity = 1.0;
+  for (const QQuickItem* i = item; i; i = i->parentItem()) opacity *= i->opacity();
+  return opacity;
+}
+
+void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
+  visit(item);
+  for (QQuickItem* child : item->childItems()) walk(child, visit);
+}
+
+bool isDescendant(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* i = item; i; i = i->parentItem()) {
+    if (i == ancestor) return true;
+  }
+  return false;
+}
+
+QString shotsDir() {
+  return QStringLiteral(QUARN_JOURNEY_SHOTS);
+}
+
+}  // namespace
+
+void prepareJourneyProcess() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A HOME and folders of this process alone, and a profile of its own, so tokens in the
+  // shared keyring, caches and the bridge's handshake file never meet another journey's.
+  homeDir() = std::make_unique<QTemporaryDir>();
+  const QString home = homeDir()->path();
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+  qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
+  qputenv("QUARN_PROFILE", "j" + QByteArray::number(QRandomGenerator::global()->generate64(), 36).left(12));
+  prepareProcess();
+}
+
+void configureJourneyApplication() {
+  configureApplication();
+}
+
+struct Journey::Impl {
+  std::unique_ptr<test::StandinProcess> standin;
+  std::shared_ptr<test::FakeFilePicker> picker = std::make_shared<test::FakeFilePicker>();
+  std::unique_ptr<RunningClient> client;
+  QNetworkAccessManager http;
+  bool exitRequested = false;
+
+  // The answer of the stand-in to one request; none when it failed or did not answer in time.
+  std::optional<Json> call(const QString& method, const QString& path, const Json& body = {}) {
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin->port).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(10000);
+    const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+    QNetworkReply* reply = http.sendCustomRequest(request, method.toLatin1(), payload);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) return std::nullopt;
+    const QByteArray answer = reply->readAll();
+    Json parsed = Json::parse(answer.constBegin(), answer.constEnd(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+  }
+};
+
+Journey::Journey(Options options) : _d(std::make_unique<Impl>()) {
+  QStringList args{QStringLiteral("--activity-every-ms"), QString::number(options.activityEveryMs)};
+  _d->standin =
+      std::make_unique<test::StandinProcess>(QStringLiteral(QUARN_STANDIN_PATH), args + options.standinArgs);
+  if (_d->standin->port == 0) {
+    qWarning("journey: the stand-in did not start");
+    return;
+  }
+  qputenv("QUARN_SERVICE_URL", endpoint().toUtf8());
+  qputenv("QUARN_OSS_HOST_SUFFIX", "127.0.0.1");
+
+  Platform platform = Platform::system();
+  if (options.signedIn) {
+    // A user who signed in before: tokens the stand-in issued, in the real secure store.
+    const std::optional<Json> tokens =
+        _d->call(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/refresh-token"),
+                 Json{{"refresh_token", "journey"}});
+    if (!tokens || !tokens->is_object() || !tokens->contains("access_token")) {
+      qWarning("journey: the stand-in handed out no tokens");
+      return;
+    }
+    AuthStorage storage(platform.secureStore);
+    try {
+      test::await(storage.writeTokens(QString::fromStdString((*tokens)["access_token"].get<std::string>()),
+                                      QString::fromStdString((*tokens)["refresh_token"].get<std::string>()),
+                                      QString::fromStdString((*tokens)["user_id"].get<std::string>())));
+    } catch (const std::exception& e) {
+      qWarning("journey: the secure store refused the tokens: %s", e.what());
+      return;
+    }
+  }
+  const QString language =
+      options.language == QLatin1String("zh") ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
+  platform.systemLanguages = [language] { return QStringList{language}; };
+  platform.filePicker = _d->picker;
+
+  _d->client = startClient(std::move(platform));
+  if (!_d->client || !window()) {
+    qWarning("journey: the root window did not load");
+    return;
+  }
+  if (!QTest::qWaitForWindowExposed(window(), 15000)) {
+    qWarning("journey: the root window was not shown");
+    return;
+  }
+  // The real exit ends the process at once (no destructor runs); the journey keeps running.
+  trayMenuProvider(*_d->client->scope).setExitHandler([d = _d.get()] { d->exitRequested = true; });
+  _started = true;
+}
+
+Journey::~Journey() {
+  _d->client.reset();
+  _d->standin.reset();
+}
+
+QQuickWindow* Journey::window() const {
+  return _d->client ? _d->client->window() : nullptr;
+}
+
+QString Journey::endpoint() const {
+  return _d->standin ? _d->standin->endpoint() : QString();
+}
+
+RootScope& Journey::scope() const {
+  return *_d->client->scope;
+}
+
+QtTrayIcon* Journey::tray() const {
+  return _d->client ? dynamic_cast<QtTrayIcon*>(_d->client->scope->platform().tray.get()) : nullptr;
+}
+
+void Journey::tapTrayIcon() {
+  if (QtTrayIcon* icon = tray()) Q_EMIT icon->activated(true);
+  QTest::qWait(30);
+}
+
+bool Journey::tapTrayMenu(const QString& text) {
+  QMenu* menu = tray() ? tray()->menu() : nullptr;
+  if (!menu) return _fail(QStringLiteral("the tray has no menu"));
+  QAction* row = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) row = action;
+  }
+  if (!row) return _fail(QStringLiteral("the tray menu has no row \"%1\"").arg(text));
+  menu->popup(QPoint(40, 40));
+  if (!QTest::qWaitForWindowExposed(menu)) return _fail(QStringLiteral("the tray menu did not open"));
+  const QPoint at = menu->actionGeometry(row).center();
+  QTest::mouseMove(menu, at);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+  QTest::qWait(30);
+  return true;
+}
+
+bool Journey::exitRequested() const {
+  return _d->exitRequested;
+}
+
+void Journey::pickNext(const QStringList& paths) {
+  _d->picker->answer = paths;
+}
+
+QRectF Journey::reachableRect(QQuickItem* item) const {
+  QQuickWindow* w = window();
+  if (!item || !w || !item->isVisible() || !item->isEnabled() || item->window() != w) return {};
+  if (effectiveOpacity(item) < 0.01) return {};
+  QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  rect &= QRectF(0, 0, w->width(), w->height());
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (p->clip()) rect &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+  }
+  if (rect.width() < 1 || rect.height() < 1) return {};
+
+  // An open modal popup's barrier covers everything but the popups stacked above it.
+  // The window's overlay is a child of its root item.
+  QQuickItem* overlay = nullptr;
+  for (QQuickItem* child : w->contentItem()->childItems()) {
+    if (inheritsClass(child, "QQuickOverlay")) overlay = child;
+  }
+  if (!overlay) return rect;
+  QList<QQuickItem*> layers = overlay->childItems();
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  qsizetype barrier = -1;
+  for (qsizetype i = 0; i < layers.size(); ++i) {
+    if (layers[i]->isVisible() && !inheritsClass(layers[i], "QQuickPopupItem")) barrier = i;
+  }
+  if (barrier < 0) return rect;
+  for (qsizetype i = barrier + 1; i < layers.size(); ++i) {
+    if (isDescendant(item, layers[i])) return rect;
+  }
+  return {};
+}
+
+namespace {
+// Every item under `root` for which `match` holds and that is reachable.
+template <typename Match>
+QList<QQuickItem*> reachable(const Journey& j, Match match) {
+  QList<QQuickItem*> found;
+  if (!j.window()) return found;
+  walk(j.window()->contentItem(), [&](QQuickItem* i) {
+    if (match(i) && !j.reachableRect(i).isEmpty()) found.append(i);
+  });
+  return found;
+}
+}  // namespace
+
+QList<QQuickItem*> Journey::findAll(const QString& name) const {
+  // Controls named for a screen reader come before texts that merely read the same.
+  QList<QQuickItem*> named = reachable(*this, [&name](QQuickItem* i) { return accessibleName(i) == name; });
+  named += reachable(*this,
+                     [&name](QQuickItem* i) { return accessibleName(i) != name && visibleText(i) == name; });
+  return named;
+}
+
+QQuickItem* Journey::findWithin(QQuickItem* scope, const QString& name) const {
+  for (QQuickItem* i : findAll(name)) {
+    if (scope && i != scope && isDescendant(i, scope)) return i;
+  }
+  return nullptr;
+}
+
+QQuickItem* Journey::find(const QString& name) const {
+  const QList<QQuickItem*> all = findAll(name);
+  return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+QList<QQuickItem*> Journey::findByObjectName(const QString& objectName) const {
+  return reachable(*this, [&objectName](QQuickItem* i) { return i->objectName() == objectName; });
+}
+
+bool Journey::showing(const QString& text) const {
+  return !reachable(*this, [&text](QQuickItem* i) {
+            return accessibleName(i).contains(text) || visibleText(i).contains(text);
+          }).isEmpty();
+}
+
+QString Journey::nameOf(const QQuickItem* item) {
+  return item ? accessibleName(item) : QString();
+}
+
+QString Journey::textOf(const QQuickItem* item) {
+  return item ? visibleText(item) : QString();
+}
+
+QStringList Journey::namesOnScreen() const {
+  QStringList names;
+  for (QQuickItem* i : reachable(
+           *this, [](QQuickItem* i) { return !accessibleName(i).isEmpty() || !visibleText(i).isEmpty(); })) {
+    const QString a = accessibleName(i);
+    const QString t = visibleText(i);
+    const QString entry = a.isEmpty() ? t : (t.isEmpty() || t == a ? a : a + QStringLiteral(" / ") + t);
+    if (!names.contains(entry)) names.append(entry);
+  }
+  return names;
+}
+
+bool Journey::_fail(const QString& what) const {
+  const QString shot = screenshot(QStringLiteral("failure"));
+  qWarning().noquote() << "journey:" << what
+                       << "\n  on screen:" << namesOnScreen().join(QStringLiteral(" | "))
+                       << "\n  screenshot:" << shot;
+  return false;
+}
+
+bool Journey::waitFor(const QString& name, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!find(name)) {
+    if (deadline.hasExpired()) return _fail(QStringLiteral("\"%1\" did not show").arg(name));
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+bool Journey::waitGone(const QString& name, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (find(name)) {
+    if (deadline.hasExpired()) return _fail(QStringLiteral("\"%1\" did not go").arg(name));
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+bool Journey::waitShowing(const QString& text, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!showing(text)) {
+    if (deadline.hasExpired()) return _fail(QStringLiteral("nothing shows \"%1\"").arg(text));
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+bool Journey::waitUntil(const std::function<bool()>& condition, const QString& what, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) return _fail(QStringLiteral("%1 did not happen").arg(what));
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+bool Journey::tap(const QString& name, int ms) {
+  QDeadlineTimer deadline(ms);
+  QQuickItem* item = find(name);
+  while (!item) {
+    if (deadline.hasExpired()) return _fail(QStringLiteral("nothing to tap named \"%1\"").arg(name));
+    QTest::qWait(50);
+    item = find(name);
+  }
+  return tapItem(item);
+}
+
+bool Journey::tapItem(QQuickItem* item) {
+  const QRectF rect = reachableRect(item);
+  if (rect.isEmpty()) return _fail(QStringLiteral("the item to tap cannot be reached"));
+  tapAt(rect.center());
+  return true;
+}
+
+void Journey::tapAt(const QPointF& windowPos) {
+  const QPoint at = windowPos.toPoint();
+  QTest::mouseMove(window(), at);
+  QTest::mouseClick(window(), Qt::LeftButton, {}, at);
+  QTest::qWait(30);
+}
+
+bool Journey::swipe(QQuickItem* item, qreal dx, qreal dy) {
+  const QRectF rect = reachableRect(item);
+  if (rect.isEmpty()) return _fail(QStringLiteral("the item to swipe cannot be reached"));
+  const QPointF from = rect.center();
+  constexpr int kSteps = 12;
+  QTest::mousePress(window(), Qt::LeftButton, {}, from.toPoint());
+  for (int step = 1; step <= kSteps; ++step) {
+    QTest::qWait(16);
+    QTest::mouseMove(window(), (from + QPointF(dx, dy) * step / kSteps).toPoint());
+  }
+  QTest::mouseRelease(window(), Qt::LeftButton, {}, (from + QPointF(dx, dy)).toPoint(), 16);
+  QTest::qWait(30);
+  return true;
+}
+
+bool Journey::wheel(QQuickItem* item, int notches, Qt::KeyboardModifiers modifiers) {
+  const QRectF rect = reachableRect(item);
+  if (rect.isEmpty()) return _fail(QStringLiteral("the item to scroll cannot be reached"));
+  const QPointF at = rect.center();
+  QWheelEvent event(at, window()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    modifiers, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window(), &event);
+  QTest::qWait(30);
+  return true;
+}
+
+void Journey::typeText(const QString& text) {
+  // One key per character, carrying the character as its text (Chinese included).
+  for (const QChar c : text) {
+    const Qt::Key code =
+        c.isLetterOrNumber() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, window(), code, QString(c), Qt::NoModifier);
+  }
+  QTest::qWait(30);
+}
+
+void Journey::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(window(), key, modifiers);
+  QTest::qWait(30);
+}
+
+Json Journey::requests() const {
+  const std::optional<Json> log = _d->call(QStringLiteral("GET"), QStringLiteral("/standin/requests"));
+  return log && log->is_array() ? *log : Json::array();
+}
+
+int Journey::countRequests(const QString& method, const QString& path) const {
+  const std::string m = method.toStdString();
+  const std::string p = path.toStdString();
+  const Json log = requests();
+  return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Json& r) {
+    return r.value("method", std::string()) == m && r.value("path", std::string()) == p;
+  }));
+}
+
+QList<Json> Journey::requestsTo(const QString& method, const QString& pathPrefix) const {
+  const std::string m = method.toStdString();
+  QList<Json> found;
+  for (const Json& r : requests()) {
+    if (r.value("method", std::string()) == m &&
+        QString::fromStdString(r.value("path", std::string())).startsWith(pathPrefix))
+      found.append(r);
+  }
+  return found;
+}
+
+bool Journey::waitForRequest(const QString& method, const QString& path, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (countRequests(method, path) == 0) {
+    if (deadline.hasExpired())
+      return _fail(QStringLiteral("the stand-in received no %1 %2").arg(method, path));
+    QTest::qWait(100);
+  }
+  return true;
+}
+
+bool Journey::control(const QString& method, const QString& path) {
+  return _d->call(method, path).has_value();
+}
+
+QImage Journey::grab() const {
+  return window() ? window()->grabWindow() : QImage();
+}
+
+QString Journey::screenshot(const QString& name) const {
+  QDir().mkpath(shotsDir());
+  const QString function =
+      QString::fromLatin1(QTest::currentTestFunction() ? QTest::currentTestFunction() : "journey");
+  const QString path = QDir(shotsDir()).filePath(function + u'-' + name + QStringLiteral(".png"));
+  grab().save(path);
+  return path;
+}
+
+}  // namespace quarn::journey

@@ -1,0 +1,149 @@
+#pragma once
+
+// A journey drives the whole client as a user does: the root window started the way main starts
+// it, against a real quarn-standin process with its live activity on. Controls are found by their
+// accessible name or visible text among the items a user can reach, and tapped, swiped and typed
+// into through real mouse and key events sent to the window.
+//
+// Every wait and action returns false on failure after logging what the screen offered and
+// saving a screenshot, so a journey reads `QVERIFY(j.tap("Like"));`.
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+class QQuickItem;
+class QQuickWindow;
+
+namespace quarn {
+class QtTrayIcon;
+class RootScope;
+}  // namespace quarn
+
+namespace quarn::journey {
+
+using Json = nlohmann::ordered_json;
+
+struct Options {
+  // "en" or "zh": the language of the machine the client starts on.
+  QString language = QStringLiteral("en");
+  // Starts with the tokens of a signed-in user in the secure store; otherwise at the QR code.
+  bool signedIn = true;
+  // Teammates appreciate and comment every this many ms (as tools/run-client.sh runs it); 0: off.
+  int activityEveryMs = 7000;
+  // Further stand-in options ("--qr-delay-ms", "300", ...).
+  QStringList standinArgs;
+};
+
+class Journey {
+ public:
+  explicit Journey(Options options = {});
+  ~Journey();
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // The stand-in answers and the root window is exposed.
+  bool started() const { return _started; }
+  QQuickWindow* window() const;
+  // The stand-in's address, e.g. "http://127.0.0.1:41234".
+  QString endpoint() const;
+
+  // --- Finding. Only items a user can reach count: visible, enabled, inside the window and its
+  // clipping parents, and not under an open popup's modal barrier. `name` is matched exactly
+  // against the accessible name and the visible text.
+  QQuickItem* find(const QString& name) const;
+  QList<QQuickItem*> findAll(const QString& name) const;
+  // The same, only among the descendants of `scope` (one card, one sheet, the member strip).
+  QQuickItem* findWithin(QQuickItem* scope, const QString& name) const;
+  // Reachable items whose objectName is `objectName` (for pages and pictures with no text).
+  QList<QQuickItem*> findByObjectName(const QString& objectName) const;
+  // Some reachable item's accessible name or visible text contains `text`.
+  bool showing(const QString& text) const;
+  // What a screen reader says for `item` (its accessible name) and the text it shows.
+  static QString nameOf(const QQuickItem* item);
+  static QString textOf(const QQuickItem* item);
+  // The accessible names and texts of every reachable item, for failure reports.
+  QStringList namesOnScreen() const;
+
+  bool waitFor(const QString& name, int ms = 10000);
+  bool waitGone(const QString& name, int ms = 10000);
+  bool waitShowing(const QString& text, int ms = 10000);
+  // Waits until `condition` holds; `what` names it in the failure report.
+  bool waitUntil(const std::function<bool()>& condition, const QString& what, int ms = 10000);
+
+  // --- Acting through the window.
+  // Waits up to `ms` for `name` and clicks the centre of its reachable part.
+  bool tap(const QString& name, int ms = 5000);
+  bool tapItem(QQuickItem* item);
+  void tapAt(const QPointF& windowPos);
+  // Drags from the centre of `item` by (dx, dy) in small steps, like a finger or mouse.
+  bool swipe(QQuickItem* item, qreal dx, qreal dy);
+  // Turns the mouse wheel over `item` (120 per notch; `modifiers` such as Ctrl for zoom).
+  bool wheel(QQuickItem* item, int notches, Qt::KeyboardModifiers modifiers = {});
+  void typeText(const QString& text);
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+
+  // --- What the stand-in received: every request in order, each {"method", "path", "query",
+  // "contentType", "bodyBytes", "body"}.
+  Json requests() const;
+  int countRequests(const QString& method, const QString& path) const;
+  // The requests with `method` whose path starts with `pathPrefix`, in order.
+  QList<Json> requestsTo(const QString& method, const QString& pathPrefix) const;
+  bool waitForRequest(const QString& method, const QString& path, int ms = 10000);
+  // Asks the stand-in's control route `path` ("/standin/replies/now") with `method`.
+  bool control(const QString& method, const QString& path);
+
+  // --- Seams that cannot be driven for real here.
+  // The native file dialog cannot be driven: the next file dialogs answer with `paths`.
+  void pickNext(const QStringList& paths);
+  // The system tray. No tray host exists offscreen, so a click on the icon is the activation
+  // QSystemTrayIcon reports for it; the menu is the real QMenu, popped up and clicked at the
+  // row named `text`.
+  QtTrayIcon* tray() const;
+  void tapTrayIcon();
+  bool tapTrayMenu(const QString& text);
+  // "Exit" ends the process at once; journeys record the request instead, to check it.
+  bool exitRequested() const;
+  RootScope& scope() const;
+
+  // --- Pictures.
+  QImage grab() const;
+  // Saves the window to <build>/tests/journeys/shots/<test function>-<name>.png; returns the path.
+  QString screenshot(const QString& name) const;
+  // Scene rectangle of the reachable part of `item` (empty when it cannot be reached).
+  QRectF reachableRect(QQuickItem* item) const;
+
+ private:
+  struct Impl;
+  bool _fail(const QString& what) const;
+  std::unique_ptr<Impl> _d;
+  bool _started = false;
+};
+
+// The process set-up of a journey executable, around creating the application object exactly
+// as main does: a temporary HOME and a profile of its own, the offscreen platform, then the
+// client's own preamble and configuration.
+void prepareJourneyProcess();
+void configureJourneyApplication();
+
+}  // namespace quarn::journey
+
+// main for a journey test class: one client per process, so run one function per CTest test.
+#define QUARN_JOURNEY_MAIN(TestClass)              \
+  int main(int argc, char* argv[]) {               \
+    quarn::journey::prepareJourneyProcess();       \
+    QApplication app(argc, argv);                  \
+    quarn::journey::configureJourneyApplication(); \
+    TestClass test;                                \
+    QTEST_SET_MAIN_SOURCE_PATH                     \
+    return QTest::qExec(&test, argc, argv);        \
+  }
