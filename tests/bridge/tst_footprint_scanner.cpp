@@ -276,6 +276,49 @@ class TstFootprintScanner : public QObject {
     QVERIFY(r.commits.isEmpty());
   }
 
+  // The forms a log's "timestamp" takes, each read as the instant it names: UTC, other offsets,
+  // one to six fraction digits, no zone (local time), and texts that are no date at all.
+  void timestampForms_data() {
+    QTest::addColumn<QString>("timestamp");
+    QTest::addColumn<QString>("start");  // with milliseconds, at +08:00
+    const QString later = QStringLiteral("2026-12-16T09:10:00.000+08:00");
+    QTest::newRow("UTC") << "2026-12-16T01:00:00Z"
+                         << "2026-12-16T09:00:00.000+08:00";
+    QTest::newRow("UTC, milliseconds") << "2026-12-16T01:00:00.123Z"
+                                       << "2026-12-16T09:00:00.123+08:00";
+    QTest::newRow("one fraction digit") << "2026-12-16T01:00:00.5Z"
+                                        << "2026-12-16T09:00:00.500+08:00";
+    QTest::newRow("two fraction digits") << "2026-12-16T01:00:00.25Z"
+                                         << "2026-12-16T09:00:00.250+08:00";
+    QTest::newRow("microseconds") << "2026-12-16T01:00:00.123456Z"
+                                  << QDateTime::fromString(QStringLiteral("2026-12-16T01:00:00.123456Z"),
+                                                           Qt::ISODateWithMs)
+                                         .toOffsetFromUtc(8 * 3600)
+                                         .toString(Qt::ISODateWithMs);
+    QTest::newRow("negative offset, day before") << "2026-12-15T20:00:00-05:00"
+                                                 << "2026-12-16T09:00:00.000+08:00";
+    QTest::newRow("half-hour offset") << "2026-12-16T06:30:00+05:30"
+                                      << "2026-12-16T09:00:00.000+08:00";
+    QTest::newRow("no zone is local time") << "2026-12-16T09:00:00"
+                                           << "2026-12-16T09:00:00.000+08:00";
+    QTest::newRow("first instant of the day") << "2026-12-15T16:00:00.000Z"
+                                              << "2026-12-16T00:00:00.000+08:00";
+    QTest::newRow("last instant of yesterday is outside") << "2026-12-15T15:59:59.999Z" << later;
+    QTest::newRow("first instant of tomorrow is outside") << "2026-12-16T16:00:00Z" << later;
+    QTest::newRow("31 February is no date") << "2026-02-31T01:00:00Z" << later;
+    QTest::newRow("month 13 is no date") << "2026-13-16T01:00:00Z" << later;
+    QTest::newRow("letters in the date") << "2026-12-1xT01:00:00Z" << later;
+  }
+  void timestampForms() {
+    QFETCH(QString, timestamp);
+    writeLog(
+        QStringLiteral("proj-a/session.jsonl"),
+        lines({prompt(timestamp, "first"), prompt(QStringLiteral("2026-12-16T09:10:00+08:00"), "second")}));
+    const Rows rows = scan();
+    QCOMPARE(rows.size(), 1);
+    QTEST(rows.first().start.toOffsetFromUtc(8 * 3600).toString(Qt::ISODateWithMs), "start");
+  }
+
   void rowsSortedAndOldFilesSkipped() {
     writeLog(QStringLiteral("b/late.jsonl"), lines({prompt(at("15:00:00"), "late")}));
     writeLog(QStringLiteral("a/deep/early.jsonl"), lines({prompt(at("08:00:00"), "early")}));

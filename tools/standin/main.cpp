@@ -80,6 +80,12 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Answer 500 to METHOD:PATH (e.g. POST:/api/v1/appreciate); repeatable."),
       QStringLiteral("METHOD:PATH"));
   parser.addOption(failOption);
+  QCommandLineOption echoFailOption(
+      QStringLiteral("fail-echoing"),
+      QStringLiteral("Answer 500 to METHOD:PATH with a reason that repeats the request's Authorization "
+                     "header, as a careless service does (for checking what the client logs); repeatable."),
+      QStringLiteral("METHOD:PATH"));
+  parser.addOption(echoFailOption);
   QCommandLineOption focusElsewhereOption(
       QStringLiteral("focus-elsewhere"),
       QStringLiteral("Seed a focus session of the signed-in user \"from another device\" lasting MIN "
@@ -152,16 +158,23 @@ int main(int argc, char* argv[]) {
   quarn::standin::installComposeRoutes(service);
   quarn::standin::installFocusRoutes(service, focusElsewhere);
   quarn::standin::installMatterShowcase();
-  for (const QString& target : parser.values(failOption)) {
-    const QString method = target.section(u':', 0, 0).toUpper();
-    const QString path = target.section(u':', 1);
-    if (method.isEmpty() || !path.startsWith(u'/')) {
-      QTextStream(stderr) << "quarn-standin: invalid --fail " << target << "\n";
-      return 2;
+  for (const bool echoing : {false, true}) {
+    for (const QString& target : parser.values(echoing ? echoFailOption : failOption)) {
+      const QString method = target.section(u':', 0, 0).toUpper();
+      const QString path = target.section(u':', 1);
+      if (method.isEmpty() || !path.startsWith(u'/')) {
+        QTextStream(stderr) << "quarn-standin: invalid --" << (echoing ? "fail-echoing " : "fail ") << target
+                            << "\n";
+        return 2;
+      }
+      service.on(method, path, [echoing](const quarn::test::FakeRequest& request) {
+        const QString reason =
+            echoing ? QStringLiteral("server_error for Authorization: ") +
+                          QString::fromLatin1(request.header("authorization").value_or("(none)"))
+                    : QStringLiteral("server_error");
+        return quarn::test::FakeResponse::error(500, 500, reason);
+      });
     }
-    service.on(method, path, [](const quarn::test::FakeRequest&) {
-      return quarn::test::FakeResponse::error(500, 500, QStringLiteral("server_error"));
-    });
   }
   QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "
                       << service.webSocketPort() << ")\n";

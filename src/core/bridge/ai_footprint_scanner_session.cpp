@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,12 +70,77 @@ QString projectOf(const QString& cwd) {
   return parts.isEmpty() ? QString() : parts.last();
 }
 
+int digits(std::string_view v, size_t at, size_t count) {
+  int n = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    const char c = v[i];
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return qint64(era) * 146097 + doe - 719468;
+}
+
+// The instant of the usual log form "YYYY-MM-DDTHH:MM:SS[.f, up to 3 digits](Z|+HH:MM|-HH:MM)"
+// as milliseconds since the epoch, read without the time-zone machinery; none for any other form.
+std::optional<qint64> quickInstant(std::string_view v) {
+  if (v.size() < 20 || v[4] != '-' || v[7] != '-' || v[10] != 'T' || v[13] != ':' || v[16] != ':')
+    return std::nullopt;
+  const int y = digits(v, 0, 4), mo = digits(v, 5, 2), d = digits(v, 8, 2);
+  const int h = digits(v, 11, 2), mi = digits(v, 14, 2), sec = digits(v, 17, 2);
+  if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+    return std::nullopt;
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kMonthDays[mo - 1] + (mo == 2 && leap)) return std::nullopt;
+  size_t at = 19;
+  int ms = 0;
+  if (v[at] == '.') {
+    size_t n = 0;
+    while (at + 1 + n < v.size() && v[at + 1 + n] >= '0' && v[at + 1 + n] <= '9') ++n;
+    if (n == 0 || n > 3) return std::nullopt;
+    ms = digits(v, at + 1, n) * (n == 1 ? 100 : n == 2 ? 10 : 1);
+    at += 1 + n;
+  }
+  qint64 offsetMinutes = 0;
+  if (at + 1 == v.size() && v[at] == 'Z') {
+    offsetMinutes = 0;
+  } else if (at + 6 == v.size() && (v[at] == '+' || v[at] == '-') && v[at + 3] == ':') {
+    const int oh = digits(v, at + 1, 2), om = digits(v, at + 4, 2);
+    if (oh < 0 || oh > 23 || om < 0 || om > 59) return std::nullopt;
+    offsetMinutes = (v[at] == '-' ? -1 : 1) * (oh * 60 + om);
+  } else {
+    return std::nullopt;
+  }
+  const qint64 seconds = daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec - offsetMinutes * 60;
+  return seconds * 1000 + ms;
+}
+
+// A log timestamp as milliseconds since the epoch; a time without a zone is local time.
+std::optional<qint64> instantOf(std::string_view v) {
+  if (const std::optional<qint64> quick = quickInstant(v)) return quick;
+  const QDateTime t = QDateTime::fromString(qs(v), Qt::ISODateWithMs);
+  if (!t.isValid()) return std::nullopt;
+  return t.toMSecsSinceEpoch();
+}
+
+// Times are kept as milliseconds since the epoch while the lines stream by: comparing local
+// date-times converts through the system's time-zone functions, which take a process-wide lock.
 struct SessionState {
-  QDateTime windowStart;
-  QDateTime windowEnd;
+  qint64 windowStart = 0;
+  qint64 windowEnd = 0;
   bool inWindow = false;
-  QDateTime first;
-  QDateTime last;
+  std::optional<qint64> first;
+  std::optional<qint64> last;
   qint64 activeSeconds = 0;
   QString cwd;
   QString project;
@@ -87,8 +153,7 @@ struct SessionState {
     if (isTrue(o, "isSidechain")) return;
     std::string_view v;
     if (textMember(o, "timestamp", v)) {
-      const QDateTime t = QDateTime::fromString(qs(v), Qt::ISODateWithMs);
-      if (t.isValid()) take(t.toLocalTime());
+      if (const std::optional<qint64> t = instantOf(v)) take(*t);
     }
     if (cwd.isEmpty() && textMember(o, "cwd", v)) {
       cwd = qs(v);
@@ -116,18 +181,18 @@ struct SessionState {
     }
   }
 
-  void take(const QDateTime& local) {
-    if (local < windowStart || local >= windowEnd) {
+  void take(qint64 t) {
+    if (t < windowStart || t >= windowEnd) {
       inWindow = false;
       return;
     }
-    if (last.isValid()) {
-      const qint64 gap = last.msecsTo(local) / 1000;
+    if (last) {
+      const qint64 gap = (t - *last) / 1000;
       if (gap > 0 && gap <= kMaxGapSeconds) activeSeconds += gap;
     }
     inWindow = true;
-    last = local;
-    if (!first.isValid()) first = local;
+    last = t;
+    if (!first) first = t;
   }
 
   void toolFiles(const object& o) {
@@ -167,8 +232,8 @@ std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QStrin
   if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
 
   SessionState s;
-  s.windowStart = windowStart;
-  s.windowEnd = windowEnd;
+  s.windowStart = windowStart.toMSecsSinceEpoch();
+  s.windowEnd = windowEnd.toMSecsSinceEpoch();
   // The parser and buffers stay with the worker thread from file to file: allocating them per
   // file costs more in page faults than the parse itself. A parser grown by a very long line is
   // let go afterwards rather than kept.
@@ -242,12 +307,12 @@ std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QStrin
     if (!handle(carry.data(), size)) return std::nullopt;
   }
 
-  if (!s.first.isValid()) return std::nullopt;
+  if (!s.first) return std::nullopt;
   const QString title = !s.aiTitle.isEmpty() ? s.aiTitle : s.promptTitle;
   if (title.isEmpty()) return std::nullopt;
   AiFootprintScanRow row;
-  row.start = s.first;
-  row.end = s.last;
+  row.start = QDateTime::fromMSecsSinceEpoch(*s.first, Qt::LocalTime);
+  row.end = QDateTime::fromMSecsSinceEpoch(*s.last, Qt::LocalTime);
   row.project = s.project.isEmpty() ? QFileInfo(file).absoluteDir().dirName() : s.project;
   row.title = title;
   row.turns = s.turns;

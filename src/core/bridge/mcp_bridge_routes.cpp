@@ -97,14 +97,17 @@ QCoro::Task<Json> McpBridgeRoutes::_publishedToday() {
 }
 
 QCoro::Task<Json> McpBridgeRoutes::_scan() {
-  Json published = co_await _publishedToday();
   const Platform platform = _scope.platform();
   if (!AiFootprintScanner::available(platform.env)) {
+    Json published = co_await _publishedToday();
     co_return Json{{"sessions", Json::array()},
                    {"published_today", std::move(published)},
                    {"note", "no_local_ai_sessions"}};
   }
-  const QList<AiFootprintScanRow> rows = co_await AiFootprintScanner::scanToday(platform);
+  // The scan reads the files on its worker while the service lists today's records.
+  QCoro::Task<QList<AiFootprintScanRow>> scanning = AiFootprintScanner::scanToday(platform);
+  Json published = co_await _publishedToday();
+  const QList<AiFootprintScanRow> rows = co_await scanning;
   Json sessions = Json::array();
   for (const AiFootprintScanRow& row : rows) sessions.push_back(row.toJson());
   co_return Json{{"sessions", std::move(sessions)}, {"published_today", std::move(published)}};
