@@ -5,6 +5,7 @@
 #include "app/router.h"
 #include "core/config/app_profile.h"
 #include "core/state/root_scope.h"
+#include "fake_window.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
@@ -29,8 +30,9 @@ class TestApp : public QObject {
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
 
-    explicit Root(QStringList languages = {QStringLiteral("en-US")}) {
+    explicit Root(QStringList languages = {QStringLiteral("en-US")}, QString savedLocale = QString()) {
       tp.systemLanguages = std::move(languages);
+      if (!savedLocale.isEmpty()) tp.prefs->values[QLatin1String(LocaleController::kKey)] = savedLocale;
       scope = std::make_unique<RootScope>(tp.platform());
       app = std::make_unique<PlaygroundApp>(*scope);
       engine = std::make_unique<QQmlApplicationEngine>();
@@ -95,6 +97,45 @@ class TestApp : public QObject {
 
     localeProvider(*root.scope).setLocale(std::nullopt);  // back to the system language
     QCOMPARE(text->property("text").toString(), QStringLiteral("Settings"));
+  }
+
+  // The tray speaks the saved language from its first build, and follows later changes.
+  void trayFollowsTheSavedLanguage_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("exitRow");
+    QTest::newRow("English saved on a Chinese system") << "zh-CN"
+                                                       << "en"
+                                                       << "Quarn"
+                                                       << "Exit";
+    QTest::newRow("Chinese saved on an English system") << "en-US"
+                                                        << "zh"
+                                                        << "澜栖舍"
+                                                        << "退出程序";
+    QTest::newRow("no choice, Chinese system") << "zh-CN"
+                                               << ""
+                                               << "澜栖舍"
+                                               << "退出程序";
+  }
+  void trayFollowsTheSavedLanguage() {
+    QFETCH(QString, system);
+    QFETCH(QString, saved);
+    Root root(QStringList{system}, saved);
+    QVERIFY(root.window);
+    test::FakeTray& tray = *root.tp.tray;
+    const int buildsBefore = tray.menuBuilds;
+    QTRY_VERIFY(tray.shown);
+    QTEST(tray.toolTip, "toolTip");
+    QTEST(tray.rows().last(), "exitRow");
+    // Built once the language was known, not first in the other one.
+    QCOMPARE(tray.menuBuilds - buildsBefore, 1);
+
+    const bool chinese = tray.toolTip != QLatin1String("Quarn");
+    localeProvider(*root.scope).setLocale(chinese ? QStringLiteral("en") : QStringLiteral("zh"));
+    QCOMPARE(tray.toolTip, chinese ? QStringLiteral("Quarn") : QStringLiteral("澜栖舍"));
+    QCOMPARE(tray.rows().last(), chinese ? QStringLiteral("Exit") : QStringLiteral("退出程序"));
+    QCOMPARE(tray.rows().value(4), chinese ? QStringLiteral("Switch account") : QStringLiteral("切换账号"));
   }
 
   void accentChangeRethemesBoundColours() {

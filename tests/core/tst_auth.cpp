@@ -207,6 +207,42 @@ class TestAuth : public QObject {
     }
   }
 
+  // A refresh answered after a sign-out (here already another account's sign-in) belongs to a
+  // session that is gone: it neither replaces the stored tokens nor counts as renewed.
+  void aRefreshOutlivedByASwitchLeavesTheNewTokens_data() {
+    QTest::addColumn<bool>("nextSignedIn");
+    QTest::newRow("signed out") << false;
+    QTest::newRow("another account signed in") << true;
+  }
+  void aRefreshOutlivedByASwitchLeavesTheNewTokens() {
+    QFETCH(bool, nextSignedIn);
+    FakeService fake;
+    QVERIFY(fake.start());
+    fake.on(QStringLiteral("POST"), kRefreshPath, [](const FakeRequest&) {
+      return FakeResponse::held(
+          QStringLiteral("refresh"),
+          FakeResponse::ok(Json{{"access_token", "a2"}, {"refresh_token", "r2"}, {"user_id", "ua"}}));
+    });
+    auto store = std::make_shared<FakeSecureStore>();
+    store->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "ua"}};
+    TokenRefresher refresher(AuthStorage(store), std::make_shared<ManualClock>(),
+                             QUrl(fake.endpoint() + QStringLiteral("/api/v1")));
+    QCoro::Task<RefreshOutcome> pending = refresher.refresh();
+    QTRY_COMPARE(fake.heldCount(QStringLiteral("refresh")), 1);
+    AuthStorage other(store);
+    await(other.clear());
+    if (nextSignedIn)
+      await(other.writeTokens(QStringLiteral("b1"), QStringLiteral("rb"), QStringLiteral("ub")));
+    QVERIFY(fake.release(QStringLiteral("refresh")));
+    const RefreshOutcome got = await(std::move(pending));
+    QCOMPARE(got.kind, RefreshOutcome::Kind::failed);
+    QCOMPARE(store->values.value(QStringLiteral("access_token")),
+             nextSignedIn ? QStringLiteral("b1") : QString());
+    QCOMPARE(store->values.value(QStringLiteral("refresh_token")),
+             nextSignedIn ? QStringLiteral("rb") : QString());
+    QCOMPARE(store->values.value(QStringLiteral("user_id")), nextSignedIn ? QStringLiteral("ub") : QString());
+  }
+
   void secretsAreMasked_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("masked");

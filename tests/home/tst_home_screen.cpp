@@ -240,6 +240,67 @@ class TestHomeScreen : public QObject {
     QCOMPARE(watchedSpace(*f.scope), QStringLiteral("personal"));
   }
 
+  // After "Switch account" the next user sees nothing of the previous one's spaces, watched
+  // space, members or group filter, whatever their own list gives.
+  void nextAccountStartsClean_data() {
+    QTest::addColumn<QString>("list");  // the next user's "/team/list" answer
+    QTest::addColumn<QStringList>("joined");
+    QTest::addColumn<QString>("watched");
+    QTest::newRow("list fails") << "fails" << QStringList{} << "personal";
+    QTest::newRow("list empty") << "empty" << QStringList{} << "personal";
+    QTest::newRow("list lacks the current space") << "other" << QStringList{"C"} << "personal";
+    QTest::newRow("list holds the current space") << "current" << QStringList{"Z", "C"} << "Z";
+  }
+  void nextAccountStartsClean() {
+    QFETCH(QString, list);
+    HomeFixture f;
+    f.fake.on("POST", kApi + "/auth/sign-out",
+              [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
+    f.signIn();
+    auto* first = new HomeScreenState(*f.scope);
+    first->firstFrame();
+    QTRY_COMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
+    QTRY_COMPARE(watchProvider(*f.scope).state().memberList.size(), 3);
+    QTRY_COMPARE(watchProvider(*f.scope).state().groups.size(), 2);
+    selectedGroupProvider(*f.scope).set(QStringLiteral("g1"));
+
+    QVERIFY(await(authControllerProvider(*f.scope).logout()));
+    delete first;
+    f.fake.on("GET", kApi + "/user/me", [](const FakeRequest&) {
+      return FakeResponse::ok(Json{{"id", "other"}, {"name", "Other"}});
+    });
+    f.fake.on("GET", kApi + "/team/list", [list](const FakeRequest&) {
+      if (list == QLatin1String("fails"))
+        return FakeResponse::error(500, 500, QStringLiteral("internal_error"));
+      if (list == QLatin1String("empty")) return FakeResponse::ok(Json::array());
+      Json teams = Json::array({{{"id", "C"}, {"name", "Choir"}}});
+      if (list == QLatin1String("current")) teams.insert(teams.begin(), Json{{"id", "Z"}, {"name", "Zoo"}});
+      return FakeResponse::ok(teams);
+    });
+    f.current = Json{{"team_id", "Z"}};
+    f.tp.secureStore->values[QStringLiteral("access_token")] = QStringLiteral("token-2");
+    f.tp.secureStore->values[QStringLiteral("refresh_token")] = QStringLiteral("refresh-2");
+    f.tp.secureStore->values[QStringLiteral("user_id")] = QStringLiteral("other");
+    if (list == QLatin1String("fails"))
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[virtual\\] .+")));
+    f.signIn();
+    HomeScreenState next(*f.scope);
+    next.firstFrame();
+    QTRY_COMPARE(f.count("GET", "/team/current"), 2);
+    f.settle();
+
+    QStringList joined;
+    for (const VirtualTeamInfoObject& e : virtualProvider(*f.scope).state().virtualObjectList) joined << e.id;
+    QTEST(joined, "joined");
+    const auto& current = virtualProvider(*f.scope).state().currentVirtualObject;
+    QCOMPARE(current ? current->id : QString(), joined.value(0));
+    QTEST(watchedSpace(*f.scope), "watched");
+    for (const UserDto& member : watchProvider(*f.scope).state().memberList)
+      QVERIFY2(member.id != QLatin1String("u1") && member.id != QLatin1String("u2"), qPrintable(member.id));
+    QVERIFY(watchProvider(*f.scope).state().groups.isEmpty());
+    QCOMPARE(selectedGroupProvider(*f.scope).state(), std::nullopt);
+  }
+
   // Connected on `main` with the fresh token; disconnected on sign-out and when the listener goes.
   void webSocketFollowsTheLoginPhase() {
     HomeFixture f;
@@ -262,6 +323,23 @@ class TestHomeScreen : public QObject {
     QCOMPARE(connected.count(), 2);
     delete listener;
     QTRY_COMPARE(f.fake.connectedWebSockets(), 0);
+  }
+
+  // A token read that throws at the first connect after sign-in is retried like a reconnect.
+  void firstConnectSurvivesAFailedTokenRead() {
+    HomeFixture f;
+    if (!f.pairedWebSocket()) QSKIP("port + 1 was taken by another process");
+    f.signIn();
+    f.settle();  // the controller's own start-up read is done too
+    QCOMPARE(authControllerProvider(*f.scope).userLoginStatus(), UserLoginStatus::main);
+    f.tp.secureStore->failing = true;
+    WsListenerState listener(*f.scope);
+    QTest::qWait(100);
+    QCOMPARE(f.fake.connectedWebSockets(), 0);
+    f.tp.secureStore->failing = false;
+    QTRY_VERIFY_WITH_TIMEOUT((f.tp.clock->advance(1000ms), f.fake.connectedWebSockets() == 1), 8000);
+    QCOMPARE(QUrlQuery(f.fake.webSocketConnections().last()).queryItemValue("token"),
+             QStringLiteral("token-1"));
   }
 
   // "common" reaches the partner updates only, also when it says "self_sync" too.

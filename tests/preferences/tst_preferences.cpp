@@ -222,8 +222,6 @@ class TestPreferences : public QObject {
   // Signed out, nothing is requested (a token-less 401 would sign out and renew the QR code).
   void withoutATokenNothingIsRequested() {
     Fixture f(false);
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression(QStringLiteral("^\\[preferences\\] 拉取偏好失败,保持默认值: .+")));
     f.prefs();
     QTRY_COMPARE(f.auth().userLoginStatus(), UserLoginStatus::inputPhone);
     QTest::ignoreMessage(QtWarningMsg,
@@ -234,6 +232,67 @@ class TestPreferences : public QObject {
     QCOMPARE(f.fake.requestsTo(kPrefs).size(), 0);
     QCOMPARE(f.fake.requestsTo(kSignOut).size(), 0);
     QCOMPARE(f.auth().userLoginStatus(), UserLoginStatus::inputPhone);
+  }
+
+  // Each sign-in loads that account's preferences; a sign-out puts the defaults back, so the next
+  // account never keeps the previous one's, also when its own fetch fails or comes too late.
+  void eachAccountGetsItsOwnPreferences_data() {
+    QTest::addColumn<QString>("secondAnswer");  // "ok", "fails", "late" (A's answer after B signed in)
+    QTest::newRow("the next account's own values") << "ok";
+    QTest::newRow("the next account's fetch fails") << "fails";
+    QTest::newRow("the first account's answer arrives late") << "late";
+  }
+  void eachAccountGetsItsOwnPreferences() {
+    QFETCH(QString, secondAnswer);
+    Fixture f(false);
+    QString holder = QStringLiteral("a");
+    f.fake.on(QStringLiteral("GET"), kPrefs, [&holder, secondAnswer](const FakeRequest& r) {
+      const bool first = r.header("authorization") == std::optional<QByteArray>("Bearer access-a");
+      const FakeResponse a =
+          FakeResponse::ok({{"user_id", "a"}, {"is_always_on_top", true}, {"is_switch_effect", false}});
+      if (first)
+        return secondAnswer == QLatin1String("late") && holder == QLatin1String("b")
+                   ? FakeResponse::held(QStringLiteral("a"), a)
+                   : a;
+      if (secondAnswer == QLatin1String("fails"))
+        return FakeResponse::error(500, 500, QStringLiteral("internal_error"));
+      return FakeResponse::ok({{"user_id", "b"}, {"is_close_in_hide", false}});
+    });
+    f.prefs();
+    QTRY_COMPARE(f.auth().userLoginStatus(), UserLoginStatus::inputPhone);
+    QTest::qWait(30);
+    QCOMPARE(f.fake.requestsTo(kPrefs).size(), 0);  // nobody to ask for
+
+    f.tp.secureStore->values[AuthStorage::accessKey()] = QStringLiteral("access-a");
+    f.tp.secureStore->values[AuthStorage::refreshKey()] = QStringLiteral("refresh-a");
+    test::await(f.auth().loadToken());
+    QTRY_VERIFY(f.prefs().isAlwaysOnTop());
+    QVERIFY(!f.prefs().isSwitchEffect());
+    QCOMPARE(f.fake.requestsTo(kPrefs).size(), 1);
+
+    if (secondAnswer == QLatin1String("late")) {
+      // A's second fetch (a refetch) is still out when A signs out and B signs in.
+      holder = QStringLiteral("b");
+      f.prefs().fetch();
+      QTRY_COMPARE(f.fake.heldCount(QStringLiteral("a")), 1);
+    }
+    QVERIFY(test::await(f.auth().logout()));
+    QCOMPARE(f.prefs().state(), UserPreferences{});
+    f.tp.secureStore->values[AuthStorage::accessKey()] = QStringLiteral("access-b");
+    f.tp.secureStore->values[AuthStorage::refreshKey()] = QStringLiteral("refresh-b");
+    if (secondAnswer == QLatin1String("fails"))
+      QTest::ignoreMessage(
+          QtWarningMsg, QRegularExpression(QStringLiteral("^\\[preferences\\] 拉取偏好失败,保持默认值: .+")));
+    test::await(f.auth().loadToken());
+    QTRY_COMPARE(f.fake.requestsTo(kPrefs).size(), secondAnswer == QLatin1String("late") ? 3 : 2);
+    QTest::qWait(30);
+    if (secondAnswer == QLatin1String("late")) {
+      QVERIFY(f.fake.release(QStringLiteral("a")));
+      QTest::qWait(50);
+    }
+    QVERIFY(!f.prefs().isAlwaysOnTop());
+    QVERIFY(f.prefs().isSwitchEffect());
+    QCOMPARE(f.prefs().isCloseInHide(), secondAnswer == QLatin1String("fails"));
   }
 
   // A write still queued when its account signs out is never sent, also not for the next account.
@@ -258,7 +317,8 @@ class TestPreferences : public QObject {
     test::await(std::move(a));
     test::await(std::move(b));
     QCOMPARE(f.putBodies(), (QList<Json>{Json{{"is_always_on_top", true}}}));
-    QVERIFY(!f.prefs().isSwitchEffect());  // the local choice stays
+    // The next account starts from the defaults, not from the dropped choice.
+    QCOMPARE(f.prefs().state(), UserPreferences{});
   }
 };
 

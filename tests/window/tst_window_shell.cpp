@@ -14,6 +14,7 @@
 #include "features/auth/auth_controller.h"
 #include "features/preferences/preferences_controller.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n_bridge.h"
 #include "test_platform.h"
 
 #include <QtTest>
@@ -153,14 +154,35 @@ class TestWindowShell : public QObject {
     QCOMPARE(f.window().onTop, f.trayIcon().rows().first().startsWith(QLatin1String("[x]")));
   }
 
-  void theMenuIsRelabelledAtItsNextRebuildOnly() {
+  void theMenuFollowsALanguageChange() {
     Fixture f;
     f.startShell();
-    useLanguage("zh");
     QCOMPARE(f.trayIcon().rows().last(), QStringLiteral("Exit"));
-    QVERIFY(f.trayIcon().click(QStringLiteral("Animation mode")));
+    useLanguage("zh");
+    L10nBridge::instance()->refresh();
     QCOMPARE(f.trayIcon().rows(),
-             (QStringList{"[ ] 置顶", "[ ] 动画模式", "[x] 隐藏", "-", "切换账号", "退出程序"}));
+             (QStringList{"[ ] 置顶", "[x] 动画模式", "[x] 隐藏", "-", "切换账号", "退出程序"}));
+    QCOMPARE(f.trayIcon().toolTip, QString::fromUtf8("澜栖舍"));
+    useLanguage("en");
+    L10nBridge::instance()->refresh();
+  }
+
+  // "Switch account" away from a user who kept the window on top takes it off the top; the
+  // next user's own choice puts it back.
+  void theWindowFollowsTheSignedInUsersOnTop() {
+    Fixture f(true, Json{{"is_always_on_top", true}});
+    f.startShell();
+    QTRY_VERIFY(f.window().onTop);
+    QVERIFY(f.trayIcon().click(QStringLiteral("Switch account")));
+    QTRY_COMPARE(f.fake.heldCount(QStringLiteral("signout")), 1);
+    f.fake.releaseAll(QStringLiteral("signout"));
+    QTRY_COMPARE(f.auth().userLoginStatus(), UserLoginStatus::inputPhone);
+    QVERIFY(!f.window().onTop);
+    QCOMPARE(f.trayIcon().rows().first(), QStringLiteral("[ ] Always on top"));
+    f.tp.secureStore->values[AuthStorage::accessKey()] = QStringLiteral("access-2");
+    f.tp.secureStore->values[AuthStorage::refreshKey()] = QStringLiteral("refresh-2");
+    test::await(f.auth().loadToken());
+    QTRY_VERIFY(f.window().onTop);
   }
 
   void clicks_data() {

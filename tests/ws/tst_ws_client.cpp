@@ -6,7 +6,14 @@
 #include "manual_clock.h"
 #include "tcp_relay.h"
 
+#include <QPromise>
 #include <QtTest>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace quarn;
 using namespace std::chrono_literals;
@@ -23,6 +30,10 @@ struct Fixture {
   int reconnects = 0;
   int tokensAsked = 0;
   bool tokenGone = false;
+  // Scripted token reads, used in order before the counting ones: "throw", "held" (ends when
+  // its promise in `held` is finished) or a token.
+  QStringList script;
+  std::vector<std::unique_ptr<QPromise<QString>>> held;
   std::unique_ptr<WsClient> client;
 
   Fixture() {
@@ -34,6 +45,15 @@ struct Fixture {
         address, clock, [this](const Json& m) { messages << m; },
         [this]() -> QCoro::Task<std::optional<QString>> {
           return [](Fixture* f) -> QCoro::Task<std::optional<QString>> {
+            if (!f->script.isEmpty()) {
+              const QString step = f->script.takeFirst();
+              if (step == QLatin1String("throw")) throw std::runtime_error("store locked");
+              if (step != QLatin1String("held")) co_return step;
+              f->held.push_back(std::make_unique<QPromise<QString>>());
+              f->held.back()->start();
+              QFuture<QString> late = f->held.back()->future();
+              co_return co_await late;
+            }
             ++f->tokensAsked;
             if (f->tokenGone) co_return std::nullopt;
             co_return QStringLiteral("token-%1").arg(f->tokensAsked + 1);
@@ -154,6 +174,43 @@ class TestWsClient : public QObject {
     f.waitForReconnectTimer();
     f.clock.advance(6s);
     QTRY_COMPARE(f.reconnects, 2);
+  }
+
+  // start() reads its token like a reconnect: a failed read is retried on the back-off, and a
+  // read that ends after disconnect() opens nothing, also when the client was started again and
+  // its own read is still on the way.
+  void startReadsItsTokenLikeAReconnect_data() {
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("a failed read is retried") << QStringList{"throw", "token-b"} << "token-b";
+    QTest::newRow("the earlier read ends first") << QStringList{"held", "held"} << "token-b";
+  }
+  void startReadsItsTokenLikeAReconnect() {
+    QFETCH(QStringList, script);
+    Fixture f;
+    f.script = script;
+    f.client->start();
+    if (script.first() == QLatin1String("held")) {
+      QTRY_COMPARE(f.held.size(), size_t(1));
+      f.client->disconnect();
+      f.client->start();
+      QTRY_COMPARE(f.held.size(), size_t(2));
+      // The first session's token arrives while the second one still waits for its own.
+      f.held[0]->addResult(QStringLiteral("token-a"));
+      f.held[0]->finish();
+      QTest::qWait(100);
+      QCOMPARE(f.relay->accepted(), 0);
+      f.held[1]->addResult(QStringLiteral("token-b"));
+      f.held[1]->finish();
+    } else {
+      f.waitForReconnectTimer();
+      f.expectAttemptAfter(3s);
+    }
+    QTRY_COMPARE(f.fake.connectedWebSockets(), 1);
+    QTest::qWait(50);
+    QCOMPARE(f.fake.webSocketConnections().size(), 1);
+    QTEST(QUrlQuery(f.fake.webSocketConnections().last()).queryItemValue(QStringLiteral("token")), "token");
+    QCOMPARE(f.relay->accepted(), 1);
   }
 
   // The address carries the token: with every category at debug, no line shows it.

@@ -118,6 +118,15 @@ QCoro::Task<RefreshOutcome> TokenRefresher::_refreshOnce() {
     if (it->is_string()) userId = toQString(*it);
     if (it->is_number_integer()) userId = QString::number(it->get<qint64>());
   }
+  // A sign-out (and perhaps another account's sign-in) while the answer was on its way: these
+  // tokens belong to a session that is gone and must not replace what is stored now.
+  const std::optional<QString> storedNow = co_await _storage.readRefresh();
+  if (!self)
+    co_return RefreshOutcome::failure(HttpFailure::Kind::cancel,
+                                      ApiException(-1, QStringLiteral("request cancelled")));
+  if (storedNow != refreshToken)
+    co_return RefreshOutcome::failure(HttpFailure::Kind::cancel,
+                                      ApiException(-1, QStringLiteral("session changed during refresh")));
   co_await _storage.writeTokens(toQString(*access), nextRefresh, userId);
   co_return RefreshOutcome::success();
 }

@@ -8,10 +8,12 @@
 #include "features/auth/auth_controller.h"
 #include "features/preferences/preferences_controller.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n_bridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,13 +78,28 @@ void TrayMenuState::start() {
     _preferences = next;
     _rebuild();
   });
-  _tray.setToolTip(toolTipText());
-  _rebuild();
-  _tray.setIconFile(iconFile());
-  _tray.show();
+  // Another account's values (or the defaults after a sign-out) set the window both ways.
+  connect(&prefs, &PreferencesController::accountChanged, this, [this] {
+    if (!windowParkedProvider(_scope).parked()) _window.setAlwaysOnTop(_preferences.isAlwaysOnTop);
+  });
+  // Texts follow the active language, also the saved choice read after the root's first build.
+  connect(L10nBridge::instance(), &L10nBridge::changed, this, [this] {
+    if (!_shown) return;
+    _tray.setToolTip(toolTipText());
+    _rebuild();
+  });
+  // After the first frame, so the saved language (read right after the root's build) is in force.
+  QTimer::singleShot(0, this, [this] {
+    _shown = true;
+    _tray.setToolTip(toolTipText());
+    _rebuild();
+    _tray.setIconFile(iconFile());
+    _tray.show();
+  });
 }
 
 void TrayMenuState::_rebuild() {
+  if (!_shown) return;
   const bool parked = windowParkedProvider(_scope).parked();
   // A false value leaves the window alone here; while parked it stays on top anyway.
   if (_preferences.isAlwaysOnTop && !parked) _window.setAlwaysOnTop(true);

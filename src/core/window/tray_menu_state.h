@@ -27,7 +27,8 @@ class TrayMenuState : public QObject {
   ~TrayMenuState() override;
   static TrayMenuState* create(QQmlEngine* engine, QJSEngine*);
 
-  // Shows the icon: tooltip, then menu, then icon; follows the preferences from here on.
+  // Shows the icon on the next turn of the event loop (after the saved language was read):
+  // tooltip, then menu, then icon; follows the preferences and the language from here on.
   void start();
   // Hides the window; it stays in the tray.
   Q_INVOKABLE void close();
@@ -58,6 +59,7 @@ class TrayMenuState : public QObject {
   WindowOps& _window;
   UserPreferences _preferences;
   bool _started = false;
+  bool _shown = false;  // tooltip and menu set once, after the saved language was read
   std::function<void()> _exit;
 };
 

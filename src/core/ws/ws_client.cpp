@@ -140,25 +140,34 @@ void WsClient::_scheduleReconnect() {
   _reconnectTimer->start(delay, true);
 }
 
+void WsClient::start() {
+  _stopped = false;
+  if (_socket || _connecting) return;
+  _reconnectTimer->stop();
+  _reconnect();
+}
+
 QCoro::Task<void> WsClient::_reconnect() {
   if (_stopped || !_tokenProvider) co_return;
   QPointer<WsClient> self(this);
+  const quint64 session = _session;
   std::optional<QString> token;
   try {
     token = co_await _tokenProvider();
   } catch (const std::exception& e) {
     // A failed lookup (the store, the refresh) is retried; only "no token" ends the loop.
-    if (!self) co_return;
+    if (!self || _stopped || session != _session) co_return;
     qCDebug(lcWs).noquote() << "[ws] 获取令牌失败: " + QString::fromUtf8(e.what());
     _scheduleReconnect();
     co_return;
   }
-  if (!self || _stopped) co_return;
+  if (!self || _stopped || session != _session) co_return;
   connect(token);
 }
 
 void WsClient::disconnect() {
   _stopped = true;
+  ++_session;
   _reconnectTimer->stop();
   _tearDown();
 }

@@ -45,6 +45,10 @@ class WsClient : public QObject {
 
   // Opens the socket unless one is open or opening; a none or empty token does nothing.
   void connect(std::optional<QString> token);
+  // Opens the socket with a token from the token provider; a failed lookup is retried on the
+  // back-off like a drop. A lookup that ends after disconnect() opens nothing, also when the
+  // client was started again meanwhile (the later start reads its own token).
+  void start();
   // Stops for good (until the next connect): cancels a pending reconnect, closes the socket.
   void disconnect();
 
@@ -81,6 +85,7 @@ class WsClient : public QObject {
   bool _stopped = false;
   bool _connecting = false;
   int _attempt = 0;
+  quint64 _session = 0;  // raised by disconnect(): token lookups of an earlier session are dropped
   bool _awaitingPong = false;
   qint64 _openedAtMs = 0;
 };

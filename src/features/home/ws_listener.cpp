@@ -17,8 +17,6 @@
 #include "features/preferences/preferences_controller.h"
 #include "refresh_current_surface.h"
 
-#include <QPointer>
-
 namespace quarn {
 
 namespace {
@@ -54,8 +52,7 @@ void WsListenerState::_start(RootScope& scope) {
   if (signedIn(scope)) _connect();
 }
 
-QCoro::Task<void> WsListenerState::_connect() {
-  QPointer<WsListenerState> self(this);
+void WsListenerState::_connect() {
   RootScope& scope = *_scope;
   if (!_client) {
     TokenRefresher* tokens = &tokenRefresherProvider(scope);
@@ -64,10 +61,9 @@ QCoro::Task<void> WsListenerState::_connect() {
         address, *scope.platform().clock, [this](const nlohmann::ordered_json& m) { _onMessage(m); },
         [tokens]() { return tokens->freshAccessToken(); }, [&scope] { refreshCurrentSurface(scope); });
   }
-  const std::optional<QString> token = co_await tokenRefresherProvider(scope).freshAccessToken();
-  // A sign-out or the screen going away while the token was read: no connection.
-  if (!self || !_client || !signedIn(scope)) co_return;
-  _client->connect(token);
+  // The first connect reads its token like every reconnect: a failed read is retried, and a read
+  // that ends after a sign-out (or a switch to another account) opens nothing.
+  _client->start();
 }
 
 void WsListenerState::_disconnect() {

@@ -39,7 +39,7 @@ class WsListenerState : public QObject, public QQmlParserStatus {
 
  private:
   void _start(RootScope& scope);
-  QCoro::Task<void> _connect();
+  void _connect();
   void _disconnect();
 
   RootScope* _scope = nullptr;

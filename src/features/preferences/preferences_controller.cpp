@@ -94,10 +94,20 @@ PreferencesController::PreferencesController(UserApi& api, AuthStorage& storage,
                                              QObject* parent)
     : Holder(UserPreferences{}, parent), _api(api), _storage(storage) {
   auth.listen(this, [this](const AuthState& prev, const AuthState& next) {
-    if (prev.userLoginStatus == UserLoginStatus::main && next.userLoginStatus != UserLoginStatus::main)
+    const bool was = prev.userLoginStatus == UserLoginStatus::main;
+    const bool now = next.userLoginStatus == UserLoginStatus::main;
+    if (was && !now) {
+      // The next account starts from the defaults, not from this one's choices.
       ++_account;
+      _fetching = false;
+      setState(UserPreferences{});
+      Q_EMIT accountChanged();
+    } else if (!was && now) {
+      fetch();
+    }
   });
-  QTimer::singleShot(0, this, [this] { fetch(); });
+  // Built while already signed in: fetch right after the build.
+  if (auth.state().userLoginStatus == UserLoginStatus::main) QTimer::singleShot(0, this, [this] { fetch(); });
 }
 
 PreferencesController::~PreferencesController() {
@@ -127,22 +137,25 @@ QCoro::Task<bool> PreferencesController::_hasToken() {
 
 QCoro::Task<void> PreferencesController::fetch() {
   QPointer<PreferencesController> self(this);
+  const quint64 account = _account;
   _fetching = true;
   for (bool& t : _touched) t = false;
   try {
     const bool signedIn = co_await _hasToken();
-    if (!self) co_return;
+    if (!self || account != _account) co_return;
     if (!signedIn) throw std::runtime_error("no stored access token");
     UserPreferences stored = co_await _api.getPreferences();
-    if (!self) co_return;
+    // An answer for an account that signed out meanwhile is not the next one's.
+    if (!self || account != _account) co_return;
     _fetching = false;
     // A flag changed meanwhile keeps its local value; the answer fills in the rest.
     for (Flag flag : kFlags) {
       if (_touched[int(flag)]) stored = withFlag(stored, flag, valueOf(state(), flag));
     }
     setState(std::move(stored));
+    Q_EMIT accountChanged();
   } catch (...) {
-    if (!self) co_return;
+    if (!self || account != _account) co_return;
     _fetching = false;
     qCWarning(lcPreferences).noquote()
         << QStringLiteral("[preferences] 拉取偏好失败,保持默认值: ") + describe(std::current_exception());

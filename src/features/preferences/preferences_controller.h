@@ -22,9 +22,9 @@ class UserApi;
 template <typename T>
 class SharedResult;
 
-// The user's preferences for the whole run: the defaults first, then the stored values (fetched
-// once), then each change made here, locally at once and on the service after. Sign-in and
-// sign-out leave the state as it is.
+// The signed-in user's preferences: the defaults first, then the stored values (fetched at each
+// sign-in), then each change made here, locally at once and on the service after. A sign-out
+// puts the defaults back, so the next account never sees the previous one's choices.
 //
 // Requests go out only while an access token is stored (otherwise they would end in a 401 that
 // signs the user out). Writes are sent one after another in the order of the changes, and a write
@@ -39,7 +39,8 @@ class PreferencesController : public Holder<UserPreferences> {
  public:
   enum class Flag { alwaysOnTop, closeInHide, switchEffect };
 
-  // Returns the defaults and schedules one fetch right after, as a task of its own.
+  // Starts from the defaults; fetches right after the build when signed in already, else when
+  // a user signs in.
   PreferencesController(UserApi& api, AuthStorage& storage, AuthController& auth, QObject* parent = nullptr);
   ~PreferencesController() override;
   static PreferencesController* create(QQmlEngine* engine, QJSEngine*);
@@ -63,6 +64,11 @@ class PreferencesController : public Holder<UserPreferences> {
   Q_INVOKABLE void changeSwitchEffect(bool value);
 
   static bool valueOf(const UserPreferences& p, Flag flag);
+
+ Q_SIGNALS:
+  // The state now holds another account's values: a fetch's answer, or the defaults after a
+  // sign-out (the window follows them both ways, not only towards "on top").
+  void accountChanged();
 
  private:
   struct PendingWrite {

@@ -28,8 +28,13 @@ QList<VirtualTeamInfoObject> withFirst(const VirtualTeamInfoObject& entry,
 VirtualController::VirtualController(TeamApi& api, UserInfoController& user, QObject* parent)
     : Holder(VirtualState{}, parent), _api(api), _model(this) {
   watch(this, [this](const VirtualState& next) { _model.sync(next.virtualObjectList); });
-  // The list stays across a sign-out; only answers asked for by the previous user are dropped.
-  onUserIdChanged(user, this, [this] { ++_generation; });
+  // Another user starts with no spaces (their own saved list, then the service's): the previous
+  // user's list and current space never show for them, and answers asked for before are dropped.
+  onUserIdChanged(user, this, [this] {
+    ++_generation;
+    _loadedFromServer = false;
+    setState(VirtualState{});
+  });
 }
 
 VirtualController* VirtualController::create(QQmlEngine* engine, QJSEngine*) {

@@ -2,6 +2,7 @@
 
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
+#include "features/user/user_id_watch.h"
 #include "team_api.h"
 #include "team_capability.h"
 
@@ -16,9 +17,12 @@ Q_LOGGING_CATEGORY(lcWatch, "watch")
 
 }  // namespace
 
-WatchController::WatchController(TeamApi& api, TeamCapabilities& capabilities, QObject* parent)
+WatchController::WatchController(TeamApi& api, TeamCapabilities& capabilities, UserInfoController& user,
+                                 QObject* parent)
     : Holder(WatchState{}, parent), _api(api), _capabilities(capabilities), _model(this) {
   watch(this, [this](const WatchState& next) { _model.sync(next.memberList); });
+  // Another user starts in the personal view: no space, members or groups of the previous one.
+  onUserIdChanged(user, this, [this] { selectPersonal(); });
 }
 
 WatchController* WatchController::create(QQmlEngine* engine, QJSEngine*) {
@@ -98,8 +102,10 @@ QVariantList WatchController::groups() const {
 }
 
 WatchController& watchProvider(RootScope& scope) {
-  return scope.provide<WatchController>(
-      [&] { return new WatchController(teamApiProvider(scope), teamCapabilityProvider(scope)); });
+  return scope.provide<WatchController>([&] {
+    return new WatchController(teamApiProvider(scope), teamCapabilityProvider(scope),
+                               userInfoProvider(scope));
+  });
 }
 
 }  // namespace quarn

@@ -19,6 +19,7 @@ namespace quarn {
 class RootScope;
 class TeamApi;
 class TeamCapabilities;
+class UserInfoController;
 
 // What the main screen watches: the personal view or one space with its members, the chosen
 // member and the space's member groups.
@@ -35,7 +36,8 @@ class WatchController : public Holder<WatchState> {
   // [{"id", "name"}] in the service's order.
   Q_PROPERTY(QVariantList groups READ groups NOTIFY stateChanged)
  public:
-  WatchController(TeamApi& api, TeamCapabilities& capabilities, QObject* parent = nullptr);
+  WatchController(TeamApi& api, TeamCapabilities& capabilities, UserInfoController& user,
+                  QObject* parent = nullptr);
   static WatchController* create(QQmlEngine* engine, QJSEngine*);
 
   // Watches the space; completes when its members are in, the groups follow.

@@ -10,9 +10,11 @@
 namespace quarn {
 
 class RootScope;
+class UserInfoController;
 
 // The member group that narrows the space feed: a group id, or none for all groups. None at
-// start; kept across space switches until the space switcher or the notices sheet resets it.
+// start; kept across space switches until the space switcher or the notices sheet resets it, and
+// reset when the signed-in user changes.
 class SelectedGroupController : public Holder<std::optional<QString>> {
   Q_OBJECT
   QML_ELEMENT
@@ -20,7 +22,8 @@ class SelectedGroupController : public Holder<std::optional<QString>> {
   Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY stateChanged)
   Q_PROPERTY(QString groupId READ groupId NOTIFY stateChanged)
  public:
-  explicit SelectedGroupController(QObject* parent = nullptr) : Holder(std::nullopt, parent) {}
+  // All groups again whenever the signed-in user changes.
+  explicit SelectedGroupController(UserInfoController& user, QObject* parent = nullptr);
   static SelectedGroupController* create(QQmlEngine* engine, QJSEngine*);
 
   void set(std::optional<QString> groupId) { setState(std::move(groupId)); }
