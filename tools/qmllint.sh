@@ -23,10 +23,24 @@ modules="$build/src"
 
 cd "$root"
 mapfile -t files < <(find src -name '*.qml' | sort)
+# Files that declare components a Loader creates cannot bind them to the file (Qt 6.4's Loader
+# refuses a bound component: "Cannot instantiate bound component outside its creation
+# context"), so their delegates and loaded components read the file's ids through the context,
+# which qmllint reports as unqualified. In those files that one category is shown, not fatal;
+# every other file is bound and fully strict.
+mapfile -t loaded < <(grep -lE 'sourceComponent:|Component \{' "${files[@]}" | sort)
+mapfile -t strict < <(comm -23 <(printf '%s\n' "${files[@]}") <(printf '%s\n' "${loaded[@]}"))
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 status=0
-"$lint" -I "$qt_qml" -I "$modules" --deferred-property-id disable "${files[@]}" >"$out" 2>&1 || status=$?
+"$lint" -I "$qt_qml" -I "$modules" --deferred-property-id disable "${strict[@]}" >"$out" 2>&1 || status=$?
+"$lint" -I "$qt_qml" -I "$modules" --deferred-property-id disable --unqualified info "${loaded[@]}" \
+  >>"$out" 2>&1 || status=$?
+bad="$(grep -l 'pragma ComponentBehavior: Bound' "${loaded[@]}" || true)"
+if [ -n "$bad" ]; then
+  printf 'bound, but a Loader creates its components: %s\n' $bad >>"$out"
+  status=1
+fi
 if [ "$status" -ne 0 ] || grep -q '^Warning' "$out"; then
   cat "$out"
   echo "qmllint: $(grep -c '^Warning' "$out") warning(s) in ${#files[@]} files" >&2

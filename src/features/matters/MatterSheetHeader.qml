@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -20,7 +19,7 @@ Column {
     // Closes the records timeline sheet this header is shown in.
     function _closeSheet() {
         let p = head.parent
-        while (p && !(p instanceof RecordsTimelineSheet)) p = p.parent
+        while (p && p.objectName !== "timelineSheet") p = p.parent
         const timeline = p as RecordsTimelineSheet
         if (timeline && timeline.sheet) timeline.sheet.done(undefined)
     }
