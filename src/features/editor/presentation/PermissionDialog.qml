@@ -15,6 +15,7 @@ Column {
     PermissionDialogModel { id: perms }
 
     // `_SheetHead`.
+    SheetHandle { objectName: "permissionHandle"; width: dialog.width }
     Item {
         width: dialog.width
         height: 40
