@@ -33,10 +33,14 @@ ApplicationWindow {
                 Component.onCompleted: {
                     Router.navigator = stack
                     stack.push(Router.pageUrl(Router.location), {}, StackView.Immediate)
+                    navigation.shownPath = Router.location
                 }
                 Component.onDestruction: Router.navigator = null
 
                 Connections {
+                    id: navigation
+                    // The route of the page on top of the stack (a pop animates by the page it leaves).
+                    property string shownPath: ""
                     target: Router
                     function onNavigated(action, path) {
                         const url = Router.pageUrl(path)
@@ -46,8 +50,8 @@ ApplicationWindow {
                         else if (action === Router.Push)
                             stack.push(url, {}, op)
                         else
-                            stack.pop(Router.animates(stack.currentItem ? stack.currentItem.routePath || "" : "")
-                                      ? StackView.PopTransition : StackView.Immediate)
+                            stack.pop(Router.animates(navigation.shownPath) ? StackView.PopTransition : StackView.Immediate)
+                        navigation.shownPath = path
                     }
                 }
             }

@@ -38,7 +38,7 @@ Item {
             spacing: 8
 
             Item {
-                id: icon
+                id: toastIcon
                 visible: toast.hasIcon
                 width: 17
                 height: 17
@@ -89,7 +89,7 @@ Item {
                 id: label
                 objectName: "toastText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, toast.maxWidth - 32 - (icon.visible ? icon.width + row.spacing : 0))
+                width: Math.min(implicitWidth, toast.maxWidth - 32 - (toastIcon.visible ? toastIcon.width + row.spacing : 0))
                 text: ToastUtil.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -25,6 +25,15 @@ TestCase {
     Component { id: userAvatar; UserAvatar {} }
     Component { id: spaceAvatar; SpaceAvatar {} }
     Component { id: field; TextField { width: 200 } }
+    Component {
+        id: boundField
+        Item {
+            id: holder
+            property string source: "ab"
+            readonly property alias edit: edit
+            TextField { id: edit; text: holder.source }
+        }
+    }
     Component { id: emojiGrid; CommonEmojiGrid { y: 45; width: 320; height: 390 } }
 
     function findByName(item, name) {
@@ -198,7 +207,8 @@ TestCase {
     function test_emojiGridInsertsAtTheCaret() {
         const f = createTemporaryObject(field, testCase, { text: "ab" })
         let changed = ""
-        const grid = createTemporaryObject(emojiGrid, testCase, { field: f, changeCallback: function(t) { changed = t } })
+        const grid = createTemporaryObject(emojiGrid, testCase, { field: f })
+        grid.emojiInserted.connect(function(t) { changed = t })
         f.cursorPosition = 1
         const thumbs = SharedViews.commonEmojis.indexOf("👍")
         verify(thumbs >= 0)
@@ -212,6 +222,14 @@ TestCase {
         mouseClick(findChild(grid, "emoji0"))
         compare(f.text, "a😀c")
         compare(f.cursorPosition, 3)
+        // The field's text stays bound: a later change of its source still shows.
+        const bound = createTemporaryObject(boundField, testCase)
+        grid.field = bound.edit
+        bound.edit.cursorPosition = 2
+        mouseClick(findChild(grid, "emoji0"))
+        compare(bound.edit.text, "ab😀")
+        bound.source = "next"
+        compare(bound.edit.text, "next")
         const path = TestDriver.renderPath("emoji-grid")
         if (path !== "") grabImage(grid).save(path)
     }

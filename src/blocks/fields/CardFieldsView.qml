@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -74,9 +75,9 @@ Column {
                     spacing: 4
                     Item {
                         width: parent.width
-                        height: header.implicitHeight + 6
+                        height: headerRow.implicitHeight + 6
                         StyledText {
-                            id: header
+                            id: headerRow
                             y: 3
                             text: fieldView.label
                             textStyle: ({ size: 14, weight: 700, color: "#E6000000" })

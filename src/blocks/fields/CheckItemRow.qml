@@ -4,7 +4,7 @@ import Quarn
 // One checklist item: a 16-px box (dark with a white tick when done) and the text, grey and
 // struck through when done. Only the box takes taps, and only when `tappable`.
 Item {
-    id: item
+    id: checkRow
     property string text
     property bool done: false
     property bool tappable: false
@@ -20,39 +20,39 @@ Item {
         width: 16
         height: 16
         radius: 4
-        color: item.done ? "#D9000000" : "transparent"
-        border.width: item.done ? 0 : 1.5
+        color: checkRow.done ? "#D9000000" : "transparent"
+        border.width: checkRow.done ? 0 : 1.5
         border.color: "#40000000"
         Icon {
             anchors.centerIn: parent
             width: 12
             height: 12
-            visible: item.done
+            visible: checkRow.done
             name: "check"
             color: "white"
         }
         MouseArea {
             anchors.fill: parent
             anchors.margins: -6
-            enabled: item.tappable
-            cursorShape: item.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: item.toggled()
+            enabled: checkRow.tappable
+            cursorShape: checkRow.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: checkRow.toggled()
         }
-        activeFocusOnTab: item.tappable
-        Keys.onSpacePressed: item.toggled()
-        Keys.onReturnPressed: item.toggled()
+        activeFocusOnTab: checkRow.tappable
+        Keys.onSpacePressed: checkRow.toggled()
+        Keys.onReturnPressed: checkRow.toggled()
         Accessible.role: Accessible.CheckBox
-        Accessible.checked: item.done
-        Accessible.name: item.text
+        Accessible.checked: checkRow.done
+        Accessible.name: checkRow.text
     }
     StyledText {
         id: label
         x: 24
         y: 2
-        width: item.width - x
+        width: checkRow.width - x
         wrapMode: Text.WrapAnywhere
-        text: item.text
-        font.strikeout: item.done
-        textStyle: ({ size: 14, weight: 400, color: item.done ? "#59000000" : "#E6000000" })
+        text: checkRow.text
+        font.strikeout: checkRow.done
+        textStyle: ({ size: 14, weight: 400, color: checkRow.done ? "#59000000" : "#E6000000" })
     }
 }

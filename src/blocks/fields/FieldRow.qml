@@ -9,7 +9,7 @@ Item {
     property string value
     property Component valueItem: null
 
-    implicitHeight: Math.max(labelText.implicitHeight, valueLoader.item ? valueLoader.item.implicitHeight : 0,
+    implicitHeight: Math.max(labelText.implicitHeight, valueLoader.item ? (valueLoader.item as Item).implicitHeight : 0,
                              valueText.visible ? valueText.implicitHeight : 0) + 8
     implicitWidth: 200
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -21,6 +22,7 @@ Row {
         Repeater {
             model: 5
             delegate: Rectangle {
+                id: dot
                 required property int index
                 width: moodScale.size
                 height: moodScale.size
@@ -30,7 +32,7 @@ Row {
                     anchors.fill: parent
                     anchors.margins: -4
                     enabled: moodScale.tappable
-                    onClicked: moodScale.tapped(index + 1)
+                    onClicked: moodScale.tapped(dot.index + 1)
                 }
             }
         }

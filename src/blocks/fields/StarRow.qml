@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -17,6 +18,7 @@ Row {
     Repeater {
         model: 5
         delegate: Icon {
+            id: star
             required property int index
             width: stars.size
             height: stars.size
@@ -25,7 +27,7 @@ Row {
             MouseArea {
                 anchors.fill: parent
                 enabled: stars.tappable
-                onClicked: stars.tapped(index + 1)
+                onClicked: stars.tapped(star.index + 1)
             }
         }
     }

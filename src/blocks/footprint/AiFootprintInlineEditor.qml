@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -10,7 +11,7 @@ Column {
     objectName: "aiFootprintInlineEditor"
     spacing: 8
 
-    AiFootprintEditorModel { id: fp }
+    readonly property AiFootprintEditorModel viewModel: AiFootprintEditorModel { id: fp }
 
     Spinner {
         objectName: "footprintSpinner"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -32,6 +33,7 @@ Column {
     Repeater {
         model: footprint
         delegate: Column {
+            id: session
             required property string project
             required property string duration
             required property var lines
@@ -42,16 +44,16 @@ Column {
             Row {
                 spacing: 6
                 StyledText {
-                    visible: project !== ""
+                    visible: session.project !== ""
                     width: Math.min(implicitWidth, view.width - 80)
                     elide: Text.ElideRight
-                    text: project
+                    text: session.project
                     textStyle: ({ size: 14, weight: 600, color: Theme.primary })
                 }
-                StyledText { text: duration; textStyle: Theme.bodySmall }
+                StyledText { text: session.duration; textStyle: Theme.bodySmall }
             }
             Repeater {
-                model: lines
+                model: session.lines
                 delegate: StyledText {
                     required property string modelData
                     width: view.width
@@ -59,13 +61,13 @@ Column {
                     wrapMode: Text.WrapAnywhere
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    textStyle: ({ size: 13, weight: 400, color: commitLines ? "#D9000000" : "#73000000" })
+                    textStyle: ({ size: 13, weight: 400, color: session.commitLines ? "#D9000000" : "#73000000" })
                 }
             }
             StyledText {
-                visible: filesLine !== ""
+                visible: session.filesLine !== ""
                 width: view.width
-                text: filesLine
+                text: session.filesLine
                 wrapMode: Text.WrapAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight

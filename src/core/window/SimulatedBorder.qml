@@ -3,7 +3,7 @@ import QtQuick
 // The page edge: the page sits on a layer of its own rounded shape filled with black at 10 %,
 // one pixel larger on every side, so a faint dark edge shows around it.
 Item {
-    id: border
+    id: frameBorder
     default property alias content: page.data
 
     Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Quarn
@@ -136,6 +137,7 @@ Item {
         }
 
         Item {
+            id: spinner
             objectName: "spinner"
             anchors.centerIn: parent
             width: 28
@@ -151,7 +153,7 @@ Item {
                     PathAngleArc { centerX: 14; centerY: 14; radiusX: 12.75; radiusY: 12.75; startAngle: 0; sweepAngle: 270 }
                 }
                 RotationAnimator on rotation {
-                    running: parent.visible
+                    running: spinner.visible
                     from: 0
                     to: 360
                     duration: 900

@@ -55,5 +55,6 @@ Rectangle {
     }
 
     // Once, after the first frame.
-    Component.onCompleted: Qt.callLater(logic.startQr)
+    Timer { id: afterFirstFrame; interval: 0; onTriggered: logic.startQr() }
+    Component.onCompleted: afterFirstFrame.start()
 }

@@ -18,7 +18,8 @@ Rectangle {
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "qrc:/assets/tray/tray_icon.png"
-            sourceSize: Qt.size(176, 176)
+            sourceSize.width: 176
+            sourceSize.height: 176
             width: 88
             height: 88
             smooth: true
@@ -33,18 +34,17 @@ Rectangle {
     }
 
     property int lastStatus: -1  // none yet
+    // 0 while the tokens are read, 1 signed out, 2 signed in.
+    readonly property int status: AuthController.signedIn ? 2 : AuthController.signedOut ? 1 : 0
+    onStatusChanged: follow()
     function follow() {
-        const status = AuthController.signedIn ? 2 : AuthController.signedOut ? 1 : 0
         if (status === lastStatus) return
         lastStatus = status
         if (status === 1) Router.go("/qrLogin")
         else if (status === 2) Router.go("/home")
     }
-    Connections {
-        target: AuthController
-        function onStateChanged() { splash.follow() }
-    }
     // The tokens may have been read before this screen was built; navigate once the StackView
     // has finished placing this page.
-    Component.onCompleted: Qt.callLater(splash.follow)
+    Timer { id: afterPlacing; interval: 0; onTriggered: splash.follow() }
+    Component.onCompleted: afterPlacing.start()
 }

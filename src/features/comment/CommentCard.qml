@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -17,9 +18,11 @@ Rectangle {
     required property int loadedReplyCount
     required property var replies
     required property bool mine
-    property Item pageItem: null
+    property CommentPageModel page: null
     property bool highlighted: false
-    readonly property var page: pageItem ? pageItem.pageModel : null
+    // Reply to `commentId` in the thread of `threadId`; delete a comment or a reply. The page acts.
+    signal replyRequested(string threadId, string commentId, bool focusInput)
+    signal deleteRequested(string threadId, string commentId, bool isReply)
 
     objectName: "comment_" + commentId
     radius: 12
@@ -60,7 +63,7 @@ Rectangle {
                         width: Math.min(implicitWidth, 200)
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
-                        TapHandler { onTapped: card.pageItem.replyTo(card.commentId, card.commentId, false) }
+                        TapHandler { onTapped: card.replyRequested(card.commentId, card.commentId, false) }
                     }
                     StyledText {
                         text: L10n.chinese, TimeUtil.readable(card.createdTime)  // follows the language
@@ -74,7 +77,7 @@ Rectangle {
                         color: Theme.primary
                         font.pixelSize: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        TapHandler { onTapped: card.pageItem.replyTo(card.commentId, card.commentId, true) }
+                        TapHandler { onTapped: card.replyRequested(card.commentId, card.commentId, true) }
                     }
                 }
                 StyledText {
@@ -96,7 +99,7 @@ Rectangle {
                 size: 24; iconSize: 15
                 glyph: "trash"
                 Accessible.name: L10n.t("Delete this comment", "删除这条评论")
-                onClicked: card.pageItem.askDelete(card.commentId, card.commentId, false)
+                onClicked: card.deleteRequested(card.commentId, card.commentId, false)
             }
         }
 
@@ -131,7 +134,7 @@ Rectangle {
                         objectName: "reply_" + modelData.commentId
                         width: repliesColumn.width
                         height: replyText.y + replyText.height
-                        TapHandler { onTapped: card.pageItem.replyTo(card.commentId, replyRow.modelData.commentId, true) }
+                        TapHandler { onTapped: card.replyRequested(card.commentId, replyRow.modelData.commentId, true) }
                         AuthorAvatar {
                             id: replyAvatar
                             width: 22; height: 22
@@ -189,7 +192,7 @@ Rectangle {
                             size: 22; iconSize: 14
                             glyph: "trash"
                             Accessible.name: L10n.t("Delete this reply", "删除这条回复")
-                            onClicked: card.pageItem.askDelete(card.commentId, replyRow.modelData.commentId, true)
+                            onClicked: card.deleteRequested(card.commentId, replyRow.modelData.commentId, true)
                         }
                         StyledText {
                             id: replyText

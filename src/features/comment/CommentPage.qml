@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -9,14 +10,15 @@ Item {
     id: root
     objectName: "commentPage"
 
-    // Turns the page flip back to the main page (animation mode on); does nothing on the route.
-    property var onFlip: null
+    // Asks to turn the page flip back to the main page (animation mode on); on the route nobody
+    // handles it.
+    signal flipRequested()
     // Animation mode (the preference `isSwitchEffect`): the flip tab instead of the back button.
     property bool switchEffect: false
     // True while this is the face the user sees (the route, or the flip's shown face).
     property bool shown: true
-    // Hides the window; the window shell replaces this with TrayMenuState.close.
-    property var closeWindow: function () { if (root.Window.window) root.Window.window.hide() }
+    // The close button: the window shell hides the window to the tray (TrayMenuState.close).
+    signal closeRequested()
 
     readonly property alias pageModel: page
     readonly property alias input: input
@@ -127,7 +129,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "close"
             Accessible.name: L10n.t("Close", "关闭")
-            onClicked: root.closeWindow()
+            onClicked: root.closeRequested()
         }
     }
 
@@ -220,8 +222,10 @@ Item {
 
             delegate: CommentCard {
                 width: ListView.view.width
-                pageItem: root
-                highlighted: commentId === page.highlightId
+                page: root.pageModel
+                onReplyRequested: (threadId, commentId, focusInput) => root.replyTo(threadId, commentId, focusInput)
+                onDeleteRequested: (threadId, commentId, isReply) => root.askDelete(threadId, commentId, isReply)
+                highlighted: commentId === root.pageModel.highlightId
             }
         }
 
@@ -289,7 +293,7 @@ Item {
                 anchors.fill: parent
                 Accessible.role: Accessible.Button
                 Accessible.name: L10n.t("Back to the record", "回到记录")
-                onClicked: if (root.onFlip) root.onFlip()
+                onClicked: root.flipRequested()
             }
         }
 
@@ -357,16 +361,30 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 color: Theme.textPrimary
-                placeholderTextColor: Theme.hintColor
-                placeholderText: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
-                                              : L10n.t("Add a comment...", "发表评论...")
+                // The hint names another user, so it is drawn as plain text of its own below (the
+                // style draws `placeholderText` as rich text).
+                readonly property string hint: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
+                                                            : L10n.t("Add a comment...", "发表评论...")
                 activeFocusOnTab: true
                 // Enter never sends: only the Post button does.
                 Keys.onReturnPressed: event => event.accepted = true
                 Keys.onEnterPressed: event => event.accepted = true
                 Keys.onEscapePressed: root.closePanelOrReply()
                 onActiveFocusChanged: root.emojiOpen = false
-                Accessible.name: placeholderText
+                Accessible.name: hint
+                Text {
+                    objectName: "commentHint"
+                    anchors.fill: parent
+                    leftPadding: input.leftPadding
+                    rightPadding: input.rightPadding
+                    verticalAlignment: Text.AlignVCenter
+                    visible: input.text === "" && input.preeditText === ""
+                    text: input.hint
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: input.font
+                    color: Theme.hintColor
+                }
             }
             CommentIconButton {
                 id: emojiButton

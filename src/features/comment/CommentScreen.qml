@@ -5,5 +5,5 @@ import Quarn
 CommentPage {
     readonly property string routePath: "/comment"
     switchEffect: false
-    closeWindow: function () { TrayMenu.close() }
+    onCloseRequested: TrayMenu.close()
 }

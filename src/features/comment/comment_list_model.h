@@ -3,6 +3,7 @@
 #include "features/comment/comment_state.h"
 
 #include <QAbstractListModel>
+#include <QQmlEngine>
 
 namespace quarn {
 
@@ -10,6 +11,7 @@ namespace quarn {
 // dataChanged), so delegates, their keys and the scroll position survive reloads.
 class CommentListModel : public QAbstractListModel {
   Q_OBJECT
+  QML_ANONYMOUS
  public:
   enum Role {
     IdRole = Qt::UserRole + 1,

@@ -27,7 +27,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(CommentListModel* comments READ comments CONSTANT)
+  Q_PROPERTY(quarn::CommentListModel* comments READ comments CONSTANT)
   Q_PROPERTY(QString memoId READ memoId NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -71,7 +72,7 @@ AbstractButton {
         SharedViews.showAppSheet(_host(), startSheet)
     }
     function _showRunningSheet() {
-        const view = fullScreen.createObject(SharedViews.popupHost(pill))
+        const view = fullScreen.createObject(SharedViews.popupHost(pill)) as Popup
         view.open()
         return view
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -9,7 +10,7 @@ FocusSheetFrame {
     objectName: "mattersPanel"
     property Item button: null
 
-    FocusPanelModel { id: rows }
+    readonly property FocusPanelModel viewModel: FocusPanelModel { id: rows }
 
     StyledText {
         text: L10n.t("Happening now", "正在一起")
@@ -87,7 +88,7 @@ FocusSheetFrame {
                     }
                 }
                 Column {
-                    anchors { left: tag.right; leftMargin: 10; right: action.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                    anchors { left: tag.right; leftMargin: 10; right: actionButton.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
                     spacing: 2
                     StyledText {
                         width: parent.width
@@ -116,7 +117,7 @@ FocusSheetFrame {
                     }
                 }
                 Item {
-                    id: action
+                    id: actionButton
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     width: row.presenceKind ? focusBtn.width : 16
                     height: 30

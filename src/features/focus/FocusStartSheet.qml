@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -11,7 +12,7 @@ FocusSheetFrame {
     property var preselected: ({})
     readonly property alias model: start
 
-    FocusStartModel {
+    readonly property FocusStartModel viewModel: FocusStartModel {
         id: start
         onDone: function(ok) {
             const b = startSheet.button

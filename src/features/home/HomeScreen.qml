@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -11,7 +12,7 @@ Item {
     readonly property Item editPage: mainPage
 
     HomeScreenStateModel {
-        id: state
+        id: homeState
     }
 
     // The start-up loads run once, after the screen's first frame.
@@ -21,7 +22,7 @@ Item {
         enabled: target !== null
         function onFrameSwapped() {
             firstFrame.enabled = false
-            state.firstFrame()
+            homeState.firstFrame()
         }
     }
 
@@ -32,7 +33,7 @@ Item {
             PageFlipBuilder {
                 id: flip
                 anchors.fill: parent
-                visible: state.switchEffect
+                visible: homeState.switchEffect
                 duration: 500
                 maxTilt: 0.003
                 maxShrink: 0.2
@@ -42,8 +43,8 @@ Item {
                         id: commentFace
                         switchEffect: true
                         shown: !flip.flipState.showsFront && !flip.flipState.turning
-                        closeWindow: function () { TrayMenu.close() }
-                        Component.onCompleted: commentFace.onFlip = function () { flip.flip() }
+                        onCloseRequested: TrayMenu.close()
+                        onFlipRequested: flip.flip()
                     }
                 }
             }
@@ -54,17 +55,17 @@ Item {
     // the whole screen; it is never rebuilt by a change of the preference.
     EditPage {
         id: mainPage
-        parent: state.switchEffect && flip.frontItem ? flip.frontItem : home
+        parent: homeState.switchEffect && flip.frontItem ? flip.frontItem : home
         anchors.fill: parent
-        flipGiven: state.switchEffect
+        flipGiven: homeState.switchEffect
         onFlip: flip.flip()
     }
 
     Connections {
-        target: state
+        target: homeState
         function onSwitchEffectChanged() {
             // Off while the comment face is up: the main page comes back to the front.
-            if (!state.switchEffect) flip.flipState.showFront()
+            if (!homeState.switchEffect) flip.flipState.showFront()
         }
     }
 }

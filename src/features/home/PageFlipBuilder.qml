@@ -9,34 +9,34 @@ Item {
 
     property Component front
     property Component back
-    property alias duration: state.duration
-    property alias maxTilt: state.maxTilt
-    property alias maxShrink: state.maxShrink
-    readonly property alias flipState: state
-    readonly property Item frontItem: frontLoader.item
-    readonly property Item backItem: backLoader.item
+    property alias duration: flipStateItem.duration
+    property alias maxTilt: flipStateItem.maxTilt
+    property alias maxShrink: flipStateItem.maxShrink
+    readonly property alias flipState: flipStateItem
+    readonly property Item frontItem: frontLoader.item as Item
+    readonly property Item backItem: backLoader.item as Item
 
-    function flip() { state.flip() }
+    function flip() { flipStateItem.flip() }
 
-    PageFlipBuilderState { id: state }
+    PageFlipBuilderState { id: flipStateItem }
 
-    readonly property var turnMatrix: { state.value; return state.frameMatrix(width, height) }
+    readonly property var turnMatrix: { flipStateItem.value; return flipStateItem.frameMatrix(width, height) }
 
     Loader {
         id: frontLoader
         anchors.fill: parent
         sourceComponent: root.front
-        visible: state.showsFront
-        enabled: state.showsFront && !state.turning
-        transform: Matrix4x4 { matrix: state.showsFront ? root.turnMatrix : Qt.matrix4x4() }
+        visible: flipStateItem.showsFront
+        enabled: flipStateItem.showsFront && !flipStateItem.turning
+        transform: Matrix4x4 { matrix: flipStateItem.showsFront ? root.turnMatrix : Qt.matrix4x4() }
     }
     Loader {
         id: backLoader
         anchors.fill: parent
-        active: !state.frontUp || state.turning
+        active: !flipStateItem.frontUp || flipStateItem.turning
         sourceComponent: root.back
-        visible: !state.showsFront
-        enabled: !state.showsFront && !state.turning
-        transform: Matrix4x4 { matrix: !state.showsFront ? root.turnMatrix : Qt.matrix4x4() }
+        visible: !flipStateItem.showsFront
+        enabled: !flipStateItem.showsFront && !flipStateItem.turning
+        transform: Matrix4x4 { matrix: !flipStateItem.showsFront ? root.turnMatrix : Qt.matrix4x4() }
     }
 }

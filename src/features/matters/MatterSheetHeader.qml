@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -10,20 +11,18 @@ Column {
     property var matter: ({})
     readonly property alias model: actions
 
-    MatterSheetModel {
+    readonly property MatterSheetModel viewModel: MatterSheetModel {
         id: actions
         matter: head.matter
         onCloseRequested: head._closeSheet()
     }
 
-    function _sheet() {
-        let p = head.parent
-        while (p && !(p.hasOwnProperty("sheet") && p.sheet)) p = p.parent
-        return p ? p.sheet : null
-    }
+    // Closes the records timeline sheet this header is shown in.
     function _closeSheet() {
-        const s = _sheet()
-        if (s) s.done(undefined)
+        let p = head.parent
+        while (p && !(p instanceof RecordsTimelineSheet)) p = p.parent
+        const timeline = p as RecordsTimelineSheet
+        if (timeline && timeline.sheet) timeline.sheet.done(undefined)
     }
 
     // The participants wall: up to eight overlapping avatars and how many take part.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -13,7 +14,7 @@ Item {
     RecordsTimelineOpener { id: timeline }
 
     Component {
-        id: header
+        id: headerComponent
         MatterSheetHeader { matter: opener._matter }
     }
 
@@ -21,6 +22,6 @@ Item {
         if (!matter || !matter.id) return null
         MatterSheetLoaders.prepare()
         _matter = matter
-        return timeline.showRecordsTimelineSheet(view, "matterRecords", { id: matter.id }, matter.title || "", header)
+        return timeline.showRecordsTimelineSheet(view, "matterRecords", { id: matter.id }, matter.title || "", headerComponent)
     }
 }

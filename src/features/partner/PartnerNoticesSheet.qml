@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -11,11 +12,11 @@ Item {
     property var sheet: null
     // The sheet's window height caps the list (70 % of it with the header).
     readonly property real maxHeight: (Window.window ? Window.window.height : 438) * 0.7
-    implicitHeight: Math.min(maxHeight, header.height + (listView.count === 0 ? 80 : listView.contentHeight) + 16)
+    implicitHeight: Math.min(maxHeight, sheetHead.height + (listView.count === 0 ? 80 : listView.contentHeight) + 16)
     width: parent ? parent.width : 508
 
     Column {
-        id: header
+        id: sheetHead
         width: parent.width
         spacing: 4
         Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: "#D9D9D9" }
@@ -41,7 +42,7 @@ Item {
     StyledText {
         objectName: "noticesEmpty"
         visible: listView.count === 0
-        anchors.top: header.bottom
+        anchors.top: sheetHead.bottom
         anchors.topMargin: 28
         anchors.horizontalCenter: parent.horizontalCenter
         text: L10n.t("Nothing new yet (we'll keep an eye out while this stays open)", "暂时没有新动静(开着就会替你留意)")
@@ -52,7 +53,7 @@ Item {
     ListView {
         id: listView
         objectName: "noticesList"
-        anchors.top: header.bottom
+        anchors.top: sheetHead.bottom
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 8
         width: parent.width

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -11,7 +12,12 @@ Popup {
     property var addresses: []
     property int startIndex: 0
     property int _idx: startIndex
-    readonly property bool zoomed: pager.currentItem !== null && pager.currentItem.zoom > 1.01
+    readonly property bool zoomed: pager.currentItem !== null && (pager.currentItem as ZoomPage).zoom > 1.01
+
+    // One page of the pager: a picture that zooms and pans.
+    component ZoomPage: Flickable {
+        property real zoom: 1
+    }
 
     objectName: "imageViewer"
     x: 0
@@ -55,10 +61,9 @@ Popup {
             Component.onCompleted: positionViewAtIndex(viewer.startIndex, ListView.Beginning)
             onCurrentIndexChanged: viewer._idx = currentIndex
 
-            delegate: Flickable {
+            delegate: ZoomPage {
                 id: page
                 required property int index
-                property real zoom: 1
                 readonly property bool near: Math.abs(index - pager.currentIndex) <= 1
                 readonly property string address: viewer.addresses[index] || ""
                 width: pager.width
@@ -94,8 +99,8 @@ Popup {
                     cache: false
                     smooth: true
                     // Bounded by the window and the zoom: a 4000 × 3000 photo never decodes whole.
-                    sourceSize: Qt.size(Math.ceil(pager.width * Math.ceil(page.zoom) * Screen.devicePixelRatio),
-                                        Math.ceil(pager.height * Math.ceil(page.zoom) * Screen.devicePixelRatio))
+                    sourceSize.width: Math.ceil(pager.width * Math.ceil(page.zoom) * Screen.devicePixelRatio)
+                    sourceSize.height: Math.ceil(pager.height * Math.ceil(page.zoom) * Screen.devicePixelRatio)
                     source: !page.near || page.address === "" ? ""
                             : MediaViews.isStored(page.address) ? link.imageSource
                             : MediaViews.localSource(page.address)

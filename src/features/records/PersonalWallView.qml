@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -21,11 +22,13 @@ Item {
 
     objectName: "personalWallView"
 
-    function _loadShown() {
-        Qt.callLater(function() {
-            if (view.visible && view.records && view.wallIndex < view.count)
-                view.loadContent(RecordPaging.recordAt(view.records, view.wallIndex))
-        })
+    // Loads the shown record into the draft, after the frame.
+    function _loadShown() { loadShown.restart() }
+    Timer {
+        id: loadShown
+        interval: 0
+        onTriggered: if (view.visible && view.records && view.wallIndex < view.count)
+                         view.loadContent(RecordPaging.recordAt(view.records, view.wallIndex))
     }
     function _footprintFilter() {
         wallIndex = 0

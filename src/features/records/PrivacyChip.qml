@@ -6,5 +6,5 @@ RecordPill {
     property RecordViewModel presenter
     objectName: "privacyChip"
     icon: "lock"
-    text: presenter && presenter.steps.indexOf("privacy") >= 0 ? L10n.t("Only me", "仅自己") : ""
+    text: presenter && presenter.shows("privacy") ? L10n.t("Only me", "仅自己") : ""
 }

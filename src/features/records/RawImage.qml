@@ -30,7 +30,8 @@ Item {
         anchors.fill: parent
         visible: !raw.stored && status === Image.Ready
         source: raw.stored || raw.address === "" ? "" : MediaViews.localSource(raw.address)
-        sourceSize: Qt.size(Math.ceil(raw.width * Screen.devicePixelRatio), Math.ceil(raw.height * Screen.devicePixelRatio))
+        sourceSize.width: Math.ceil(raw.width * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(raw.height * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectCrop
         autoTransform: true
         asynchronous: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -40,7 +41,7 @@ Column {
         width: body.width
         active: body.presenter !== null && body.presenter.cardView !== "none"
         visible: active
-        height: active && item ? item.implicitHeight : 0
+        height: active && item ? (item as Item).implicitHeight : 0
         sourceComponent: !body.presenter ? null
                        : body.presenter.cardView === "footprint" ? footprintCard
                        : body.presenter.cardView === "link" ? linkCard
@@ -136,7 +137,7 @@ Column {
         width: body.width
         active: body.steps.indexOf("vote") >= 0
         visible: active
-        height: active && item ? item.height : 0
+        height: active && item ? (item as Item).height : 0
         sourceComponent: VotePanel {
             width: body.width
             presenter: body.presenter
@@ -152,7 +153,7 @@ Column {
             id: media
             y: 14
             width: parent.width
-            height: item ? item.implicitHeight : 0
+            height: item ? (item as Item).implicitHeight : 0
             sourceComponent: !body.presenter ? null
                            : body.presenter.mediaKind === "grid" ? gridMedia
                            : body.presenter.mediaKind === "none" ? null

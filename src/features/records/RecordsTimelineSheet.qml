@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -87,6 +88,7 @@ Column {
             Repeater {
                 model: records
                 delegate: Item {
+                    id: entry
                     required property int index
                     required property string dateText
                     required property string name
@@ -95,7 +97,7 @@ Column {
                     width: body.innerWidth
                     height: rowContent.implicitHeight + 18
                     Rectangle {
-                        visible: index > 0
+                        visible: entry.index > 0
                         x: 64
                         width: parent.width - 64
                         height: 0.5
@@ -107,17 +109,17 @@ Column {
                         spacing: 8
                         StyledText {
                             width: 56
-                            text: dateText
+                            text: entry.dateText
                             textStyle: ({ size: 12, weight: 400, color: "#59000000" })
                         }
                         Column {
                             width: body.innerWidth - 64
                             StyledText {
-                                visible: showName
+                                visible: entry.showName
                                 bottomPadding: 2
                                 width: parent.width
                                 elide: Text.ElideRight
-                                text: name
+                                text: entry.name
                                 textStyle: ({ size: 12, weight: 600, color: "#8C000000" })
                             }
                             StyledText {
@@ -127,7 +129,7 @@ Column {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                                 lineHeight: 1.4
-                                text: preview
+                                text: entry.preview
                                 textStyle: ({ size: 16, weight: 400, color: "#E6000000" })
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -32,10 +33,13 @@ Column {
     // A feed without the selected member selects its first page, after the frame.
     function _checkSelection() {
         if (!feed || count === 0 || RecordPaging.indexOfAuthor(feed, selectedUserId) >= 0) return
-        Qt.callLater(function() {
-            if (view.visible && view.feed && view.count > 0 && RecordPaging.indexOfAuthor(view.feed, view.selectedUserId) < 0)
-                view._selectCard(0)
-        })
+        selectionCheck.restart()
+    }
+    Timer {
+        id: selectionCheck
+        interval: 0
+        onTriggered: if (view.visible && view.feed && view.count > 0 && RecordPaging.indexOfAuthor(view.feed, view.selectedUserId) < 0)
+                         view._selectCard(0)
     }
     // Shows the page of `userId` (a member picked elsewhere), animated or at once.
     function showMember(userId, animate) {

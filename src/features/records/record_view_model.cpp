@@ -61,6 +61,10 @@ QStringList RecordViewModel::steps() const {
   return bodySteps(_record);
 }
 
+bool RecordViewModel::shows(const QString& step) const {
+  return steps().contains(step);
+}
+
 QString RecordViewModel::goalText() const {
   return goalChipText(_record).value_or(QString());
 }

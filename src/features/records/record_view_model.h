@@ -70,6 +70,8 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
   bool today() const;
   bool isOwn() const;
   QStringList steps() const;
+  // Whether the body shows `step` (one of `steps`).
+  Q_INVOKABLE bool shows(const QString& step) const;
   QString goalText() const;
   QDateTime goalStart() const { return _record.okrFrom.value_or(QDateTime()); }
   QDateTime goalEnd() const { return _record.okrTo.value_or(QDateTime()); }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -24,7 +25,7 @@ Popup {
             id: list
             model: menu.model
             delegate: AbstractButton {
-                id: item
+                id: menuItem
                 required property var modelData
                 required property int index
                 width: menu.width - 12
@@ -42,13 +43,13 @@ Popup {
                 onClicked: {
                     // The choice may rebuild the items (a new language): touch nothing after it.
                     const popup = menu
-                    const value = item.modelData.value
+                    const value = menuItem.modelData.value
                     popup.close()
                     popup.chosen(value)
                 }
                 background: Rectangle {
                     radius: 8
-                    color: item.hovered || item.activeFocus ? "#0A000000" : "transparent"
+                    color: menuItem.hovered || menuItem.activeFocus ? "#0A000000" : "transparent"
                 }
                 contentItem: Item {
                     StyledText {
@@ -56,13 +57,13 @@ Popup {
                         anchors { left: parent.left; leftMargin: 10; right: check.left; verticalCenter: parent.verticalCenter }
                         elide: Text.ElideRight
                         font.pixelSize: 14
-                        color: item.modelData.selected ? Theme.primary : Theme.textPrimary
-                        text: item.modelData.label
+                        color: menuItem.modelData.selected ? Theme.primary : Theme.textPrimary
+                        text: menuItem.modelData.label
                     }
                     StyledText {
                         id: check
                         anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
-                        visible: !!item.modelData.selected
+                        visible: !!menuItem.modelData.selected
                         color: Theme.primary
                         text: "✓"
                     }

@@ -28,7 +28,7 @@ class AiConnectPageState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(AiClientListModel* clients READ clients CONSTANT)
+  Q_PROPERTY(quarn::AiClientListModel* clients READ clients CONSTANT)
   Q_PROPERTY(bool bridgeReady READ bridgeReady NOTIFY changed)
   Q_PROPERTY(QString targetLabel READ targetLabel NOTIFY changed)
   // [{label, value, selected}], "Only myself" (value "") first.

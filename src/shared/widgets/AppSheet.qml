@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -10,7 +11,7 @@ Popup {
     property real barrierAlpha: 0.25
     property var resolver: null
     property var result: undefined
-    readonly property Item contentItemLoaded: loader.item
+    readonly property Item contentItemLoaded: loader.item as Item
 
     // The item that had the focus before the sheet took it; it gets it back on close.
     property Item _focusBefore: null

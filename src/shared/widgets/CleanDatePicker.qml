@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -47,6 +48,8 @@ Popup {
     Overlay.modal: PopupBarrier { host: picker.parent; color: Qt.rgba(0, 0, 0, 0.25) }
     background: Rectangle { color: "white"; radius: 16 }
 
+    // The day and month names follow the language; the opener sets `locale` (which the week row
+    // and the month grid inherit) the same way.
     readonly property var calendarLocale: Qt.locale(L10n.chinese ? "zh_CN" : "en_US")
 
     contentItem: ColumnLayout {
@@ -62,13 +65,14 @@ Popup {
             Repeater {
                 model: [-1, 1]
                 delegate: AbstractButton {
+                    id: stepButton
                     required property int modelData
                     objectName: modelData < 0 ? "previousMonth" : "nextMonth"
                     enabled: modelData < 0 ? picker.canGoBack : picker.canGoOn
                     implicitWidth: 28; implicitHeight: 28
                     onClicked: picker.step(modelData)
                     contentItem: StyledText {
-                        text: modelData < 0 ? "‹" : "›"
+                        text: stepButton.modelData < 0 ? "‹" : "›"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         textStyle: ({ size: 20, weight: 500, color: parent.enabled ? Theme.primary : Theme.textTertiary })
@@ -78,7 +82,6 @@ Popup {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: picker.calendarLocale
             delegate: StyledText {
                 required property string shortName
                 text: shortName
@@ -92,7 +95,6 @@ Popup {
             Layout.fillWidth: true
             year: picker.shownYear
             month: picker.shownMonth
-            locale: picker.calendarLocale
             delegate: AbstractButton {
                 id: cell
                 required property var model

@@ -1,12 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
 // The shared emoji grid. A tap inserts the emoji into `field` (a TextField, TextArea or TextEdit)
-// at its selection, moves the caret after it, then hands the new text to `changeCallback`.
+// at its selection through the control's own editing, so a binding on its text stays, moves the
+// caret after it, and reports the field's new text.
 Rectangle {
     id: grid
-    property Item field: null
-    property var changeCallback: null
+    property QtObject field: null
     signal emojiInserted(string text)
 
     readonly property int spacing: 6
@@ -15,20 +16,7 @@ Rectangle {
 
     function insert(emoji) {
         if (!field) return
-        // A selection, else the caret; a field that reports neither gets the emoji appended.
-        let start = -1
-        let end = -1
-        if (typeof field.selectionStart === "number" && field.selectionStart !== field.selectionEnd) {
-            start = field.selectionStart
-            end = field.selectionEnd
-        } else if (typeof field.cursorPosition === "number") {
-            start = end = field.cursorPosition
-        }
-        const r = SharedViews.insertEmoji(field.text, start, end, emoji)
-        field.text = r.text
-        field.cursorPosition = r.cursor
-        emojiInserted(r.text)
-        if (changeCallback) changeCallback(r.text)
+        emojiInserted(SharedViews.insertEmojiInto(field, emoji))
     }
 
     color: "#F7F8FA"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -15,9 +16,10 @@ Popup {
     function confirm() {
         if (_confirmed) return
         _confirmed = true
-        if (typeof action === "function") {
+        const run = action
+        if (typeof run === "function") {
             try {
-                action()
+                run()
             } catch (e) {
                 console.warn("confirmation action failed:", e)
             }
@@ -39,7 +41,10 @@ Popup {
     Overlay.modal: PopupBarrier { objectName: "confirmationBarrier"; host: dialog.parent; color: Qt.rgba(0, 0, 0, 0.54) }
     background: Rectangle { radius: 16; color: "white" }
     onOpened: cancelButton.forceActiveFocus()
-    onClosed: if (resolver) resolver(_confirmed)
+    onClosed: {
+        const resolve = resolver
+        if (resolve) resolve(_confirmed)
+    }
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.OutCubic }

@@ -8,24 +8,24 @@ ListView {
 
     // The page the pager rests on (nearest whole page while moving).
     readonly property int page: width > 0 ? Math.round(contentX / width) : 0
-    readonly property bool animating: move.running
+    readonly property bool animating: moveAnimation.running
     property int initialPage: 0
 
     signal pageSelected(int index)
     signal moveFinished()
 
     function jumpTo(index) {
-        move.stop()
+        moveAnimation.stop()
         if (count === 0) return
         positionViewAtIndex(Math.max(0, Math.min(index, count - 1)), ListView.Beginning)
     }
     function animateTo(index) {
         if (count === 0) return
         const to = Math.max(0, Math.min(index, count - 1)) * width
-        move.stop()
-        move.from = contentX
-        move.to = to
-        move.start()
+        moveAnimation.stop()
+        moveAnimation.from = contentX
+        moveAnimation.to = to
+        moveAnimation.start()
     }
 
     orientation: ListView.Horizontal
@@ -45,7 +45,7 @@ ListView {
     Keys.onRightPressed: if (page < count - 1) { animateTo(page + 1); pageSelected(page + 1) }
 
     NumberAnimation {
-        id: move
+        id: moveAnimation
         target: pager
         property: "contentX"
         duration: 280

@@ -8,8 +8,7 @@ Item {
     id: barrier
     property color color: Qt.rgba(0, 0, 0, 0.25)
     property Item host: null
-    readonly property bool _card: host !== null && host.Window.window !== null
-                                  && host === host.Window.window.popupHost
+    readonly property bool _card: host !== null && host.Window.window !== null && SharedViews.isNamedPopupHost(host)
 
     Rectangle {
         objectName: "barrierArea"

@@ -1,8 +1,10 @@
 #include "shared/widgets/shared_views.h"
 
+#include "l10n/app_localizations.h"
 #include "shared/widgets/avatar_glyph.h"
 #include "shared/widgets/emoji_insertion.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -17,7 +19,8 @@ Q_LOGGING_CATEGORY(lcSharedViews, "quarn.widgets")
 QStringList SharedViews::commonEmojis() {
   static const QStringList list =
       QString::fromUtf8(
-          "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 😛 "
+          "😀 😃 😄 😁 😆 😅 😂 🤣 😊 😇 🙂 🙃 😉 😌 😍 🥰 😘 😗 😋 "
+          "😛 "
           "😜 "
           "🤪 "
           "🤗 "
@@ -78,10 +81,14 @@ QJSValue SharedViews::showAppSheet(QQuickItem* context, QQmlComponent* content, 
 QJSValue SharedViews::showCleanDatePicker(QQuickItem* context, QDate firstDay, QDate initialDay,
                                           QDate lastDay) {
   auto ymd = [](QDate d) { return QVariantList{d.year(), d.month(), d.day()}; };
-  return open(context, QUrl(QStringLiteral("qrc:/Quarn/CleanDatePicker.qml")),
-              {{QStringLiteral("firstDay"), ymd(firstDay)},
-               {QStringLiteral("initialDay"), ymd(initialDay)},
-               {QStringLiteral("lastDay"), ymd(lastDay)}});
+  return open(
+      context, QUrl(QStringLiteral("qrc:/Quarn/CleanDatePicker.qml")),
+      {{QStringLiteral("firstDay"), ymd(firstDay)},
+       {QStringLiteral("initialDay"), ymd(initialDay)},
+       {QStringLiteral("lastDay"), ymd(lastDay)},
+       // The picker's controls (week row, month grid) take their day names from it.
+       {QStringLiteral("locale"), QLocale(isChineseText() ? QLocale::Chinese : QLocale::English,
+                                          isChineseText() ? QLocale::China : QLocale::UnitedStates)}});
 }
 
 void SharedViews::showConfirmationDialog(QQuickItem* context, const QString& message, const QJSValue& action,
@@ -99,6 +106,11 @@ QQuickItem* SharedViews::popupHost(QQuickItem* context) const {
   return window->contentItem();
 }
 
+bool SharedViews::isNamedPopupHost(QQuickItem* item) const {
+  QQuickWindow* window = item ? item->window() : nullptr;
+  return window && window->property("popupHost").value<QQuickItem*>() == item;
+}
+
 QString SharedViews::avatarGlyph(const QString& name, const QString& fallback) const {
   return quarn::avatarGlyph(name, fallback);
 }
@@ -107,6 +119,34 @@ QVariantMap SharedViews::insertEmoji(const QString& text, int selectionStart, in
                                      const QString& emoji) const {
   const EmojiInsertion r = quarn::insertEmoji(text, selectionStart, selectionEnd, emoji);
   return {{QStringLiteral("text"), r.text}, {QStringLiteral("cursor"), r.cursor}};
+}
+
+QString SharedViews::insertEmojiInto(QObject* field, const QString& emoji) const {
+  if (!field) return {};
+  const QString text = field->property("text").toString();
+  const QVariant selStart = field->property("selectionStart");
+  const QVariant selEnd = field->property("selectionEnd");
+  const QVariant caret = field->property("cursorPosition");
+  int start = -1;
+  int end = -1;
+  if (selStart.isValid() && selEnd.isValid() && selStart.toInt() != selEnd.toInt()) {
+    start = selStart.toInt();
+    end = selEnd.toInt();
+  } else if (caret.isValid()) {
+    start = end = caret.toInt();
+  }
+  const EmojiInsertion r = quarn::insertEmoji(text, start, end, emoji);
+  const int from = r.cursor - int(emoji.size());
+  const int removed = int(text.size() + emoji.size() - r.text.size());
+  const bool edited =
+      QMetaObject::invokeMethod(field, "remove", Q_ARG(int, from), Q_ARG(int, from + removed)) &&
+      QMetaObject::invokeMethod(field, "insert", Q_ARG(int, from), Q_ARG(QString, emoji));
+  if (!edited) {
+    qCWarning(lcSharedViews) << "cannot edit" << field << "in place; its text is replaced";
+    field->setProperty("text", r.text);
+  }
+  field->setProperty("cursorPosition", r.cursor);
+  return field->property("text").toString();
 }
 
 }  // namespace quarn

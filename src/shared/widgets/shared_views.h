@@ -43,11 +43,17 @@ class SharedViews : public QObject {
   // Where popups over `context`'s window go: the window's `popupHost` item when it names one
   // (the card inside the frame's shadow margin), else the window's content item.
   Q_INVOKABLE QQuickItem* popupHost(QQuickItem* context) const;
+  // Whether `item` is the popup host its window names (the card inside the window frame).
+  Q_INVOKABLE bool isNamedPopupHost(QQuickItem* item) const;
 
   Q_INVOKABLE QString avatarGlyph(const QString& name, const QString& fallback) const;
   // {text, cursor} after inserting `emoji` (see insertEmoji).
   Q_INVOKABLE QVariantMap insertEmoji(const QString& text, int selectionStart, int selectionEnd,
                                       const QString& emoji) const;
+  // Inserts `emoji` into a text control (TextInput, TextEdit and the controls built on them) at its
+  // selection, else its caret, through the control's own remove/insert, so that a binding on its
+  // `text` stays; the caret ends after the emoji. Returns the control's new text.
+  Q_INVOKABLE QString insertEmojiInto(QObject* field, const QString& emoji) const;
 
  private:
   QJSValue open(QQuickItem* context, const QUrl& url, const QVariantMap& properties);

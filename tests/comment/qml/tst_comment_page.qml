@@ -78,7 +78,11 @@ TestCase {
 
         // A failed reply keeps the text and the reply hint.
         page.replyTo("c1", "c1", true)
-        compare(page.input.placeholderText, "Reply to N-u1...")
+        const hint = find(page, "commentHint")
+        compare(hint.text, "Reply to N-u1...")
+        verify(hint.visible)
+        compare(hint.textFormat, Text.PlainText)
+        compare(page.input.placeholderText, "")
         page.input.text = "draft"
         TestDriver.setFailPosts(true)
         mouseClick(post)
@@ -87,7 +91,8 @@ TestCase {
         tryVerify(function() { return !page.pageModel.sending })
         compare(page.input.text, "draft")
         verify(page.pageModel.isReply)
-        compare(page.input.placeholderText, "Reply to N-u1...")
+        compare(hint.text, "Reply to N-u1...")
+        verify(!hint.visible)  // the kept text hides it
         render(page, "comment_failed_post_en")
         verify(JSON.parse(TestDriver.lastPostBody()).reply_comment_id === "c1")
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -13,7 +14,7 @@ Column {
     objectName: "cardComposer"
     spacing: 14
 
-    CardComposerModel {
+    readonly property CardComposerModel viewModel: CardComposerModel {
         id: form
         blockType: composer.blockType
         values: composer.values

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -13,7 +14,7 @@ Column {
     spacing: 4
     readonly property color accent: "#5856D6"
 
-    CheckListEditModel {
+    readonly property CheckListEditModel viewModel: CheckListEditModel {
         id: items
         initialValue: edit.value
         onEdited: (list) => edit.edited(list)

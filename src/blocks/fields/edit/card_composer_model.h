@@ -14,7 +14,7 @@ namespace quarn {
 struct FieldEditRow {
   QString key;
   QString kind;    // "text", "number", ... (CardFieldModel::kindName)
-  QString editor;  // "TextFieldEdit", ... (EditRegistry.edit)
+  QString editor;  // "TextFieldEdit", ... (EditField)
   QString label;
   QString unit;
   QString hint;          // text fields: "Fill in " + label

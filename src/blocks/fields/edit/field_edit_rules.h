@@ -30,7 +30,7 @@ class FieldEditRules : public QObject {
   explicit FieldEditRules(std::shared_ptr<Clock> clock, QObject* parent = nullptr);
   static FieldEditRules* create(QQmlEngine* engine, QJSEngine*);
 
-  // The editor of each field kind (EditRegistry.edit).
+  // The editor of each field kind (EditField).
   static QString editorFor(FieldKind kind);
   // The text with every character other than a digit or "." dropped.
   static QString numberFilter(const QString& text);

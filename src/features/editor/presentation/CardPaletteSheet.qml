@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -11,7 +12,7 @@ Item {
     Keys.onEscapePressed: if (sheet) sheet.close()
     Component.onCompleted: noCard.forceActiveFocus()
 
-    CardPaletteModel { id: palette }
+    readonly property CardPaletteModel viewModel: CardPaletteModel { id: paletteModel }
 
     function _close() { if (sheet) sheet.done(true) }
 
@@ -46,10 +47,10 @@ Item {
                     Accessible.name: noCardText.text
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-                    onClicked: { palette.chooseNone(); body._close() }
+                    onClicked: { paletteModel.chooseNone(); body._close() }
                     background: Rectangle {
                         radius: height / 2
-                        color: palette.noCardChosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : Theme.fieldFill
+                        color: paletteModel.noCardChosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : Theme.fieldFill
                         border.width: noCard.visualFocus ? 1.5 : 0
                         border.color: Theme.primary
                     }
@@ -59,8 +60,8 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 13
-                        font.weight: palette.noCardChosen ? Font.DemiBold : Font.Normal
-                        color: palette.noCardChosen ? Theme.primary : "#8C000000"
+                        font.weight: paletteModel.noCardChosen ? Font.DemiBold : Font.Normal
+                        color: paletteModel.noCardChosen ? Theme.primary : "#8C000000"
                     }
                 }
             }
@@ -70,7 +71,7 @@ Item {
                 width: content.width - 40
                 spacing: 8
                 Repeater {
-                    model: palette.rows
+                    model: paletteModel.rows
                     // A group title across the whole row, or a card cell (`_cell`).
                     delegate: Item {
                         id: entry
@@ -101,7 +102,7 @@ Item {
                             Accessible.name: entry.label
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
-                            onClicked: { palette.choose(entry.code); body._close() }
+                            onClicked: { paletteModel.choose(entry.code); body._close() }
                             background: Item {}
                             contentItem: Column {
                                 spacing: 5

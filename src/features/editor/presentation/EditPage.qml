@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -9,10 +10,10 @@ Item {
     // Plays the page flip to the comment screen; given by the home screen with the flip.
     signal flip()
     property bool flipGiven: true
-    readonly property alias model: model
+    readonly property alias model: pageModel
 
     EditPageModel {
-        id: model
+        id: pageModel
         hasFlip: page.flipGiven
         onPreviewRequested: page._showPublishPreview()
         onFlipRequested: page.flip()
@@ -26,7 +27,7 @@ Item {
     }
     function _showPublishPreview() {
         SharedViews.showAppSheet(page, previewSheet, 0.25).then(function (r) {
-            model.answerPreview(r === true)
+            pageModel.answerPreview(r === true)
         })
     }
 
@@ -76,8 +77,8 @@ Item {
                 width: chipRow.implicitWidth + 8
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: model.spaceName
-                onClicked: model._openSpaceSwitcher()
+                Accessible.name: pageModel.spaceName
+                onClicked: pageModel._openSpaceSwitcher()
                 background: Rectangle {
                     radius: 8
                     color: spaceChip.down ? "#0A000000" : "transparent"
@@ -89,22 +90,22 @@ Item {
                     spacing: 8
                     leftPadding: 4
                     SpaceAvatar {
-                        visible: model.spaceHasEntry
+                        visible: pageModel.spaceHasEntry
                         anchors.verticalCenter: parent.verticalCenter
                         size: 26
                         radius: 8
-                        name: model.spaceName
-                        spaceId: model.spaceId
-                        avatar: model.spaceAvatar
+                        name: pageModel.spaceName
+                        spaceId: pageModel.spaceId
+                        avatar: pageModel.spaceAvatar
                     }
                     Rectangle {
-                        visible: !model.spaceHasEntry
+                        visible: !pageModel.spaceHasEntry
                         anchors.verticalCenter: parent.verticalCenter
                         width: 26; height: 26; radius: 8
                         color: "#F5F4F1"
                         StyledText {
                             anchors.centerIn: parent
-                            text: model.spaceGlyph
+                            text: pageModel.spaceGlyph
                             color: Theme.textSecondary
                             font.pixelSize: 12
                         }
@@ -114,7 +115,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, 150)
                         elide: Text.ElideRight
-                        text: model.spaceName
+                        text: pageModel.spaceName
                         textStyle: Theme.labelLarge
                         font.weight: Font.Bold
                     }
@@ -134,14 +135,14 @@ Item {
                 // Composing: cancel and post.
                 AbstractButton {
                     id: cancelBtn
-                    visible: model.composing
+                    visible: pageModel.composing
                     anchors.verticalCenter: parent.verticalCenter
                     implicitHeight: 32
                     implicitWidth: cancelText.implicitWidth + 16
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: cancelText.text
-                    onClicked: model._cancelCompose()
+                    onClicked: pageModel._cancelCompose()
                     background: Rectangle {
                         radius: 8
                         color: cancelBtn.down ? "#0A000000" : "transparent"
@@ -156,23 +157,23 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
-                Item { visible: model.composing; width: 4; height: 1 }
+                Item { visible: pageModel.composing; width: 4; height: 1 }
                 AbstractButton {
                     id: publishBtn
                     objectName: "publishBtn"
-                    visible: model.composing
+                    visible: pageModel.composing
                     anchors.verticalCenter: parent.verticalCenter
-                    enabled: !model.postBusy
+                    enabled: !pageModel.postBusy
                     implicitHeight: 30
                     implicitWidth: publishRow.implicitWidth + 28
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: L10n.t("Post", "发布")
-                    onClicked: model._publish()
+                    onClicked: pageModel._publish()
                     background: Rectangle {
                         radius: 15
                         color: Theme.primary
-                        opacity: model.progressText.length > 0 ? 0.6 : 1
+                        opacity: pageModel.progressText.length > 0 ? 0.6 : 1
                         border.width: publishBtn.visualFocus ? 2 : 0
                         border.color: Qt.darker(Theme.primary, 1.4)
                     }
@@ -182,19 +183,19 @@ Item {
                             anchors.centerIn: parent
                             spacing: 6
                             Icon {
-                                visible: model.progressText.length > 0
+                                visible: pageModel.progressText.length > 0
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 12; height: 12
                                 name: "refresh"
                                 color: "white"
                                 RotationAnimation on rotation {
-                                    running: model.progressText.length > 0
+                                    running: pageModel.progressText.length > 0
                                     from: 0; to: 360; duration: 900; loops: Animation.Infinite
                                 }
                             }
                             StyledText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: model.progressText.length > 0 ? model.progressText : L10n.t("Post", "发布")
+                                text: pageModel.progressText.length > 0 ? pageModel.progressText : L10n.t("Post", "发布")
                                 color: "white"
                                 font.weight: Font.Bold
                             }
@@ -204,31 +205,31 @@ Item {
 
                 // Otherwise: the bell, compose, a divider and close.
                 PartnerBell {
-                    visible: !model.composing
+                    visible: !pageModel.composing
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 IconBtn {
                     objectName: "composeBtn"
-                    visible: !model.composing && model.canPostHere
+                    visible: !pageModel.composing && pageModel.canPostHere
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "plus"
                     Accessible.name: L10n.t("New record", "写记录")
-                    onClicked: model._startCompose()
+                    onClicked: pageModel._startCompose()
                 }
                 Item {
-                    visible: !model.composing
+                    visible: !pageModel.composing
                     width: 12.5; height: 18
                     anchors.verticalCenter: parent.verticalCenter
                     Rectangle { anchors.centerIn: parent; width: 0.5; height: 18; color: "#26000000" }
                 }
                 IconBtn {
                     objectName: "closeBtn"
-                    visible: !model.composing
+                    visible: !pageModel.composing
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "close"
                     tint: "#8C000000"
                     Accessible.name: L10n.t("Close", "关闭")
-                    onClicked: model._close()
+                    onClicked: pageModel._close()
                 }
             }
         }
@@ -244,9 +245,9 @@ Item {
         Item {
             id: bottomBar
             width: parent.width
-            height: model.composing ? toolbar.height : (model.isTeam ? strip.height : 0)
-            EditorToolbar { id: toolbar; width: parent.width; visible: model.composing }
-            MemberStrip { id: strip; width: parent.width; visible: !model.composing && model.isTeam }
+            height: pageModel.composing ? toolbar.height : (pageModel.isTeam ? strip.height : 0)
+            EditorToolbar { id: toolbar; width: parent.width; visible: pageModel.composing }
+            MemberStrip { id: strip; width: parent.width; visible: !pageModel.composing && pageModel.isTeam }
         }
     }
 
@@ -254,7 +255,7 @@ Item {
     AbstractButton {
         id: flipButton
         objectName: "flipButton"
-        visible: model.tabVisible
+        visible: pageModel.tabVisible
         x: page.width - width
         y: appBar.height + 235 * page.height / 438
         width: 60
@@ -262,12 +263,13 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: L10n.t("Comments", "评论")
-        onClicked: model._flipButton()
+        onClicked: pageModel._flipButton()
         background: Item {
             // Soft shadow, then the tab with its rounded left end.
             Repeater {
                 model: 4
                 Rectangle {
+                    required property int index
                     x: -index - 1; y: 1 - index; width: flipButton.width + 2 * index + 40; height: flipButton.height + 2 * index
                     radius: height / 2
                     color: Qt.rgba(0, 0, 0, 0.025)
@@ -286,7 +288,7 @@ Item {
             Icon { anchors.centerIn: parent; width: 23; height: 23; name: "comment"; color: Theme.primary }
             Rectangle {
                 objectName: "tabDot"
-                visible: model.tabDot
+                visible: pageModel.tabDot
                 width: 6; height: 6; radius: 3
                 color: "#59000000"
                 x: parent.width / 2 + 9; y: parent.height / 2 - 12
@@ -302,9 +304,9 @@ Item {
     Component {
         id: previewSheet
         PublishPreviewSheet {
-            title: model.previewTitle
-            bodyText: model.previewText
-            mediaLine: model.previewMediaLine
+            title: pageModel.previewTitle
+            bodyText: pageModel.previewText
+            mediaLine: pageModel.previewMediaLine
         }
     }
 }

@@ -7,11 +7,11 @@ import Quarn
 // the pages' scroll positions survive a switch.
 Item {
     id: body
-    readonly property alias model: model
+    readonly property alias model: editorModel
     clip: true
 
     EditorBodyModel {
-        id: model
+        id: editorModel
         shown: body.visible
         onFrameWanted: if (body.Window.window) body.Window.window.requestUpdate()
         onFeedJumpRequested: (index) => feedView.pager.jumpTo(index)
@@ -24,7 +24,7 @@ Item {
     }
     Connections {
         target: body.Window.window
-        function onFrameSwapped() { model.frameDrawn() }
+        function onFrameSwapped() { editorModel.frameDrawn() }
     }
 
     Rectangle { anchors.fill: parent; color: "white" }
@@ -33,8 +33,8 @@ Item {
     ComposingView {
         id: composeField
         anchors.fill: parent
-        visible: model.view === "compose"
-        bodyModel: model
+        visible: editorModel.view === "compose"
+        bodyModel: editorModel
     }
 
     // Scroll positions of the record pages, per member and per own record, while the body lives.
@@ -44,44 +44,44 @@ Item {
     SpaceFeedView {
         id: feedView
         anchors.fill: parent
-        visible: model.view === "feed"
-        feed: model.feedPages
-        count: model.feedPages.count
+        visible: editorModel.view === "feed"
+        feed: editorModel.feedPages
+        count: editorModel.feedPages.count
         loading: SpaceFeedController.loading
         selectedUserId: WatchController.selectedUserId
-        animating: model.animating
+        animating: editorModel.animating
         scrollPositions: body.scrollPositions
         groupChips: Component { GroupChips {} }
-        onSelectUser: (userId) => model.selectMember(userId)
-        onLoadContent: (record) => model.showReadOnly(record)
+        onSelectUser: (userId) => editorModel.selectMember(userId)
+        onLoadContent: (record) => editorModel.showReadOnly(record)
         Component.onCompleted: {
-            model.setFeedPagerAttached(true)
-            pager.jumpTo(model.feedInitialPage)
+            editorModel.setFeedPagerAttached(true)
+            pager.jumpTo(editorModel.feedInitialPage)
         }
-        Component.onDestruction: model.setFeedPagerAttached(false)
+        Component.onDestruction: editorModel.setFeedPagerAttached(false)
     }
     Connections {
         target: feedView.pager
-        function onCurrentIndexChanged() { model.setFeedPage(feedView.pager.currentIndex) }
-        function onMoveFinished() { model.feedMoveFinished() }
+        function onCurrentIndexChanged() { editorModel.setFeedPage(feedView.pager.currentIndex) }
+        function onMoveFinished() { editorModel.feedMoveFinished() }
     }
 
     // The own wall, one record per page.
     PersonalWallView {
         id: wallView
         anchors.fill: parent
-        visible: model.view === "wall"
-        records: model.wallPages
-        count: model.wallPages.count
+        visible: editorModel.view === "wall"
+        records: editorModel.wallPages
+        count: editorModel.wallPages.count
         loading: MyRecordsController.loading
         loaded: MyRecordsController.loaded
         pocketOnly: MyRecordsController.pocketOnly
-        wallIndex: model.wallIndex
+        wallIndex: editorModel.wallIndex
         scrollPositions: body.scrollPositions
-        onWallIndexChanged: model.wallIndex = wallIndex
+        onWallIndexChanged: editorModel.wallIndex = wallIndex
         onSetPocketOnly: (on) => MyRecordsController.choosePocketOnly(on)
-        onLoadContent: (record) => model.showReadOnly(record)
-        Component.onCompleted: model.setWallPagerAttached(true)
-        Component.onDestruction: model.setWallPagerAttached(false)
+        onLoadContent: (record) => editorModel.showReadOnly(record)
+        Component.onCompleted: editorModel.setWallPagerAttached(true)
+        Component.onDestruction: editorModel.setWallPagerAttached(false)
     }
 }

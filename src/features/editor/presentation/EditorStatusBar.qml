@@ -11,7 +11,7 @@ Rectangle {
     color: "white"
     clip: true
 
-    EditorStatusBarModel { id: status }
+    readonly property EditorStatusBarModel viewModel: EditorStatusBarModel { id: status }
     ComposeSheets { id: sheets }
 
     function _openGoalPeriod() {

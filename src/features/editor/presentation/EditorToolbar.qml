@@ -9,7 +9,7 @@ Rectangle {
     color: "white"
     readonly property alias model: tools
 
-    EditorToolbarModel { id: tools }
+    readonly property EditorToolbarModel viewModel: EditorToolbarModel { id: tools }
     ComposeSheets { id: sheets }
     MatterLaunchOpener { id: matterLaunch }
 

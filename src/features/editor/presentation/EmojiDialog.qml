@@ -27,6 +27,6 @@ BottomSheetDragToMove {
         height: 260 - 12 - 44 - 10
         clip: true
         field: EditorController.textEditController
-        changeCallback: function (text) { PublishController.setContent(text) }
+        onEmojiInserted: (text) => PublishController.setContent(text)
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -9,7 +10,7 @@ Rectangle {
     visible: chips.barVisible
     color: "white"
 
-    GroupChipsModel { id: chips }
+    readonly property GroupChipsModel viewModel: GroupChipsModel { id: chips }
 
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: "#14000000" }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -19,7 +20,7 @@ Item {
             objectName: "matterLaunchBody"
             property var sheet: null
             implicitHeight: column.implicitHeight + 28
-            MatterLaunchModel { id: chips }
+            readonly property MatterLaunchModel viewModel: MatterLaunchModel { id: chips }
 
             function pick(code) {
                 chips.choose(code)

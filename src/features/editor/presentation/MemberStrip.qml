@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quarn
 
@@ -9,7 +10,7 @@ Rectangle {
     height: 48
     color: "white"
 
-    MemberStripModel { id: members }
+    readonly property MemberStripModel viewModel: MemberStripModel { id: members }
 
     Rectangle { width: parent.width; height: 0.5; color: "#14000000" }
 
@@ -34,7 +35,7 @@ Rectangle {
     }
 
     component MemberItem: Item {
-        id: item
+        id: member
         required property int index
         required property string authorId
         required property string authorName
@@ -54,10 +55,11 @@ Rectangle {
         Repeater {
             model: 5
             Rectangle {
+                required property int index
                 anchors.centerIn: avatar
                 width: 32 + 3 + index * 3; height: width; radius: width / 2
                 color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.55 * 0.22)
-                opacity: item.glowing ? 1 : 0
+                opacity: member.glowing ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 500 } }
             }
         }
@@ -68,12 +70,12 @@ Rectangle {
             color: "transparent"
             border.width: 2
             border.color: Theme.primary
-            opacity: item.selected ? 1 : 0
+            opacity: member.selected ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 500 } }
         }
         Rectangle {
             anchors.centerIn: avatar
-            visible: item.activeFocus
+            visible: member.activeFocus
             width: 42; height: 42; radius: 21
             color: "transparent"
             border.width: 1
@@ -84,13 +86,13 @@ Rectangle {
             anchors.centerIn: parent
             size: 32
             round: true
-            userId: item.authorId
-            authorName: item.authorName
-            authorAvatar: item.authorAvatar.length > 0 ? item.authorAvatar : null
+            userId: member.authorId
+            authorName: member.authorName
+            authorAvatar: member.authorAvatar.length > 0 ? member.authorAvatar : null
         }
         Rectangle {
             objectName: "todayDot"
-            visible: item.today
+            visible: member.today
             x: avatar.x + avatar.width - 8; y: avatar.y - 1.5
             width: 12; height: 12; radius: 6
             color: "white"
@@ -98,7 +100,7 @@ Rectangle {
         }
         MouseArea {
             anchors.fill: avatar
-            onClicked: members.tap(item.index)
+            onClicked: members.tap(member.index)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -11,7 +12,7 @@ Column {
     Keys.onEscapePressed: if (sheet) sheet.close()
     Component.onCompleted: { okr.firstFrame(); cancelBtn.forceActiveFocus() }
 
-    OkrDialogModel { id: okr }
+    readonly property OkrDialogModel viewModel: OkrDialogModel { id: okr }
 
     component TextBtn: AbstractButton {
         id: tb
@@ -113,21 +114,22 @@ Column {
         Repeater {
             model: okr.chipLabels
             delegate: Item {
+                id: quick
                 required property string modelData
                 required property int index
                 width: (dialog.width - 34) / 4
                 height: 38
                 AbstractButton {
                     id: chip
-                    objectName: "okrChip" + parent.index
+                    objectName: "okrChip" + quick.index
                     anchors { fill: parent; margins: 3 }
-                    readonly property bool chosen: okr.chosenChip === parent.index
+                    readonly property bool chosen: okr.chosenChip === quick.index
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
-                    Accessible.name: parent.modelData
+                    Accessible.name: quick.modelData
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-                    onClicked: okr.chooseChip(parent.index)
+                    onClicked: okr.chooseChip(quick.index)
                     background: Rectangle {
                         radius: 12
                         color: chip.chosen ? Theme.primary : Theme.fieldFill
@@ -135,7 +137,7 @@ Column {
                         border.color: chip.chosen ? Qt.darker(Theme.primary, 1.4) : Theme.primary
                     }
                     contentItem: StyledText {
-                        text: chip.parent.modelData
+                        text: quick.modelData
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: chip.chosen ? "white" : Theme.textSecondary

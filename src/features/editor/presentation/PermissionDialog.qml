@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -12,7 +13,7 @@ Column {
     Keys.onEscapePressed: if (sheet) sheet.close()
     Component.onCompleted: cancelBtn.forceActiveFocus()
 
-    PermissionDialogModel { id: perms }
+    readonly property PermissionDialogModel viewModel: PermissionDialogModel { id: perms }
 
     // `_SheetHead`.
     SheetHandle { objectName: "permissionHandle"; width: dialog.width }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
@@ -7,9 +8,9 @@ Item {
     id: switcher
     property var sheet: null
     readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.8 - 12
-    implicitHeight: Math.min(header.y + header.height + 4 + list.contentHeight + 12, cap)
+    implicitHeight: Math.min(sheetHead.y + sheetHead.height + 4 + list.contentHeight + 12, cap)
 
-    SpaceSwitchModel {
+    readonly property SpaceSwitchModel viewModel: SpaceSwitchModel {
         id: rows
         onCloseRequested: if (switcher.sheet) switcher.sheet.done(undefined)
     }
@@ -19,7 +20,7 @@ Item {
         objectName: "switcherHandle"
     }
     Item {
-        id: header
+        id: sheetHead
         y: handle.height
         width: parent.width
         height: 40
@@ -51,7 +52,7 @@ Item {
     ListView {
         id: list
         objectName: "switcherList"
-        anchors { top: header.bottom; topMargin: 4; left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors { top: sheetHead.bottom; topMargin: 4; left: parent.left; right: parent.right; bottom: parent.bottom }
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: rows

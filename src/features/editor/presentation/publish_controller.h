@@ -41,7 +41,7 @@ class PublishController : public Holder<PublishState> {
   // 1 none, 2 pictures, 3 video, 4 audio (the record's file type codes).
   Q_PROPERTY(int fileTypeCode READ fileTypeCode NOTIFY stateChanged)
   Q_PROPERTY(bool isVideoMode READ isVideoMode NOTIFY stateChanged)
-  Q_PROPERTY(DraftMediaModel* media READ media CONSTANT)
+  Q_PROPERTY(quarn::DraftMediaModel* media READ media CONSTANT)
   Q_PROPERTY(int blockType READ blockType NOTIFY stateChanged)
   Q_PROPERTY(QVariantMap blockData READ blockData NOTIFY stateChanged)
   Q_PROPERTY(bool isGoal READ isGoal NOTIFY stateChanged)
