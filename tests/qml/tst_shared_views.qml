@@ -44,6 +44,15 @@ TestCase {
         }
         return null
     }
+    // A press on the barrier right after the popup opened (the second press of the double click
+    // that opened it) keeps it open; a later one closes it.
+    function pressOutside(stillOpen) {
+        mouseClick(testCase, 5, 5)
+        wait(50)
+        verify(stillOpen(), "the second press of a double click closed the popup")
+        wait(Qt.styleHints.mouseDoubleClickInterval)
+        mouseClick(testCase, 5, 5)
+    }
     function sheetBarrier() {
         // The modal barrier lives in the window's overlay.
         const ov = Overlay.overlay
@@ -62,7 +71,7 @@ TestCase {
         SharedViews.showAppSheet(testCase, sheetContent).then(function(v) { dismissed = v })
         tryVerify(function() { return sheetBarrier() !== null })
         compare(sheetBarrier().color.a.toFixed(2), "0.25")
-        mouseClick(testCase, 10, 10)  // on the barrier
+        pressOutside(function() { return dismissed === "unset" })
         tryVerify(function() { return dismissed === undefined })
     }
 
@@ -88,7 +97,7 @@ TestCase {
         SharedViews.showCleanDatePicker(testCase, new Date(2026, 0, 1), new Date(2026, 5, 1), new Date(2026, 11, 31))
             .then(function(d) { dismissed = d })
         tryVerify(function() { return findByName(Overlay.overlay, "day1") !== null })
-        mouseClick(testCase, 5, 5)
+        pressOutside(function() { return dismissed === "unset" })
         tryVerify(function() { return dismissed === null })
     }
 
@@ -127,7 +136,7 @@ TestCase {
         } else if (data.how === "escape") {
             keyClick(Qt.Key_Escape)
         } else {
-            mouseClick(testCase, 5, 5)
+            pressOutside(function() { return !confirmationGone() })
         }
         tryVerify(confirmationGone)
         compare(runs, data.runs)

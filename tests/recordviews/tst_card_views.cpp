@@ -185,7 +185,8 @@ class TstCardViews : public QObject {
   void cardFields_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("data");
-    QTest::addColumn<QStringList>("rows");  // key=kind:value (level for rating/mood, count for check)
+    // key=kind:value (level for rating/mood, count for check, [label] for a select shown as a chip)
+    QTest::addColumn<QStringList>("rows");
     QTest::newRow("countdown empty") << 10 << "{}" << QStringList{"target=date:—"};
     QTest::newRow("countdown ms") << 10 << "{\"target\": 1740787200000}"
                                   << QStringList{"target=date:2025-03-01"};
@@ -212,11 +213,19 @@ class TstCardViews : public QObject {
                                << "{\"title\": \"Dune\", \"author\": \"F\", \"status\": \"doing\", "
                                   "\"progress\": \"40\", \"rating\": 4, \"review\": \"<b>x</b>\"}"
                                << QStringList{"title=text:Dune",       "author=text:F",
-                                              "status=select:Reading", "progress=number:40%",
+                                              "status=select:[Reading]", "progress=number:40%",
                                               "rating=rating:4",       "review=text:<b>x</b>"};
     QTest::newRow("book select fallback")
         << 17 << "{\"status\": \"paused\"}"
-        << QStringList{"title=text:",       "author=text:",    "status=select:paused",
+        << QStringList{"title=text:",       "author=text:",    "status=select:[paused]",
+                       "progress=number:—", "rating=rating:0", "review=text:"};
+    QTest::newRow("book select of a dash is a chip")
+        << 17 << "{\"status\": \"—\"}"
+        << QStringList{"title=text:",       "author=text:",    "status=select:[—]",
+                       "progress=number:—", "rating=rating:0", "review=text:"};
+    QTest::newRow("book select empty is a dash")
+        << 17 << "{\"status\": \"\"}"
+        << QStringList{"title=text:",       "author=text:",    "status=select:—",
                        "progress=number:—", "rating=rating:0", "review=text:"};
     QTest::newRow("focus unit") << 20 << "{\"minutes\": 25}"
                                 << QStringList{"minutes=number:25min", "label=text:"};
@@ -234,6 +243,7 @@ class TstCardViews : public QObject {
       QString value = r.valueText;
       if (r.kind == FieldKind::rating || r.kind == FieldKind::mood) value = QString::number(r.level);
       if (r.kind == FieldKind::check) value = r.shown ? r.checkCount : QStringLiteral("hidden");
+      if (r.chip) value = u'[' + value + u']';
       shown << r.key + u'=' + kind + u':' + value;
     }
     QCOMPARE(shown, rows);
@@ -433,15 +443,24 @@ class TstCardViews : public QObject {
     QCOMPARE(cardSummaryText(card(21, "{}")).value(), QStringLiteral("转发"));
   }
 
+  // Each card type has its own glyph of the meaning the cards are known by, and the file exists.
+  void cardTypeIcons_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("icon");
+    const QList<std::pair<int, const char*>> rows{
+        {0, "note"},        {10, "countdown"}, {11, "mood"},     {12, "rating"},     {13, "tag"},
+        {14, "show-chart"}, {15, "checklist"}, {16, "location"}, {17, "book"},       {18, "quote"},
+        {19, "prompt"},     {20, "timer"},     {21, "repost"},   {22, "collection"}, {23, "link"},
+        {24, "bar-chart"},  {25, "sparkle"}};
+    for (const auto& [code, icon] : rows) QTest::newRow(icon) << code << QString::fromLatin1(icon);
+  }
   void cardTypeIcons() {
-    QSet<QString> names;
-    for (BlockType t : kBlockTypes) {
-      const QString icon = cardTypeIcon(t);
-      QVERIFY2(QFile::exists(QStringLiteral(":/assets/icons/") + icon + QStringLiteral(".svg")),
-               qPrintable(icon));
-      names << icon;
-    }
-    QCOMPARE(names.size(), 17);  // every type has its own glyph
+    QFETCH(int, code);
+    QFETCH(QString, icon);
+    QVERIFY(blocktype::isCode(code));
+    QCOMPARE(cardTypeIcon(blocktype::fromCode(code)), icon);
+    QVERIFY2(QFile::exists(QStringLiteral(":/assets/icons/") + icon + QStringLiteral(".svg")),
+             qPrintable(icon));
   }
 
   void bodySteps_data() {

@@ -33,12 +33,13 @@ Column {
             required property string checkCount
             required property bool shown
             required property bool tappable
+            required property bool chip
             width: column.width
             visible: shown
             height: shown ? implicitHeight : 0
             sourceComponent: kind === "rating" ? ratingView
                            : kind === "mood" ? moodView
-                           : kind === "select" && valueText !== "—" ? selectView
+                           : kind === "select" && chip ? selectView
                            : kind === "check" ? checkView
                            : textView
 

@@ -109,6 +109,8 @@ QVariant CardFieldModel::data(const QModelIndex& index, int role) const {
       return row.shown;
     case TappableRole:
       return row.tappable;
+    case ChipRole:
+      return row.chip;
     default:
       return {};
   }
@@ -118,7 +120,7 @@ QHash<int, QByteArray> CardFieldModel::roleNames() const {
   return {
       {KeyRole, "key"},     {KindRole, "kind"},         {LabelRole, "label"}, {ValueTextRole, "valueText"},
       {LevelRole, "level"}, {MoodWordRole, "moodWord"}, {ItemsRole, "items"}, {CheckCountRole, "checkCount"},
-      {ShownRole, "shown"}, {TappableRole, "tappable"}};
+      {ShownRole, "shown"}, {TappableRole, "tappable"}, {ChipRole, "chip"}};
 }
 
 void CardFieldModel::toggle(int row, int item) {

@@ -29,6 +29,7 @@ class CardFieldModel : public QAbstractListModel {
     CheckCountRole,
     ShownRole,
     TappableRole,
+    ChipRole,
   };
 
   explicit CardFieldModel(QObject* parent = nullptr);

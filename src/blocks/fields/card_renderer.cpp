@@ -87,6 +87,7 @@ FieldRowData CardRenderer::view(const FieldSpec& spec, const Json& value, bool t
     case FieldKind::select: {
       const QString t = BlockValue::text(value);
       row.valueText = t.isEmpty() ? kDash : optionLabel(spec, t);
+      row.chip = !t.isEmpty();
       break;
     }
     case FieldKind::multiSelect: {

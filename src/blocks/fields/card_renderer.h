@@ -23,6 +23,7 @@ struct FieldRowData {
   QString checkCount;     // "1 / 3"
   bool shown = true;      // false: a checklist with no items shows nothing at all
   bool tappable = false;  // the checklist's boxes take taps
+  bool chip = false;      // a select with a chosen value: shown as a chip whatever its label reads
 
   bool operator==(const FieldRowData&) const = default;
 };

@@ -10,6 +10,8 @@ Item {
 
     property var file
     property real radius: 0
+    // The crossed-out frame on a picture that cannot be loaded; off, a failure shows the plain box.
+    property bool errorIcon: true
     readonly property string address: !file ? "" : (typeof file === "string" ? file : (file.url || ""))
     readonly property int status: root.address === "" ? Image.Null : picture.status
 
@@ -54,19 +56,21 @@ Item {
         visible: link.signedUrl !== "" && picture.status === Image.Error
 
         Shape {
-            id: errorIcon
+            id: errorShape
+            objectName: "cacheImageErrorIcon"
+            visible: root.errorIcon
             readonly property real side: Math.max(10, Math.min(24, Math.min(root.width, root.height) * 0.45))
             width: side
             height: side
             anchors.centerIn: parent
             ShapePath {
                 strokeColor: "#B3ADA3"
-                strokeWidth: Math.max(1.5, errorIcon.side / 12)
+                strokeWidth: Math.max(1.5, errorShape.side / 12)
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
                 joinStyle: ShapePath.RoundJoin
                 PathSvg {
-                    readonly property real s: errorIcon.side
+                    readonly property real s: errorShape.side
                     // A frame, a mountain line inside it and a slash across.
                     path: "M " + s * 0.12 + " " + s * 0.2 + " L " + s * 0.88 + " " + s * 0.2
                           + " L " + s * 0.88 + " " + s * 0.8 + " L " + s * 0.12 + " " + s * 0.8 + " Z"

@@ -13,7 +13,8 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: outsidePress.policy
+    PressOutsideGuard { id: outsidePress; popup: dialog }
     width: Math.min(320, parent ? parent.width - 48 : 320)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0

@@ -36,6 +36,8 @@ Item {
         setPocketOnly(!pocketOnly)
     }
     onCountChanged: if (count > 0) _loadShown()
+    // Shown again after the composing view: the record on display goes back into the draft.
+    onVisibleChanged: if (visible && count > 0) _loadShown()
     Connections {
         target: view.records
         function onDataChanged() { view._loadShown() }

@@ -18,6 +18,7 @@ Item {
         visible: raw.stored
         file: raw.stored ? raw.address : ""
         radius: raw.radius
+        errorIcon: false
     }
     GrayPlaceholder {
         anchors.fill: parent

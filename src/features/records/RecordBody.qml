@@ -50,7 +50,9 @@ Column {
     Component {
         id: footprintCard
         Item {
-            implicitHeight: footprint.height + 10
+            objectName: "footprintCard"
+            // 10 px below a card that shows sessions; nothing at all for one without.
+            implicitHeight: footprint.model.shown ? footprint.height + 10 : 0
             AiFootprintView { id: footprint; width: parent.width; record: body.presenter.record }
         }
     }

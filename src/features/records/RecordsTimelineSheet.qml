@@ -13,10 +13,9 @@ Column {
     property Component header: null
     readonly property alias timeline: records
     objectName: "timelineSheet"
-    // At most 72 % of the window; the sheet scrolls what does not fit.
-    onSheetChanged: if (sheet) sheet.height = Qt.binding(function() {
-        return Math.min(sheet.implicitHeight, sheet.parent ? sheet.parent.height * 0.72 : sheet.implicitHeight)
-    })
+    // At most 72 % of the window; the title stays and the area below it scrolls.
+    readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.72
+                                - (sheet ? sheet.topPadding + sheet.bottomPadding : 0)
 
     width: parent ? parent.width : 0
     leftPadding: 18
@@ -31,6 +30,7 @@ Column {
     }
 
     Row {
+        id: titleRow
         spacing: 8
         StyledText {
             id: titleText
@@ -46,79 +46,94 @@ Column {
             textStyle: ({ size: 13, weight: 400, color: "#59000000" })
         }
     }
-    Item { width: 1; height: body.header ? 8 : 0 }
-    Loader {
+    Flickable {
+        id: area
+        objectName: "timelineArea"
         width: body.innerWidth
-        active: body.header !== null
-        sourceComponent: body.header
-    }
-    Item { width: 1; height: 10 }
-
-    Item {
-        width: body.innerWidth
-        visible: records.status === "loading"
-        height: visible ? 18 + 48 : 0
-        Spinner { objectName: "timelineSpinner"; anchors.centerIn: parent; width: 18; height: 18; running: parent.visible }
-    }
-    StyledText {
-        objectName: "timelineMessage"
-        width: body.innerWidth
-        visible: records.status === "failed" || records.status === "empty"
-        topPadding: 20
-        bottomPadding: 20
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        text: records.status === "failed" ? records.errorText : L10n.t("No records yet", "还没有记录")
-        textStyle: ({ size: 16, weight: 400, color: "#59000000" })
-    }
-    Repeater {
-        model: records
-        delegate: Item {
-            id: entry
-            required property int index
-            required property string dateText
-            required property string name
-            required property bool showName
-            required property string preview
-            width: body.innerWidth
-            height: rowContent.implicitHeight + 18
-            Rectangle {
-                visible: entry.index > 0
-                x: 64
-                width: parent.width - 64
-                height: 0.5
-                color: "#14000000"
+        height: Math.max(0, Math.min(inner.implicitHeight, body.cap - titleRow.height - body.bottomPadding))
+        contentWidth: width
+        contentHeight: inner.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        Column {
+            id: inner
+            width: area.width
+            Item { width: 1; height: body.header ? 8 : 0 }
+            Loader {
+                width: body.innerWidth
+                active: body.header !== null
+                sourceComponent: body.header
             }
-            Row {
-                id: rowContent
-                y: 9
-                spacing: 8
-                StyledText {
-                    width: 56
-                    text: entry.dateText
-                    textStyle: ({ size: 12, weight: 400, color: "#59000000" })
-                }
-                Column {
-                    width: body.innerWidth - 64
-                    StyledText {
-                        visible: entry.showName
-                        bottomPadding: 2
-                        width: parent.width
-                        elide: Text.ElideRight
-                        text: entry.name
-                        textStyle: ({ size: 12, weight: 600, color: "#8C000000" })
+            Item { width: 1; height: 10 }
+
+            Item {
+                width: body.innerWidth
+                visible: records.status === "loading"
+                height: visible ? 18 + 48 : 0
+                Spinner { objectName: "timelineSpinner"; anchors.centerIn: parent; width: 18; height: 18; running: parent.visible }
+            }
+            StyledText {
+                objectName: "timelineMessage"
+                width: body.innerWidth
+                visible: records.status === "failed" || records.status === "empty"
+                topPadding: 20
+                bottomPadding: 20
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                text: records.status === "failed" ? records.errorText : L10n.t("No records yet", "还没有记录")
+                textStyle: ({ size: 16, weight: 400, color: "#59000000" })
+            }
+            Repeater {
+                model: records
+                delegate: Item {
+                    id: entry
+                    required property int index
+                    required property string dateText
+                    required property string name
+                    required property bool showName
+                    required property string preview
+                    width: body.innerWidth
+                    height: rowContent.implicitHeight + 18
+                    Rectangle {
+                        visible: entry.index > 0
+                        x: 64
+                        width: parent.width - 64
+                        height: 0.5
+                        color: "#14000000"
                     }
-                    StyledText {
-                        objectName: "timelinePreview"
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        lineHeight: 1.4
-                        text: entry.preview
-                        textStyle: ({ size: 16, weight: 400, color: "#E6000000" })
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                    Row {
+                        id: rowContent
+                        y: 9
+                        spacing: 8
+                        StyledText {
+                            width: 56
+                            text: entry.dateText
+                            textStyle: ({ size: 12, weight: 400, color: "#59000000" })
+                        }
+                        Column {
+                            width: body.innerWidth - 64
+                            StyledText {
+                                visible: entry.showName
+                                bottomPadding: 2
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: entry.name
+                                textStyle: ({ size: 12, weight: 600, color: "#8C000000" })
+                            }
+                            StyledText {
+                                objectName: "timelinePreview"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                lineHeight: 1.4
+                                text: entry.preview
+                                textStyle: ({ size: 16, weight: 400, color: "#E6000000" })
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
                     }
                 }
             }

@@ -48,7 +48,7 @@ QString cardTypeIcon(BlockType type) {
     case BlockType::activity:
       return QStringLiteral("tag");
     case BlockType::number:
-      return QStringLiteral("number");
+      return QStringLiteral("show-chart");
     case BlockType::checklist:
       return QStringLiteral("checklist");
     case BlockType::place:
@@ -68,7 +68,7 @@ QString cardTypeIcon(BlockType type) {
     case BlockType::link:
       return QStringLiteral("link");
     case BlockType::vote:
-      return QStringLiteral("vote");
+      return QStringLiteral("bar-chart");
     case BlockType::aiFootprint:
       return QStringLiteral("sparkle");
   }

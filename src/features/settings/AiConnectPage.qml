@@ -6,7 +6,7 @@ import Quarn
 
 // "Connect AI assistant": bridge readiness, the footprint target, the self-test and the
 // eleven AI clients with connect, disconnect and copy. The logic is AiConnectPageState.
-SimulatedBorder {
+Item {
     id: page
     readonly property alias pageState: pageState
     readonly property alias flickable: flick

@@ -6,7 +6,7 @@ import Quarn
 
 // Settings: theme, language, the three window switches, the AI connection screen and the
 // account. The logic is SettingPageState.
-SimulatedBorder {
+Item {
     id: page
     readonly property string routePath: "/setting"
     readonly property alias pageState: pageState

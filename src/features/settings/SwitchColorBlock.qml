@@ -10,7 +10,9 @@ Row {
     property int current: 0
     property string accessibleName: ""
     signal chosen(int index)
+    // Each dot has 10 px on its left, the first one too.
     spacing: 10
+    leftPadding: 10
     readonly property var colors: ["#5856D6", "#3578CC", "#1C9C8B", "#D8674F", "#D9789B", "#C8921F"]
     readonly property var names: [L10n.t("Purple", "紫"), L10n.t("Blue", "蓝"), L10n.t("Green", "绿"),
                                   L10n.t("Red", "红"), L10n.t("Pink", "粉"), L10n.t("Yellow", "黄")]

@@ -25,8 +25,9 @@ Popup {
     // Takes the focus on open, so Escape reaches the sheet.
     focus: true
     padding: 0
-    topPadding: 12
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    topPadding: 8
+    closePolicy: outsidePress.policy
+    PressOutsideGuard { id: outsidePress; popup: sheet }
     width: parent ? parent.width : 0
     height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
     implicitHeight: loader.implicitHeight + topPadding + bottomPadding
@@ -45,13 +46,20 @@ Popup {
         NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 160; easing.type: Easing.InCubic }
     }
 
+    // Top corners 16, bottom corners 8 (Qt 6.4 has no per-corner radii): the top shape's lower
+    // corners hide under the bottom shape, whose upper corners lie inside the top shape.
     background: Item {
-        clip: true
-        // Rounded top corners only: the lower corners sit below the sheet's edge.
         Rectangle {
             width: parent.width
-            height: parent.height + 16
+            height: Math.max(0, parent.height - 8)
             radius: 16
+            color: "white"
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Math.min(parent.height, 40)
+            radius: 8
             color: "white"
         }
     }

@@ -43,7 +43,8 @@ Popup {
     width: 320
     padding: 16
     anchors.centerIn: parent
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: outsidePress.policy
+    PressOutsideGuard { id: outsidePress; popup: picker }
     Overlay.modal: PopupBarrier { host: picker.parent; color: Qt.rgba(0, 0, 0, 0.25) }
     background: Rectangle { color: "white"; radius: 16 }
 

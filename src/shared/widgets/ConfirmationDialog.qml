@@ -31,7 +31,8 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: outsidePress.policy
+    PressOutsideGuard { id: outsidePress; popup: dialog }
     width: Math.min(320, parent ? parent.width - 48 : 320)
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0

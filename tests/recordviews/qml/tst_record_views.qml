@@ -306,6 +306,12 @@ TestCase {
         compare(pocket, [true])
         compare(view.wallIndex, 0)
         render(view, "wall_filter_on_en")
+        // Shown again (the composing view closed over it): the record on display is loaded again,
+        // so the status bar no longer describes the abandoned draft.
+        const shown = loaded.length
+        view.visible = false
+        view.visible = true
+        tryCompare(loaded, "length", shown + 1)
     }
 
     function test_timelineSheet() {

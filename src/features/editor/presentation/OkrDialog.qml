@@ -38,6 +38,7 @@ Column {
     }
     component Hairline: Rectangle { x: 20; width: dialog.width - 40; height: 0.5; color: "#14000000" }
 
+    SheetHandle { objectName: "okrHandle"; width: dialog.width }
     Item {
         width: dialog.width
         height: 40

@@ -16,6 +16,7 @@ Column {
     readonly property PermissionDialogModel viewModel: PermissionDialogModel { id: perms }
 
     // `_SheetHead`.
+    SheetHandle { objectName: "permissionHandle"; width: dialog.width }
     Item {
         width: dialog.width
         height: 40

@@ -15,16 +15,13 @@ Item {
         onCloseRequested: if (switcher.sheet) switcher.sheet.done(undefined)
     }
 
-    Rectangle {
+    SheetHandle {
         id: handle
         objectName: "switcherHandle"
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: 36; height: 4; radius: 2
-        color: "#14000000"
     }
     Item {
         id: sheetHead
-        y: handle.height + 4
+        y: handle.height
         width: parent.width
         height: 40
         StyledText {
