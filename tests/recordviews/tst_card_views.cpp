@@ -212,9 +212,9 @@ class TstCardViews : public QObject {
     QTest::newRow("book full") << 17
                                << "{\"title\": \"Dune\", \"author\": \"F\", \"status\": \"doing\", "
                                   "\"progress\": \"40\", \"rating\": 4, \"review\": \"<b>x</b>\"}"
-                               << QStringList{"title=text:Dune",       "author=text:F",
+                               << QStringList{"title=text:Dune",         "author=text:F",
                                               "status=select:[Reading]", "progress=number:40%",
-                                              "rating=rating:4",       "review=text:<b>x</b>"};
+                                              "rating=rating:4",         "review=text:<b>x</b>"};
     QTest::newRow("book select fallback")
         << 17 << "{\"status\": \"paused\"}"
         << QStringList{"title=text:",       "author=text:",    "status=select:[paused]",
