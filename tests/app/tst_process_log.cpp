@@ -7,6 +7,7 @@
 #include "await_task.h"
 #include "core/platform/keychain_secure_store.h"
 #include "core/platform/secure_store.h"
+#include "secret_service_check.h"
 #include "standin_process.h"
 
 #include <QDirIterator>
@@ -76,23 +77,8 @@ class TestProcessLog : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    QString problem;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-      problem = QStringLiteral("no D-Bus session");
-    } else {
-      try {
-        test::await(KeychainSecureStore().read(QStringLiteral("probe@") + kProfile));
-      } catch (const StoreError& e) {
-        problem = QString::fromUtf8(e.what());
-      }
-    }
-    if (problem.isEmpty()) return;
-    const QString message =
-        QStringLiteral(
-            "Secret Service unreachable (%1); run under dbus-run-session -- bash tools/with-keyring.sh")
-            .arg(problem);
-    if (qEnvironmentVariable("CI") == QLatin1String("true")) QFAIL(qPrintable(message));
-    QSKIP(qPrintable(message));
+    KeychainSecureStore probe;
+    QUARN_REQUIRE_SECRET_SERVICE(probe, QStringLiteral("probe@") + kProfile);
   }
 
   void secretsCarriedNeverReachTheLog() {
