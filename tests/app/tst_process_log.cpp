@@ -97,8 +97,12 @@ class TestProcessLog : public QObject {
     test::await(keyring.write(scoped("refresh_token"), oldRefresh));
     test::await(keyring.write(scoped("user_id"), QStringLiteral("1001")));
     const auto forget = qScopeGuard([&keyring] {
-      for (const char* key : {"access_token", "refresh_token", "user_id"})
-        test::await(keyring.remove(scoped(key)));
+      // A failure here must not hide the test's own (a throw from a guard ends the process).
+      try {
+        for (const char* key : {"access_token", "refresh_token", "user_id"})
+          test::await(keyring.remove(scoped(key)));
+      } catch (const StoreError&) {
+      }
     });
 
     QTemporaryDir home;
