@@ -7,6 +7,7 @@
 #include "await_task.h"
 #include "core/platform/keychain_secure_store.h"
 #include "core/platform/secure_store.h"
+#include "secret_service_check.h"
 #include "standin_process.h"
 
 #include <QDirIterator>
@@ -76,23 +77,8 @@ class TestProcessLog : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    QString problem;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-      problem = QStringLiteral("no D-Bus session");
-    } else {
-      try {
-        test::await(KeychainSecureStore().read(QStringLiteral("probe@") + kProfile));
-      } catch (const StoreError& e) {
-        problem = QString::fromUtf8(e.what());
-      }
-    }
-    if (problem.isEmpty()) return;
-    const QString message =
-        QStringLiteral(
-            "Secret Service unreachable (%1); run under dbus-run-session -- bash tools/with-keyring.sh")
-            .arg(problem);
-    if (qEnvironmentVariable("CI") == QLatin1String("true")) QFAIL(qPrintable(message));
-    QSKIP(qPrintable(message));
+    KeychainSecureStore probe;
+    QUARN_REQUIRE_SECRET_SERVICE(probe, QStringLiteral("probe@") + kProfile);
   }
 
   void secretsCarriedNeverReachTheLog() {
@@ -111,8 +97,12 @@ class TestProcessLog : public QObject {
     test::await(keyring.write(scoped("refresh_token"), oldRefresh));
     test::await(keyring.write(scoped("user_id"), QStringLiteral("1001")));
     const auto forget = qScopeGuard([&keyring] {
-      for (const char* key : {"access_token", "refresh_token", "user_id"})
-        test::await(keyring.remove(scoped(key)));
+      // A failure here must not hide the test's own (a throw from a guard ends the process).
+      try {
+        for (const char* key : {"access_token", "refresh_token", "user_id"})
+          test::await(keyring.remove(scoped(key)));
+      } catch (const StoreError&) {
+      }
     });
 
     QTemporaryDir home;

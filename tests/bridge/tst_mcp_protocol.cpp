@@ -42,6 +42,42 @@ class TstMcpProtocol : public QObject {
     QVERIFY(routes.calls.isEmpty());
   }
 
+  // The pre-encoded "tools/list" answer is byte for byte what the protocol answers, for every
+  // kind of id; every other message is left to the protocol.
+  void fixedAnswers_data() {
+    QTest::addColumn<Json>("message");
+    QTest::addColumn<bool>("fixed");
+    const auto list = [](Json id) {
+      return Json{{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"method", "tools/list"}};
+    };
+    QTest::newRow("number id") << list(2) << true;
+    QTest::newRow("zero id") << list(0) << true;
+    QTest::newRow("negative id") << list(-17) << true;
+    QTest::newRow("fractional id") << list(2.5) << true;
+    QTest::newRow("text id") << list("a \"quoted\" é id") << true;
+    QTest::newRow("object id") << list(Json{{"b", 1}, {"a", Json::array({1, "x"})}}) << true;
+    QTest::newRow("with params") << Json{{"id", 3}, {"method", "tools/list"}, {"params", {{"cursor", "x"}}}}
+                                 << true;
+    QTest::newRow("notification") << Json{{"jsonrpc", "2.0"}, {"method", "tools/list"}} << false;
+    QTest::newRow("null id") << list(nullptr) << false;
+    QTest::newRow("initialize") << Json{{"id", 1}, {"method", "initialize"}} << false;
+    QTest::newRow("tools/call") << Json{{"id", 1}, {"method", "tools/call"}} << false;
+    QTest::newRow("no method") << Json{{"id", 1}} << false;
+    QTest::newRow("not an object") << Json::array({1, 2}) << false;
+  }
+  void fixedAnswers() {
+    QFETCH(Json, message);
+    QFETCH(bool, fixed);
+    const std::optional<QByteArray> encoded = McpProtocol::encodedFixedAnswer(message);
+    QCOMPARE(encoded.has_value(), fixed);
+    if (!fixed) return;
+    test::RouteStub routes;
+    McpProtocol protocol(routes.dispatcher());
+    const auto answer = handle(protocol, message);
+    QVERIFY(answer);
+    QCOMPARE(*encoded, QByteArray::fromStdString(answer->dump()));
+  }
+
   void instructionsAreFortyLines() {
     const QStringList lines = McpProtocol::instructions().split(u'\n');
     QCOMPARE(lines.size(), 40);

@@ -6,6 +6,7 @@
 #include "core/platform/keychain_secure_store.h"
 #include "core/platform/secure_store.h"
 #include "core_test_util.h"
+#include "secret_service_check.h"
 
 #include <QUuid>
 #include <QtTest>
@@ -17,23 +18,8 @@ class TestKeyring : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    QString problem;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-      problem = QStringLiteral("no D-Bus session");
-    } else {
-      try {
-        await(KeychainSecureStore(QStringLiteral("Quarn test")).read(QStringLiteral("probe")));
-      } catch (const StoreError& e) {
-        problem = QString::fromUtf8(e.what());
-      }
-    }
-    if (problem.isEmpty()) return;
-    const QString message = QStringLiteral(
-                                "Secret Service unreachable (%1); run under "
-                                "dbus-run-session -- bash tools/with-keyring.sh")
-                                .arg(problem);
-    if (qEnvironmentVariable("CI") == QLatin1String("true")) QFAIL(qPrintable(message));
-    QSKIP(qPrintable(message));
+    KeychainSecureStore probe(QStringLiteral("Quarn test"));
+    QUARN_REQUIRE_SECRET_SERVICE(probe, QStringLiteral("probe"));
   }
 
   void valuesRoundTripThroughTheSecretService() {

@@ -175,6 +175,10 @@ QCoro::Task<void> McpBridge::_serve(BridgeHttpRequest in, BridgeHttpReply reply)
     }
 
     if (in.path == QLatin1String("/mcp")) {
+      if (std::optional<QByteArray> fixed = McpProtocol::encodedFixedAnswer(body)) {
+        reply.send(BridgeHttpAnswer{200, std::move(*fixed), {}});
+        co_return;
+      }
       const McpProtocol protocol = _protocol;
       const std::optional<Json> response = co_await protocol.handle(std::move(body));
       if (!self) co_return;

@@ -37,6 +37,17 @@ Json McpProtocol::_err(const Json& id, int code, const QString& message) {
       {"jsonrpc", "2.0"}, {"id", id}, {"error", Json{{"code", code}, {"message", message.toStdString()}}}};
 }
 
+std::optional<QByteArray> McpProtocol::encodedFixedAnswer(const Json& message) {
+  if (!message.is_object()) return std::nullopt;
+  const auto id = message.find("id");
+  if (id == message.end() || id->is_null()) return std::nullopt;
+  if (jsonread::textForm(message, "method") != QLatin1String("tools/list")) return std::nullopt;
+  // The tool list never changes: it is encoded once, and each answer only wraps it with its id.
+  static const QByteArray tools = QByteArray::fromStdString(_tools().dump());
+  return QByteArray(R"({"jsonrpc":"2.0","id":)") + QByteArray::fromStdString(id->dump()) +
+         R"(,"result":{"tools":)" + tools + "}}";
+}
+
 QCoro::Task<std::optional<Json>> McpProtocol::handle(Json message) const {
   const Json id = message.is_object() && message.contains("id") ? message["id"] : Json();
   if (id.is_null()) co_return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -25,6 +26,10 @@ class McpProtocol {
   QCoro::Task<std::optional<Json>> handle(Json message) const;
 
   McpRouteCall call;
+
+  // The encoded response to a message answered from fixed data alone ("tools/list"), the same
+  // bytes as the compact encoding of `handle`'s answer; none for every other message.
+  static std::optional<QByteArray> encodedFixedAnswer(const Json& message);
 
   static const Json& _tools();
   static QString instructions();
