@@ -24,14 +24,21 @@ FileInfo avatarNamed(const QString& name) {
   return f;
 }
 
-// A secure store whose reads wait until released, so a restore can be held open.
+// A secure store whose reads can be held open. While `holding`, every read waits and then
+// answers with the value at its end. A read whose answer, taken when it is asked, equals
+// `slowAnswer` waits until that is cleared: a user id read before a switch arrives after it.
 class HeldSecureStore final : public SecureStore {
  public:
   QHash<QString, QString> values;
   bool holding = true;
+  QString slowAnswer;
   QCoro::Task<std::optional<QString>> read(QString key) override {
     while (holding) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-    co_return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    const std::optional<QString> answer =
+        values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    while (answer && !slowAnswer.isEmpty() && *answer == slowAnswer)
+      co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    co_return answer;
   }
   QCoro::Task<void> write(QString key, QString value) override {
     values.insert(key, value);
@@ -226,22 +233,55 @@ class TestCommentState : public QObject {
     QVERIFY(s.tp.prefs->value("comment_seen_times:1001"));
   }
 
+  // The first account's restore is still reading its user id when the second account signs in;
+  // its late end must neither bring the first account's marks into the second nor point the
+  // second account's writes at the first account's keys.
   void accountsNeverShareMarks() {
     ServiceFixture s("1001");
-    signIn(s, "1001");
+    auto store = std::make_shared<HeldSecureStore>();
+    store->holding = false;
+    store->values = s.tp.secureStore->values;
+    Platform p = s.tp.platform();
+    p.secureStore = store;
+    s.scope = std::make_unique<RootScope>(p);
+    const QString firstCounts = R"({"r1":1,"r2":9})";
+    const QString firstTimes = R"({"r1":"2026-12-01T10:00:00.000"})";
+    s.tp.prefs->values["comment_seen_counts:1001"] = firstCounts;
+    s.tp.prefs->values["comment_seen_times:1001"] = firstTimes;
+    s.tp.prefs->values["comment_seen_counts:2002"] = R"({"r5":4})";
+    auto signInAs = [&](const QString& userId) {
+      store->values[QStringLiteral("user_id")] = userId;
+      s.fake.on("GET", kApi + "/user/me", [userId](const FakeRequest&) {
+        return FakeResponse::ok(Json{{"id", userId.toStdString()}});
+      });
+      await(userInfoProvider(*s.scope).fetch());
+    };
+    signInAs("1001");
+    store->slowAnswer = QStringLiteral("1001");
     CommentSeenController& seen = commentSeenProvider(*s.scope);
     const QDateTime created = s.tp.clock->now().toLocalTime();
-    await(seen.watermark("r1"));
-    s.tp.clock->advance(std::chrono::minutes(1));
-    seen.markSeenTime("r1");
-    seen.markSeen("r1", 2);
-    signIn(s, "2002");
-    QVERIFY(seen.state().isEmpty());
+    signInAs("2002");
     QCOMPARE(await(seen.watermark("r1")), created);
+    QCOMPARE(seen.state(), (QHash<QString, int>{{"r5", 4}}));
+    store->slowAnswer.clear();  // the first account's restore ends now
+    QTest::qWait(50);
+    QCOMPARE(seen.state(), (QHash<QString, int>{{"r5", 4}}));
+    QCOMPARE(await(seen.watermark("r1")), created);
+    s.tp.clock->advance(std::chrono::minutes(1));
     seen.markSeen("r1", 7);
-    QCOMPARE(parsed(s.tp.prefs->value("comment_seen_counts:1001")), Json::parse(R"({"r1":2})"));
-    QCOMPARE(parsed(s.tp.prefs->value("comment_seen_counts:2002")), Json::parse(R"({"r1":7})"));
-    QVERIFY(!s.tp.prefs->value("comment_seen_times:2002"));
+    seen.markSeenTime("r1");
+    QCOMPARE(s.tp.prefs->value("comment_seen_counts:1001"), std::optional<QString>(firstCounts));
+    QCOMPARE(s.tp.prefs->value("comment_seen_times:1001"), std::optional<QString>(firstTimes));
+    QCOMPARE(parsed(s.tp.prefs->value("comment_seen_counts:2002")), Json::parse(R"({"r1":7,"r5":4})"));
+    QVERIFY(parsed(s.tp.prefs->value("comment_seen_times:2002")).contains("r1"));
+
+    // Marks made after a finished restore stay with their account too.
+    signInAs("1001");
+    QCOMPARE(await(seen.watermark("r1")), QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::LocalTime));
+    QCOMPARE(seen.state(), (QHash<QString, int>{{"r1", 1}, {"r2", 9}}));
+    seen.markSeen("r2", 10);
+    QCOMPARE(parsed(s.tp.prefs->value("comment_seen_counts:1001")), Json::parse(R"({"r1":1,"r2":10})"));
+    QCOMPARE(parsed(s.tp.prefs->value("comment_seen_counts:2002")), Json::parse(R"({"r1":7,"r5":4})"));
   }
 
   void marksDuringAHeldRestoreSurvive() {

@@ -1,6 +1,7 @@
 // End to end through a real quarn-standin process: a record with text, two pictures (one of them
 // picked twice through the toolbar) and a mood card is posted once and reads back whole.
 #include "await_task.h"
+#include "blocks/fields/card_renderer.h"
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
 #include "features/editor/presentation/editor_toolbar_model.h"
@@ -47,7 +48,7 @@ class TestComposeEndToEnd : public QObject {
     test::await(tools._pickMedia(&tools));
     QCOMPARE(draft.media()->rowCount(), 2);
     draft.setBlockType(11);
-    draft.setBlockValue(QStringLiteral("mood"), QStringLiteral("happy"));
+    draft.setBlockValue(QStringLiteral("mood"), 4);  // the fourth of the five dots
 
     QSignalSpy finished(&draft, &PublishController::postFinished);
     draft.post(QString());
@@ -65,7 +66,15 @@ class TestComposeEndToEnd : public QObject {
     QCOMPARE(it->files.at(0).fileName, QStringLiteral("desk.jpg"));
     QCOMPARE(it->files.at(1).fileName, QStringLiteral("CAT.PNG"));
     QCOMPARE(it->blockType, 11);
-    QCOMPARE(QString::fromStdString(it->blockData.value("mood", std::string())), QStringLiteral("happy"));
+    // The mood comes back as the number the dot gave, and the card shows it as such.
+    QVERIFY2(it->blockData.contains("mood") && it->blockData["mood"].is_number_integer(),
+             it->blockData.dump().c_str());
+    QCOMPARE(it->blockData["mood"].get<int>(), 4);
+    const std::optional<QList<FieldRowData>> rows = CardRenderer::fields(*it, false);
+    QVERIFY(rows && rows->size() == 1);
+    QCOMPARE(rows->first().kind, FieldKind::mood);
+    QCOMPARE(rows->first().level, 4);
+    QCOMPARE(CardRenderer::moodWord(rows->first().level), QStringLiteral("Good"));
     QCOMPARE(it->permissions, 2);
   }
 };

@@ -79,6 +79,15 @@ struct Screen {
     HomeFixture::settle(100);
   }
   QQuickItem* find(const QString& name) { return findItem(view.contentItem(), name); }
+  bool shown(const QString& name) {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+  // The window's visible texts, popups included.
+  QStringList texts() { return visibleTexts(view.contentItem()); }
+  QString tr(const char* en, const char* zh) const {
+    return QString::fromUtf8(lang == QLatin1String("zh") ? zh : en);
+  }
   bool tap(const QString& name) {
     QQuickItem* item = find(name);
     if (!item || !item->isVisible()) return false;
@@ -132,12 +141,22 @@ class TestComposeRender : public QObject {
     // Personal compose: toolbar without the matter tool, status bar once focused.
     s.model->_startCompose();
     editorControllerProvider(*s.f.scope).setEditable(true);
+    QTRY_VERIFY(s.shown(QStringLiteral("toolCards")));
+    QVERIFY(s.shown(QStringLiteral("toolEmoji")));
+    QVERIFY(!s.shown(QStringLiteral("toolMatter")));
     s.shot(QStringLiteral("toolbar_personal"));
 
+    // The personal palette, with a local session folder: every group, "Pocket" included.
     QVERIFY(s.tap(QStringLiteral("toolCards")));
     QTRY_VERIFY(s.find(QStringLiteral("noCard")));
+    QTest::qWait(300);
+    QStringList texts = s.texts();
+    for (const QString& title : {s.tr("Attach a card", "带一张卡"), s.tr("No card", "不带卡"),
+                                 s.tr("Log it", "记一笔"), s.tr("Content", "内容"), s.tr("Pocket", "随附")})
+      QVERIFY2(texts.contains(title), qPrintable(title + QStringLiteral(" in ") + texts.join(u'|')));
     s.shot(QStringLiteral("palette_pocket"));
     s.closeSheets();
+    QTRY_VERIFY(!s.shown(QStringLiteral("noCard")));
 
     QVERIFY(s.tap(QStringLiteral("visibilityButton")));
     QTRY_VERIFY(s.find(QStringLiteral("visibility2")));
@@ -154,6 +173,7 @@ class TestComposeRender : public QObject {
     QTRY_VERIFY(publishProvider(*s.f.scope).isGoal());
     QTest::qWait(300);
     publishProvider(*s.f.scope).setContent(QStringLiteral("Goal set; the pill shows its local dates."));
+    QTRY_VERIFY(s.shown(QStringLiteral("goalPill")));
     s.shot(QStringLiteral("status_goal"));
 
     QVERIFY(s.tap(QStringLiteral("goalPill")));
@@ -187,6 +207,12 @@ class TestComposeRender : public QObject {
     s.model->_startCompose();
     QVERIFY(s.tap(QStringLiteral("toolCards")));
     QTRY_VERIFY(s.find(QStringLiteral("noCard")));
+    QTest::qWait(300);
+    // A space without AI footprints: no "Pocket", the other groups stay.
+    texts = s.texts();
+    QVERIFY2(texts.contains(s.tr("Log it", "记一笔")), qPrintable(texts.join(u'|')));
+    QVERIFY(texts.contains(s.tr("Content", "内容")));
+    QVERIFY2(!texts.contains(s.tr("Pocket", "随附")), qPrintable(texts.join(u'|')));
     s.shot(QStringLiteral("palette_plain"));
     s.closeSheets();
   }

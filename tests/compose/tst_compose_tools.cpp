@@ -309,7 +309,8 @@ class TestComposeTools : public QObject {
     palette.choose(11);
     QVERIFY(!palette.noCardChosen());
     QCOMPARE(column(*palette.rows(), "chosen").count("true"), 1);
-    f.draft().setBlockValue(QStringLiteral("mood"), QStringLiteral("happy"));
+    f.draft().setBlockValue(QStringLiteral("mood"), 3);
+    QVERIFY(!f.draft().blockData().isEmpty());
     palette.choose(11);  // the same type again empties its fields
     QVERIFY(f.draft().blockData().isEmpty());
     palette.choose(0);

@@ -7,6 +7,15 @@
 
 #include <ctime>
 
+namespace {
+// A focus controller whose state a test may set, for states no service answer produces.
+class SettableFocus : public quarn::FocusController {
+ public:
+  using FocusController::FocusController;
+  void put(quarn::FocusState s) { setState(std::move(s)); }
+};
+}  // namespace
+
 using namespace quarn;
 using namespace quarn::test;
 using namespace std::chrono_literals;
@@ -279,14 +288,17 @@ class TestFocusController : public QObject {
         return FakeResponse::ok(Json{{"until", f.at(untilMs)}});
       });
       QVERIFY(await(f.focus().start(m, minutes)));
+      QCOMPARE(f.focus().elapsedMinutes(), elapsed);
     } else {
-      f.enterEndsIn(minutes * 60000);
-      QVERIFY(await(f.focus().start(m, minutes)));
-      f.focus().reset();
-      QCOMPARE(f.focus().elapsedMinutes(), 25);
-      return;
+      // No start leaves a session without an end time, so the state is set directly.
+      SettableFocus focus(focusApiProvider(*f.scope), userInfoProvider(*f.scope), f.scope->platform().clock,
+                          f.scope->platform().prefs);
+      FocusState s;
+      s.active = m;
+      s.minutes = minutes;
+      focus.put(s);
+      QCOMPARE(focus.elapsedMinutes(), elapsed);
     }
-    QCOMPARE(f.focus().elapsedMinutes(), elapsed);
   }
 
   // Mends: the session belongs to the account.

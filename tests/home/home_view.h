@@ -45,4 +45,17 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
+// The texts of the text items shown under `root` (hidden ones and their children left out),
+// in item-tree order.
+inline QStringList visibleTexts(QQuickItem* root) {
+  QStringList out;
+  if (!root || !root->isVisible() || root->opacity() == 0.0) return out;
+  if (root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput")) {
+    const QString text = root->property("text").toString();
+    if (!text.isEmpty()) out << text;
+  }
+  for (QQuickItem* child : root->childItems()) out << visibleTexts(child);
+  return out;
+}
+
 }  // namespace quarn::test

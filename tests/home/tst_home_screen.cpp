@@ -511,7 +511,14 @@ class TestHomeScreen : public QObject {
     } else {
       await(myRecordsProvider(*f.scope).load());
     }
-    if (!group.isEmpty()) selectedGroupProvider(*f.scope).set(group);
+    if (space == QLatin1String("A")) {
+      // The feed is already shown for this space and group: only a forced load asks again.
+      const std::optional<QString> groupId = group.isEmpty() ? std::nullopt : std::optional<QString>(group);
+      if (groupId) selectedGroupProvider(*f.scope).set(*groupId);
+      await(spaceFeedProvider(*f.scope).load(space, groupId));
+      QCOMPARE(spaceFeedProvider(*f.scope).state().groupId, groupId);
+      QVERIFY(!spaceFeedProvider(*f.scope).state().items.isEmpty());
+    }
     if (composing) composingProvider(*f.scope).start();
     if (!signedIn) {
       f.fake.on("POST", kApi + "/auth/sign-out",

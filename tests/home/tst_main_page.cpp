@@ -444,13 +444,11 @@ class TestMainPage : public QObject {
     selectedGroupProvider(*f.scope).set(std::nullopt);
     f.settle();
     QCOMPARE(f.count("GET", "/content/team"), 2);
-    // 7: back to personal loads the wall after the frame (already loaded: nothing new is asked).
+    // Back to personal (reaction 7 on a wall not yet loaded: personalLoadsTheWallAfterTheFrame).
     f.fake.clearLog();
     watchProvider(*f.scope).selectPersonal();
-    QCOMPARE(f.count("GET", "/content/memos"), 0);
     body.frameDrawn();
     f.settle();
-    QCOMPARE(f.count("GET", "/content/memos"), 0);  // loaded before: load without force does nothing
     // 9: composing on → off in personal refreshes the wall; 11: composing on asks for focus.
     QSignalSpy focus(&body, &EditorBodyModel::focusRequested);
     composingProvider(*f.scope).start();
@@ -460,12 +458,40 @@ class TestMainPage : public QObject {
     composingProvider(*f.scope).stop();
     f.settle();
     QCOMPARE(f.count("GET", "/content/memos"), 1);
-    // 12: editable asks for focus, unless the field has it.
-    body.composeFocusChanged(true, nullptr);
+    // 12: turning editable asks for focus after the frame, unless the field has it.
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::viewOnly);
     editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
-    body.frameDrawn();
     QCOMPARE(focus.count(), 1);
+    body.frameDrawn();
+    QCOMPARE(focus.count(), 2);
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::viewOnly);
+    body.composeFocusChanged(true, nullptr);  // gaining focus turns the draft editable
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::editable);
+    body.frameDrawn();
+    QCOMPARE(focus.count(), 2);
     QVERIFY(wanted.count() > 0);
+  }
+
+  // 7: entering personal loads the own wall, once the frame is drawn. The space is entered
+  // before the user is known, so neither the first show nor the user's arrival loads the wall.
+  void personalLoadsTheWallAfterTheFrame() {
+    HomeFixture f;
+    f.signIn();
+    EditorBodyModel body(*f.scope);
+    enterSpace(f, QStringLiteral("A"));
+    await(userInfoProvider(*f.scope).fetch());
+    body.frameDrawn();
+    f.settle();
+    QCOMPARE(body.view(), QStringLiteral("feed"));
+    QVERIFY(!myRecordsProvider(*f.scope).state().loaded);
+    QCOMPARE(f.count("GET", "/content/memos"), 0);
+    watchProvider(*f.scope).selectPersonal();
+    f.settle();
+    QCOMPARE(f.count("GET", "/content/memos"), 0);
+    body.frameDrawn();
+    f.settle();
+    QCOMPARE(f.count("GET", "/content/memos"), 1);
+    QCOMPARE(column(*body.wallPages(), "recordId"), (QStringList{"m1", "m2"}));
   }
 
   // Reaction 2 never overwrites a focused field; an empty today list leaves the draft.

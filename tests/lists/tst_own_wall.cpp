@@ -181,16 +181,24 @@ class TestOwnWall : public QObject {
     QCOMPARE(today.selectedId(), QStringLiteral("t1"));
   }
 
+  // The first user's day is shown; a second fetch waits while the user changes. The change
+  // clears the day at once, and the late answer for the first user is dropped.
   void userSwitchDuringATodayFetch() {
     ListsFixture s;
-    s.fake.on("GET", kApi + "/content/today", [](const FakeRequest&) {
-      return FakeResponse::held("today", FakeResponse::ok(js("{'contents':[{'id':'t1','user_id':'1001'}]}")));
+    bool hold = false;
+    s.fake.on("GET", kApi + "/content/today", [&hold](const FakeRequest&) {
+      const FakeResponse answer = FakeResponse::ok(js("{'contents':[{'id':'t1','user_id':'1001'}]}"));
+      return hold ? FakeResponse::held("today", answer) : answer;
     });
     TodayController& today = todayProvider(*s.scope);
+    await(today.fetch());
+    QCOMPARE(today.selectedId(), QStringLiteral("t1"));
+    hold = true;
     const auto done = start(today.fetch());
     QTRY_COMPARE(s.fake.heldCount("today"), 1);
     s.signOut();
     s.signIn("2002");
+    QCOMPARE(today.state(), TodayState{});
     s.fake.release("today");
     QTRY_VERIFY(*done);
     QCOMPARE(today.state(), TodayState{});

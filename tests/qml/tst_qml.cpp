@@ -51,6 +51,12 @@ class TestDriver : public test::QuickTestDriver {
     fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/auth/qr/poll"),
             [body](const FakeRequest&) { return FakeResponse::ok(body); });
   }
+  // `path` (under the API base) answers this JSON body from now on.
+  Q_INVOKABLE void answer(const QString& method, const QString& path, const QString& json) {
+    const Json body = Json::parse(json.toStdString());
+    fake.on(method, QStringLiteral("/api/v1") + path,
+            [body](const FakeRequest&) { return FakeResponse::ok(body); });
+  }
   Q_INVOKABLE int count(const QString& method, const QString& path) const {
     return fake.countOf(method, QStringLiteral("/api/v1") + path);
   }

@@ -9,6 +9,7 @@
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
+#include "poisoned_slot.h"
 #include "service_fixture.h"
 #include "shared/util/toast_util.h"
 
@@ -18,6 +19,7 @@
 using namespace quarn;
 using test::FakeRequest;
 using test::FakeResponse;
+using test::PoisonedSlot;
 
 namespace {
 
@@ -441,13 +443,17 @@ class TstRecordActions : public QObject {
     f.fake.on(QStringLiteral("GET"), kApi + QStringLiteral("/content/memos"), [](const FakeRequest&) {
       return FakeResponse::held(QStringLiteral("memos"), FakeResponse::ok(Json::array({{{"id", "a"}}})));
     });
-    auto model = std::make_unique<RecordsTimelineModel>();
+    // The closed sheet's bytes are poisoned: an answer that still touched it would crash.
+    PoisonedSlot<RecordsTimelineModel> slot;
+    RecordsTimelineModel* model = slot.make();
     model->setOpener(QStringLiteral("myPosts"));
     model->start(*f.scope);
     QTRY_COMPARE(f.fake.heldCount(QStringLiteral("memos")), 1);
-    model.reset();
-    f.fake.release(QStringLiteral("memos"));
-    QTest::qWait(100);  // the answer meets no sheet: nothing to touch, no crash
+    QCOMPARE(model->status(), QStringLiteral("loading"));
+    slot.destroy();
+    QVERIFY(f.fake.release(QStringLiteral("memos")));
+    QTest::qWait(100);
+    QCOMPARE(f.fake.requestsTo(kApi + QStringLiteral("/content/memos")).size(), 1);
   }
 
   // Link cards open http and https only, through the one opener; other schemes open nothing.

@@ -13,6 +13,7 @@
 #include "features/settings/ai_connect_page_state.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
+#include "poisoned_slot.h"
 #include "settings_test_util.h"
 #include "shared/util/toast_util.h"
 #include "test_platform.h"
@@ -393,14 +394,19 @@ class TstAiConnect : public QObject {
     QCOMPARE(page->targetLabel(), QStringLiteral("Only myself"));
   }
 
+  // The screen closes while the listing waits; its answer must not touch the closed screen (whose
+  // bytes are poisoned, so a write crashes) nor store anything.
   void lateListingIsDropped() {
     holdList = true;
-    page = std::make_unique<AiConnectPageState>(*scope, QStringLiteral("/nowhere"));
-    test::await(page->open());
+    test::PoisonedSlot<AiConnectPageState> slot;
+    AiConnectPageState* shown = slot.make(*scope, QStringLiteral("/nowhere"));
+    test::await(shown->open());
     QTRY_COMPARE(fake->heldCount(QStringLiteral("list")), 1);
-    page.reset();
+    QVERIFY(!shown->ready());
+    slot.destroy();
     QVERIFY(fake->release(QStringLiteral("list")));
-    QTest::qWait(50);  // the answer reaches a closed screen and changes nothing
+    QTest::qWait(100);
+    QCOMPARE(fake->countOf("GET", kTeamList), 1);
     QCOMPARE(test::await(snapshotStoreProvider(*scope).read(QStringLiteral("footprint_target"))),
              std::nullopt);
   }
@@ -454,15 +460,22 @@ class TstAiConnect : public QObject {
     QCOMPARE(page->selfTestTone(), QStringLiteral("orange"));
   }
 
+  // The screen closes during a self-test; the result must not touch the closed screen.
   void lateSelfTestIsDropped() {
-    openPage();
+    test::PoisonedSlot<AiConnectPageState> slot;
+    AiConnectPageState* shown = slot.make(*scope, QStringLiteral("/nowhere"));
+    QSignalSpy loaded(shown, &AiConnectPageState::targetLoaded);
+    test::await(shown->open());
+    QTRY_COMPARE(loaded.size(), 1);
     holdList = true;
-    page->selfTest();
+    const int before = fake->countOf("GET", kTeamList);
+    shown->selfTest();
+    QVERIFY(shown->running());
     QTRY_COMPARE(fake->heldCount(QStringLiteral("list")), 1);
-    tester.reset();
-    page.reset();
+    slot.destroy();
     QVERIFY(fake->release(QStringLiteral("list")));
-    QTest::qWait(100);  // the result reaches a closed screen: nothing to touch, nothing crashes
+    QTest::qWait(200);  // the bridge answers the test's last call to no one
+    QCOMPARE(fake->countOf("GET", kTeamList), before + 1);
   }
 };
 

@@ -27,6 +27,19 @@ Item {
             const path = TestDriver.renderPath(name)
             if (path !== "") grabImage(root).save(path)
         }
+        // The texts of the text items shown under `item` (popups: pass their content item).
+        function shownTexts(item, out) {
+            out = out || []
+            if (!item || !item.visible || item.opacity === 0) return out
+            if (typeof item.text === "string" && item.textFormat !== undefined && item.text !== "") out.push(item.text)
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) shownTexts(kids[i], out)
+            return out
+        }
+        function verifyShows(item, texts) {
+            const shown = shownTexts(item)
+            for (const t of texts) verify(shown.indexOf(t) >= 0, t + " not in " + shown.join("|"))
+        }
         function openPage() {
             stack.clear(StackView.Immediate)
             const page = stack.push(pageComponent, {}, StackView.Immediate)
@@ -60,6 +73,7 @@ Item {
             compare(findChild(page, "accountText").text, data.tag === "zh" ? "已登录" : "Logged in")
             verify(findChild(page, "noUserCircle").visible)
             verify(!findChild(page, "avatarButton").visible)
+            verifyShows(page, data.tag === "zh" ? ["设置", "已登录"] : ["Settings", "Logged in"])
             render("settings-defaults-no-user-" + data.tag)
         }
 
@@ -76,8 +90,10 @@ Item {
             tryVerify(() => Qt.colorEqual(Theme.primary, data.color), 1000)
             if (data.tag === "red") {
                 TestDriver.setLanguage("zh")
+                verifyShows(page, ["设置", "已登录"])
                 render("settings-accent-red-zh")
                 TestDriver.setLanguage("en")
+                verifyShows(page, ["Settings", "Logged in"])
                 render("settings-accent-red-en")
             }
         }
@@ -94,7 +110,10 @@ Item {
             button.forceActiveFocus()
             keyClick(Qt.Key_Space)
             tryVerify(() => page.languageMenu.opened)
-            if (data.tag === "zh") render("settings-language-menu-en")
+            if (data.tag === "zh") {
+                verifyShows(page.languageMenu.contentItem, ["Follow system", "简体中文", "English"])
+                render("settings-language-menu-en")
+            }
             for (let i = 0; i < data.item; ++i) keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             tryVerify(() => !page.languageMenu.visible)
@@ -106,6 +125,7 @@ Item {
                 button.forceActiveFocus()
                 keyClick(Qt.Key_Space)
                 tryVerify(() => page.languageMenu.opened)
+                verifyShows(page.languageMenu.contentItem, ["跟随系统", "简体中文", "English"])
                 render("settings-language-menu-zh")
                 keyClick(Qt.Key_Escape)
                 tryVerify(() => !page.languageMenu.visible)
@@ -120,6 +140,7 @@ Item {
             compare(ToastUtil.kind, "fail")
             compare(ToastUtil.text, "语言选择没能保存,只在本次运行有效")
             wait(250)
+            verifyShows(page, ["设置"])
             render("settings-language-not-saved-zh")
         }
 

@@ -25,15 +25,29 @@ TestCase {
         if (item.contentItem && item.contentItem !== item) return findByName(item.contentItem, name)
         return null
     }
+    // The texts of the text items shown under `item`, popups in the overlay included.
+    function shownTexts(item, out) {
+        out = out || []
+        if (!item || !item.visible || item.opacity === 0) return out
+        if (typeof item.text === "string" && item.textFormat !== undefined && item.text !== "") out.push(item.text)
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) shownTexts(kids[i], out)
+        return out
+    }
+    // Each picture is of the view in both languages: the Chinese one must show Chinese texts that
+    // the English one does not (the record's own texts aside).
     function render(name) {
+        const shown = {}
         for (const lang of ["en", "zh"]) {
             RecordDriver.setLanguage(lang)
+            wait(30)
+            shown[lang] = shownTexts(testCase).concat(shownTexts(Overlay.overlay))
             const path = RecordDriver.renderPath(name + "_" + lang)
-            if (path === "") continue
-            wait(60)
-            grabImage(testCase).save(path)
+            if (path !== "") grabImage(testCase).save(path)
         }
         RecordDriver.setLanguage("en")
+        const own = shown.zh.filter(function(t) { return /[\u4e00-\u9fff]/.test(t) && shown.en.indexOf(t) < 0 })
+        verify(own.length > 0, name + ": no Chinese text in " + shown.zh.join("|"))
     }
     function rec(fields) {
         const base = { id: "r1", user_id: "1002", team_id: "t1", content: "Run 5 km every morning",
