@@ -519,8 +519,15 @@ class TestMainPage : public QObject {
   }
 
   // A forced refresh empties and refills the feed: the pager returns to the selected member's
-  // page, and the selected member stays.
+  // page, and the selected member stays; also when the body was hidden during the reload (the
+  // comment face up) and shows again later.
+  void forcedRefreshKeepsTheMember_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown") << false;
+    QTest::newRow("hidden meanwhile") << true;
+  }
   void forcedRefreshKeepsTheMember() {
+    QFETCH(bool, hidden);
     HomeFixture f;
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
@@ -529,9 +536,18 @@ class TestMainPage : public QObject {
     body.setFeedPagerAttached(true);
     QCOMPARE(body.feedInitialPage(), 1);
     QSignalSpy jump(&body, &EditorBodyModel::feedJumpRequested);
+    QSignalSpy wanted(&body, &EditorBodyModel::frameWanted);
+    if (hidden) body.setShown(false);
     await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt, true));
     body.setFeedPage(0);  // the emptied pager sits on page 0
     body.frameDrawn();
+    if (hidden) {
+      QCOMPARE(jump.count(), 0);
+      wanted.clear();
+      body.setShown(true);
+      QCOMPARE(wanted.count(), 1);
+      body.frameDrawn();
+    }
     QCOMPARE(jump.count(), 1);
     QCOMPARE(jump.last().at(0).toInt(), 1);
     QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u2"));
