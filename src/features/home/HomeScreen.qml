@@ -7,7 +7,7 @@ import Quarn
 Item {
     id: home
     readonly property string routePath: "/home"
-    readonly property alias flip: flip
+    readonly property alias flip: pageFlip
     readonly property Item editPage: mainPage
 
     HomeScreenStateModel {
@@ -30,7 +30,7 @@ Item {
         FocusRefreshListener {
             anchors.fill: parent
             PageFlipBuilder {
-                id: flip
+                id: pageFlip
                 anchors.fill: parent
                 visible: state.switchEffect
                 duration: 500
@@ -41,9 +41,9 @@ Item {
                     CommentPage {
                         id: commentFace
                         switchEffect: true
-                        shown: !flip.flipState.showsFront && !flip.flipState.turning
+                        shown: !pageFlip.flipState.showsFront && !pageFlip.flipState.turning
                         closeWindow: function () { TrayMenu.close() }
-                        Component.onCompleted: commentFace.onFlip = function () { flip.flip() }
+                        Component.onCompleted: commentFace.onFlip = function () { pageFlip.flip() }
                     }
                 }
             }
@@ -54,17 +54,18 @@ Item {
     // the whole screen; it is never rebuilt by a change of the preference.
     EditPage {
         id: mainPage
-        parent: state.switchEffect && flip.frontItem ? flip.frontItem : home
+        parent: state.switchEffect && pageFlip.frontItem ? pageFlip.frontItem : home
         anchors.fill: parent
         flipGiven: state.switchEffect
-        onFlip: flip.flip()
+        // `flip` here would name the page's own signal, not the flip.
+        onFlip: pageFlip.flip()
     }
 
     Connections {
         target: state
         function onSwitchEffectChanged() {
             // Off while the comment face is up: the main page comes back to the front.
-            if (!state.switchEffect) flip.flipState.showFront()
+            if (!state.switchEffect) pageFlip.flipState.showFront()
         }
     }
 }
