@@ -75,6 +75,19 @@ struct Board {
     qFatal("no thread %s", qPrintable(id));
   }
   int requests(const QString& path) const { return s.fake.countOf("GET", kApi + path); }
+  // Thread "c0" of "m1" read to its end with three replies; a fourth arrives, and the re-read of
+  // the thread by a silent reload is held. Gives the reload.
+  QCoro::Task<> heldReRead() {
+    addTops(1);
+    addReplies("c0", 3);
+    open();
+    await(ctl().loadReplies("c0"));
+    addReplies("c0", 1);
+    holdReplies = true;
+    QCoro::Task<> reload = ctl().silentRefresh();
+    waitHeld("replies");
+    return reload;
+  }
   void waitHeld(const QString& key, int n = 1) { QTRY_COMPARE_WITH_TIMEOUT(s.fake.heldCount(key), n, 5000); }
 };
 
@@ -259,14 +272,7 @@ class TestCommentController : public QObject {
 
   void oneReReadPerThread() {
     Board b;
-    b.addTops(1);
-    b.addReplies("c0", 3);
-    b.open();
-    await(b.ctl().loadReplies("c0"));
-    b.addReplies("c0", 1);
-    b.holdReplies = true;
-    QCoro::Task<> first = b.ctl().silentRefresh();
-    b.waitHeld("replies");
+    QCoro::Task<> first = b.heldReRead();
     b.tops.prepend(commentJson("n", "u1", "x", b.t0.addSecs(900)));
     await(b.ctl().silentRefresh());  // its re-read of c0 returns at once
     QCOMPARE(b.s.fake.heldCount("replies"), 1);
@@ -280,14 +286,7 @@ class TestCommentController : public QObject {
   // before the deletion, is on its way: it stays gone and the count does not grow back.
   void deletionDuringAReRead() {
     Board b;
-    b.addTops(1);
-    b.addReplies("c0", 3);
-    b.open();
-    await(b.ctl().loadReplies("c0"));
-    b.addReplies("c0", 1);
-    b.holdReplies = true;
-    QCoro::Task<> reload = b.ctl().silentRefresh();
-    b.waitHeld("replies");
+    QCoro::Task<> reload = b.heldReRead();
     b.s.fake.on("DELETE", kApi + "/comment", [&](const FakeRequest&) {
       b.replies["c0"].removeAt(1);
       return FakeResponse::ok(Json());
