@@ -84,6 +84,11 @@ bool Router::pop() {
   return true;
 }
 
+bool Router::returnTo(const QString& path) {
+  if (_stack.size() > 1 && _stack[_stack.size() - 2] == path) return pop();
+  return go(path);
+}
+
 QUrl Router::pageUrl(const QString& path) const {
   const RouteEntry* r = find(path);
   return r ? QUrl(QStringLiteral("qrc:/Quarn/") + r->page) : QUrl();

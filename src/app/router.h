@@ -60,6 +60,9 @@ class Router : public QObject {
   Q_INVOKABLE bool push(const QString& path);
   // Remove the top page; false when it is the last one.
   Q_INVOKABLE bool pop();
+  // Back to `path`: pops to the page just below the top when it is `path` (kept with its
+  // state), else replaces the whole stack with it.
+  Q_INVOKABLE bool returnTo(const QString& path);
   Q_INVOKABLE QUrl pageUrl(const QString& path) const;
   Q_INVOKABLE bool animates(const QString& path) const;
 

@@ -55,6 +55,16 @@ class TestRouter : public QObject {
     QVERIFY(!router.pop());  // the last page stays
     QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.at(1).at(0).toInt(), int(Router::Push));
+
+    // Back to a page right below the top pops to it; otherwise it replaces the stack.
+    QVERIFY(router.push(QStringLiteral("/comment")));
+    QVERIFY(router.returnTo(QStringLiteral("/home")));
+    QCOMPARE(spy.last().at(0).toInt(), int(Router::Pop));
+    QCOMPARE(router.stack(), QStringList{"/home"});
+    QVERIFY(router.go(QStringLiteral("/comment")));
+    QVERIFY(router.returnTo(QStringLiteral("/home")));
+    QCOMPARE(spy.last().at(0).toInt(), int(Router::Go));
+    QCOMPARE(router.stack(), QStringList{"/home"});
   }
 
   void unknownPathAndEndlessRedirectsAreRefused() {

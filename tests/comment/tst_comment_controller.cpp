@@ -75,6 +75,19 @@ struct Board {
     qFatal("no thread %s", qPrintable(id));
   }
   int requests(const QString& path) const { return s.fake.countOf("GET", kApi + path); }
+  // Thread "c0" of "m1" read to its end with three replies; a fourth arrives, and the re-read of
+  // the thread by a silent reload is held. Gives the reload.
+  QCoro::Task<> heldReRead() {
+    addTops(1);
+    addReplies("c0", 3);
+    open();
+    await(ctl().loadReplies("c0"));
+    addReplies("c0", 1);
+    holdReplies = true;
+    QCoro::Task<> reload = ctl().silentRefresh();
+    waitHeld("replies");
+    return reload;
+  }
   void waitHeld(const QString& key, int n = 1) { QTRY_COMPARE_WITH_TIMEOUT(s.fake.heldCount(key), n, 5000); }
 };
 
@@ -259,14 +272,7 @@ class TestCommentController : public QObject {
 
   void oneReReadPerThread() {
     Board b;
-    b.addTops(1);
-    b.addReplies("c0", 3);
-    b.open();
-    await(b.ctl().loadReplies("c0"));
-    b.addReplies("c0", 1);
-    b.holdReplies = true;
-    QCoro::Task<> first = b.ctl().silentRefresh();
-    b.waitHeld("replies");
+    QCoro::Task<> first = b.heldReRead();
     b.tops.prepend(commentJson("n", "u1", "x", b.t0.addSecs(900)));
     await(b.ctl().silentRefresh());  // its re-read of c0 returns at once
     QCOMPARE(b.s.fake.heldCount("replies"), 1);
@@ -274,6 +280,64 @@ class TestCommentController : public QObject {
     await(std::move(first));
     QCOMPARE(b.thread("c0").secondaryComments.size(), 4);
     QCOMPARE(b.requests("/comment/replies"), 2);
+  }
+
+  // Reply "c0-r1" is deleted (service first, then here) while a re-read of its thread, asked for
+  // before the deletion, is on its way: it stays gone and the count does not grow back.
+  void deletionDuringAReRead() {
+    Board b;
+    QCoro::Task<> reload = b.heldReRead();
+    b.s.fake.on("DELETE", kApi + "/comment", [&](const FakeRequest&) {
+      b.replies["c0"].removeAt(1);
+      return FakeResponse::ok(Json());
+    });
+    CommentDeleteArgs a;
+    a.commentId = "c0-r1";
+    a.contentId = "m1";
+    a.teamId = "t1";
+    a.toCommentId = "c0";
+    await(interactionInfoProvider(*b.s.scope).commentDeleted(a));
+    QCOMPARE(b.thread("c0").replyCount, 3);
+    b.holdReplies = false;
+    b.s.fake.release("replies");
+    await(std::move(reload));
+    QStringList replies;
+    for (const CommentInfo& r : b.thread("c0").secondaryComments) replies << r.id;
+    QCOMPARE(replies, (QStringList{"c0-r0", "c0-r2", "c0-r3"}));
+    QCOMPARE(b.thread("c0").replyCount, 3);
+    QCOMPARE(b.thread("c0").syncedReplyCount, 3);
+    // The next reload finds the service's count equal to what is shown: no further re-read.
+    const int reads = b.requests("/comment/replies");
+    await(b.ctl().silentRefresh());
+    QCOMPARE(b.requests("/comment/replies"), reads);
+  }
+
+  // A slow first page of a thread, asked for before a quicker one opened it, changes nothing:
+  // neither a thread paged on since nor one the user collapsed.
+  void staleFirstReplyPage_data() {
+    QTest::addColumn<bool>("collapse");
+    QTest::newRow("paged on") << false;
+    QTest::newRow("collapsed") << true;
+  }
+  void staleFirstReplyPage() {
+    QFETCH(bool, collapse);
+    Board b;
+    b.addTops(1);
+    b.addReplies("c0", 15);
+    b.open();
+    b.holdReplies = true;
+    QCoro::Task<> slow = b.ctl().loadReplies("c0");
+    b.waitHeld("replies");
+    b.holdReplies = false;
+    await(b.ctl().loadReplies("c0"));
+    await(b.ctl().loadMoreReplies("c0"));
+    QCOMPARE(b.thread("c0").secondaryComments.size(), 15);
+    if (collapse) b.ctl().collapseReplies("c0");
+    const CommentInfo before = b.thread("c0");
+    b.s.fake.release("replies");
+    await(std::move(slow));
+    QCOMPARE(b.thread("c0"), before);
+    QCOMPARE(b.thread("c0").repliesLoaded, !collapse);
   }
 
   void endlessCursorsStopAt200() {

@@ -231,6 +231,9 @@ class TestFocusController : public QObject {
     QCOMPARE(f.focus().state().active->id, QStringLiteral("m1"));
     QCOMPARE(f.focus().elapsedMinutes(), 10);
     QVERIFY(!f.focus().ticking());
+    // The finished minutes stay those of the finish while the finished sheet waits.
+    f.advance(8min);
+    QCOMPARE(f.focus().elapsedMinutes(), 10);
 
     // Mend: a new controller over the same preferences does not bring the session back, though
     // the service still lists the user.

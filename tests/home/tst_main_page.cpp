@@ -2,6 +2,7 @@
 // the comments tab, the pending jump), the body's reactions, the member strip, the group chips
 // and the space switcher.
 #include "app/router.h"
+#include "features/auth/auth_controller.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_seen_controller.h"
 #include "features/editor/domain/file_type.h"
@@ -334,21 +335,22 @@ class TestMainPage : public QObject {
     QCOMPARE(closed.count(), hide ? 0 : 1);
   }
 
-  // The tab opens the comments of the shown record, then flips or goes to "/comment".
+  // The tab opens the comments of the shown record, then flips or puts "/comment" over the
+  // home screen, which stays below it.
   void commentsTabOpens_data() {
     QTest::addColumn<bool>("switchEffect");
     QTest::addColumn<bool>("flipGiven");
     QTest::addColumn<int>("flips");
-    QTest::addColumn<QString>("location");
-    QTest::newRow("flip") << true << true << 1 << "/home";
-    QTest::newRow("flip on, none given") << true << false << 0 << "/home";
-    QTest::newRow("flip off") << false << true << 0 << "/comment";
+    QTest::addColumn<QStringList>("stack");
+    QTest::newRow("flip") << true << true << 1 << QStringList{"/home"};
+    QTest::newRow("flip on, none given") << true << false << 0 << QStringList{"/home"};
+    QTest::newRow("flip off") << false << true << 0 << QStringList{"/home", "/comment"};
   }
   void commentsTabOpens() {
     QFETCH(bool, switchEffect);
     QFETCH(bool, flipGiven);
     QFETCH(int, flips);
-    QFETCH(QString, location);
+    QFETCH(QStringList, stack);
     HomeFixture f;
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
@@ -365,7 +367,10 @@ class TestMainPage : public QObject {
              QStringLiteral("a2"));
     QVERIFY(commentSeenProvider(*f.scope).state().contains(QStringLiteral("a2")));
     QCOMPARE(flip.count(), flips);
-    QCOMPARE(routerProvider(*f.scope).location(), location);
+    QCOMPARE(routerProvider(*f.scope).stack(), stack);
+    // A second opening while the comments show stacks nothing more.
+    page._flipButton();
+    QCOMPARE(routerProvider(*f.scope).stack(), stack);
   }
 
   // A pending jump set while the feed is empty waits for a record, and clears before opening.
@@ -416,6 +421,68 @@ class TestMainPage : public QObject {
     QTRY_COMPARE(flip.count(), 1);
     QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
              QStringLiteral("b1"));
+  }
+
+  // A "replied to you" notice on a teammate's record: the sheet selects the signed-in user, and
+  // the page still opens the record the notice names, with its author shown.
+  void pendingJumpOpensTheNamedRecord() {
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    enterSpace(f, QStringLiteral("A"));
+    EditPageModel page(*f.scope);
+    page.setHasFlip(true);
+    QSignalSpy flip(&page, &EditPageModel::flipRequested);
+    watchProvider(*f.scope).selectUser(QStringLiteral("me"));
+    pendingCommentJumpProvider(*f.scope).set(QStringLiteral("a2"));
+    QTRY_COMPARE(flip.count(), 1);
+    QCOMPARE(commentProvider(*f.scope).state().memoId(), QStringLiteral("a2"));
+    QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u2"));
+    QCOMPARE(page.displayedRecordId(), QStringLiteral("a2"));
+    QVERIFY(commentSeenProvider(*f.scope).state().contains(QStringLiteral("a2")));
+    QVERIFY(!commentSeenProvider(*f.scope).state().contains(QStringLiteral("a3")));
+
+    // A record the feed does not hold is fetched and opened.
+    f.fake.on("GET", kApi + "/content/old1",
+              [](const FakeRequest&) { return FakeResponse::ok(HomeFixture::record("old1", "u1")); });
+    pendingCommentJumpProvider(*f.scope).set(QStringLiteral("old1"));
+    QTRY_COMPARE(flip.count(), 2);
+    QCOMPARE(commentProvider(*f.scope).state().memoId(), QStringLiteral("old1"));
+  }
+
+  // A pending jump whose feed never came ends with its space and with its account: it opens no
+  // comments later in another space or for the next user.
+  void pendingJumpEndsWithItsSpaceAndAccount_data() {
+    QTest::addColumn<bool>("signOut");
+    QTest::newRow("another space") << false;
+    QTest::newRow("signed out") << true;
+  }
+  void pendingJumpEndsWithItsSpaceAndAccount() {
+    QFETCH(bool, signOut);
+    HomeFixture f;
+    f.feeds["A"] = Json::array();
+    f.signIn();
+    enterSpace(f, QStringLiteral("A"));
+    EditPageModel page(*f.scope);
+    page.setHasFlip(true);
+    QSignalSpy flip(&page, &EditPageModel::flipRequested);
+    // The record can be fetched, so a jump that outlived its space or account would open it.
+    f.fake.on("GET", kApi + "/content/a1",
+              [](const FakeRequest&) { return FakeResponse::ok(HomeFixture::record("a1", "u1")); });
+    pendingCommentJumpProvider(*f.scope).set(QStringLiteral("a1"));
+    f.settle(50);
+    QVERIFY(pendingCommentJumpProvider(*f.scope).pending());
+    if (signOut) {
+      await(authControllerProvider(*f.scope).logout());
+      f.signIn();
+      await(userInfoProvider(*f.scope).fetch());
+    }
+    f.feeds["A"] = Json::array({HomeFixture::record("a1", "u1")});
+    enterSpace(f, signOut ? QStringLiteral("A") : QStringLiteral("B"));
+    f.settle(50);
+    QVERIFY(!pendingCommentJumpProvider(*f.scope).pending());
+    QCOMPARE(flip.count(), 0);
+    QVERIFY(!commentProvider(*f.scope).state().memoHolder);
   }
 
   // The body's reactions, each on the transition it names.
@@ -545,8 +612,15 @@ class TestMainPage : public QObject {
   }
 
   // A forced refresh empties and refills the feed: the pager returns to the selected member's
-  // page, and the selected member stays.
+  // page, and the selected member stays; also when the body was hidden during the reload (the
+  // comment face up) and shows again later.
+  void forcedRefreshKeepsTheMember_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown") << false;
+    QTest::newRow("hidden meanwhile") << true;
+  }
   void forcedRefreshKeepsTheMember() {
+    QFETCH(bool, hidden);
     HomeFixture f;
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
@@ -555,9 +629,18 @@ class TestMainPage : public QObject {
     body.setFeedPagerAttached(true);
     QCOMPARE(body.feedInitialPage(), 1);
     QSignalSpy jump(&body, &EditorBodyModel::feedJumpRequested);
+    QSignalSpy wanted(&body, &EditorBodyModel::frameWanted);
+    if (hidden) body.setShown(false);
     await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt, true));
     body.setFeedPage(0);  // the emptied pager sits on page 0
     body.frameDrawn();
+    if (hidden) {
+      QCOMPARE(jump.count(), 0);
+      wanted.clear();
+      body.setShown(true);
+      QCOMPARE(wanted.count(), 1);
+      body.frameDrawn();
+    }
     QCOMPARE(jump.count(), 1);
     QCOMPARE(jump.last().at(0).toInt(), 1);
     QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u2"));

@@ -25,7 +25,7 @@ Item {
     readonly property alias list: list
     property bool emojiOpen: false
     property string pullState: "idle"   // idle, ready, refreshing, done, failed
-    property string footerState: "idle" // idle, loading, noMore
+    readonly property string footerState: page.footerState // idle, loading, noMore
 
     width: 508
     height: 438
@@ -37,7 +37,6 @@ Item {
             root.pullState = failed ? "failed" : "done"
             pullHold.restart()
         }
-        onLoadMoreFinished: more => root.footerState = more ? "idle" : "noMore"
         onSendFinished: ok => {
             if (ok) {
                 input.text = ""
@@ -47,8 +46,7 @@ Item {
             }
         }
         onRevealRequested: row => root.reveal(row)
-        onMemoIdChanged: root.footerState = "idle"
-        onLeaveRequested: Router.go("/home")
+        onLeaveRequested: Router.returnTo("/home")
     }
 
     Timer { id: pullHold; interval: 600; onTriggered: root.pullState = "idle" }
@@ -114,7 +112,7 @@ Item {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: L10n.t("Back", "返回")
-            onClicked: Router.go("/home")
+            onClicked: Router.returnTo("/home")
         }
         StyledText {
             anchors.centerIn: parent
@@ -209,7 +207,6 @@ Item {
             }
             onAtYEndChanged: {
                 if (atYEnd && count > 0 && page.hasMore && root.footerState !== "loading") {
-                    root.footerState = "loading"
                     page.loadMoreTop()
                 }
             }

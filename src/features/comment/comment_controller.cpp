@@ -46,7 +46,8 @@ CommentInfo CommentController::_toInfo(const Comment& comment) const {
 QList<CommentInfo> CommentController::_convert(const QList<Comment>& comments) const {
   QList<CommentInfo> out;
   out.reserve(comments.size());
-  for (const Comment& c : comments) out << _toInfo(c);
+  for (const Comment& c : comments)
+    if (!_deleted.contains(c.id)) out << _toInfo(c);
   return out;
 }
 
@@ -107,6 +108,9 @@ QCoro::Task<> CommentController::setMemo(ContentInfo memo, QHash<QString, UserDt
   const QDateTime watermark = co_await _seen.watermark(memo.id);
   if (!self) co_return;
   _seen.markSeenTime(memo.id);
+  _deleted.clear();
+  _collapses.clear();
+  _replyDeletions.clear();
   MemoState fresh;
   fresh.memoHolder = MemoInformationHolderForComment{std::move(memo)};
   fresh.memberMap = std::move(members);
@@ -216,6 +220,7 @@ QCoro::Task<> CommentController::_refillReplies(QString threadId) {
   if (!thread || !thread->fullyRead()) co_return;
   _syncMark.insert(threadId);
   const int oldCount = thread->replyCount;
+  const int deletionsBefore = _replyDeletions.value(threadId);
   const int keep = std::clamp(thread->replyTailStart, 0, int(thread->secondaryComments.size()));
   const QList<CommentInfo> kept = thread->secondaryComments.mid(0, keep);
   const QString startCursor = thread->replyTailCursor;
@@ -248,7 +253,17 @@ QCoro::Task<> CommentController::_refillReplies(QString threadId) {
   if (!self) co_return;
   _syncMark.remove(threadId);
   if (!ok) co_return;
-  const QList<CommentInfo> replies = kept + fetched;
+  // Replies deleted while the pages were on their way stay deleted.
+  QList<CommentInfo> replies;
+  const QList<CommentInfo> read = kept + fetched;
+  const int readTailStart = tailStart;
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    if (!_deleted.contains(read[i].id))
+      replies << read[i];
+    else if (i < readTailStart)
+      --tailStart;
+  }
+  const int deletedMeanwhile = _replyDeletions.value(threadId) - deletionsBefore;
   _patchThread(threadId, [&](const CommentInfo& t) {
     // A thread collapsed meanwhile stays closed.
     if (!t.repliesLoaded) return t;
@@ -258,7 +273,7 @@ QCoro::Task<> CommentController::_refillReplies(QString threadId) {
     c.replyTailCursor = tailCursor;
     c.replyTailStart = tailStart;
     c.replyCount = int(replies.size());
-    c.syncedReplyCount = std::max(int(replies.size()), oldCount);
+    c.syncedReplyCount = std::max(int(replies.size()), oldCount - deletedMeanwhile);
     return t.copyWith(c);
   });
 }
@@ -268,9 +283,14 @@ QCoro::Task<> CommentController::loadReplies(QString threadId) {
   const QString memoId = state().memoId();
   const CommentInfo* thread = _findThread(threadId);
   if (!state().memoHolder || !thread || thread->repliesLoaded) co_return;
+  const int collapses = _collapses.value(threadId);
   try {
     const CommentPage page = co_await _api().commentReplies(threadId, std::nullopt);
     if (!self || !_stillOn(memoId)) co_return;
+    // Opened by a quicker answer (and maybe paged on since), or collapsed meanwhile: this first
+    // page is stale.
+    const CommentInfo* now = _findThread(threadId);
+    if (!now || now->repliesLoaded || _collapses.value(threadId) != collapses) co_return;
     const QList<CommentInfo> replies = _convert(page.comments);
     const QString next = page.nextPageState.value_or(QString());
     _patchThread(threadId, [&](const CommentInfo& t) {
@@ -341,10 +361,12 @@ QCoro::Task<> CommentController::syncRepliesToTail(QString threadId) {
 }
 
 void CommentController::collapseReplies(const QString& threadId) {
+  ++_collapses[threadId];
   _patchThread(threadId, [](const CommentInfo& t) { return t.collapsed(); });
 }
 
 void CommentController::removeLocal(const QString& commentId) {
+  _deleted.insert(commentId);
   QList<CommentInfo> list = state().comments();
   const auto top =
       std::find_if(list.begin(), list.end(), [&](const CommentInfo& c) { return c.id == commentId; });
@@ -356,6 +378,7 @@ void CommentController::removeLocal(const QString& commentId) {
         if (t.secondaryComments[i].id != commentId) continue;
         QList<CommentInfo> replies = t.secondaryComments;
         replies.removeAt(i);
+        ++_replyDeletions[t.id];
         CommentInfo::ThreadChange c;
         c.secondaryComments = replies;
         if (i < t.replyTailStart) c.replyTailStart = t.replyTailStart - 1;

@@ -62,6 +62,12 @@ class CommentController : public Holder<MemoState> {
   CommentSeenController& _seen;
   std::function<QString()> _signedInUserId;
   QSet<QString> _syncMark;
+  // Of the open record: comments deleted here (answers asked for before the deletion still hold
+  // them), replies deleted per thread, and how often each thread was collapsed (a first page
+  // asked for before a collapse does not reopen it).
+  QSet<QString> _deleted;
+  QHash<QString, int> _replyDeletions;
+  QHash<QString, int> _collapses;
 };
 
 CommentController& commentProvider(RootScope& scope);

@@ -80,6 +80,7 @@ void CommentPageModel::_maybeAutoLocate() {
     _highlightId.clear();
     _navIndex = 0;
     emit highlightChanged();
+    _setFooter(QStringLiteral("idle"));
   }
   if (id.isEmpty() || id == _lastAutoLocated || s.newCommentIds.isEmpty()) return;
   _lastAutoLocated = id;
@@ -128,14 +129,27 @@ QCoro::Task<> CommentPageModel::_refresh() {
   if (self) emit refreshFinished(_ctl->state().commentRefreshStatus == CommentRefreshStatus::failure);
 }
 
+void CommentPageModel::_setFooter(const QString& footer) {
+  if (_footerState == footer) return;
+  _footerState = footer;
+  emit footerStateChanged();
+}
+
 void CommentPageModel::loadMoreTop() {
+  if (!_ctl || _footerState == QLatin1String("loading")) return;
   _loadMoreTop();
 }
 QCoro::Task<> CommentPageModel::_loadMoreTop() {
   QPointer<CommentPageModel> self(this);
   if (!_ctl) co_return;
+  const QString memoId = _ctl->state().memoId();
+  _setFooter(QStringLiteral("loading"));
   co_await _ctl->loadMore(LoadCommentType::loadMore);
-  if (self) emit loadMoreFinished(_ctl->state().hasMore());
+  if (!self) co_return;
+  const bool more = _ctl->state().hasMore();
+  // A record opened meanwhile has already put the footer back to idle.
+  if (_ctl->state().memoId() == memoId) _setFooter(more ? QStringLiteral("idle") : QStringLiteral("noMore"));
+  emit loadMoreFinished(more);
 }
 
 void CommentPageModel::loadReplies(const QString& threadId) {

@@ -39,6 +39,8 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int newCount READ newCount NOTIFY changed)
   Q_PROPERTY(int navIndex READ navIndex NOTIFY highlightChanged)
   Q_PROPERTY(QString highlightId READ highlightId NOTIFY highlightChanged)
+  // The list footer: "idle", "loading" (a next page is on its way) or "noMore".
+  Q_PROPERTY(QString footerState READ footerState NOTIFY footerStateChanged)
  public:
   explicit CommentPageModel(QObject* parent = nullptr);
   ~CommentPageModel() override;
@@ -56,6 +58,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   int newCount() const;
   int navIndex() const;
   QString highlightId() const { return _highlightId; }
+  QString footerState() const { return _footerState; }
 
   // Pull down: refreshFinished(failed). Pull up: loadMoreFinished(hasMore).
   Q_INVOKABLE void refresh();
@@ -85,6 +88,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   void inFrontChanged();
   void pollingChanged();
   void highlightChanged();
+  void footerStateChanged();
   void refreshFinished(bool failed);
   void loadMoreFinished(bool hasMore);
   void sendFinished(bool ok);
@@ -100,6 +104,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
  private:
   void _onState();
   void _maybeAutoLocate();
+  void _setFooter(const QString& footer);
   QCoro::Task<> _refresh();
   QCoro::Task<> _loadMoreTop();
   QCoro::Task<> _send(QString text);
@@ -115,6 +120,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   int _navIndex = 0;
   QString _lastAutoLocated;
   QString _lastShown;
+  QString _footerState = QStringLiteral("idle");
 };
 
 }  // namespace quarn

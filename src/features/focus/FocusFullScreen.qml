@@ -21,13 +21,17 @@ Popup {
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
     background: Item {}
-    onClosed: view.destroy()
+    // A finish under way outlives the view: left by the back arrow meanwhile, the finished
+    // sheet still follows the answer.
+    onClosed: if (!session.busy) view.destroy()
 
     FocusSessionModel {
         id: session
         onFinishDone: {
-            view.close()
+            const open = view.visible
+            if (open) view.close()
             view.finishRequested()
+            if (!open) view.destroy()
         }
     }
 
@@ -63,11 +67,13 @@ Popup {
                 }
             }
 
+            // Below the drag strip where the page is tall enough; on a shorter page it moves up
+            // beside the back arrow so the presence line stays clear of the finish button.
             Column {
                 id: middle
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: 44
-                width: parent.width - 48
+                y: Math.max(4, Math.min(44, finish.y - 12 - height))
+                width: parent.width - 96
                 StyledText {
                     objectName: "focusHeadline"
                     width: parent.width
@@ -113,6 +119,7 @@ Popup {
             }
 
             FocusTextButton {
+                id: finish
                 objectName: "focusFinish"
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 24; rightMargin: 24; bottomMargin: 20 }
                 height: 44

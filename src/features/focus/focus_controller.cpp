@@ -217,6 +217,7 @@ QCoro::Task<bool> FocusController::_startNew(QString spaceId, QString title, int
 
 void FocusController::_beginSession(const SpaceMatter& matter, const QDateTime& until, int minutes) {
   ++_session;
+  _endedAt.reset();
   setState(state().copyWith({.active = matter,
                              .until = until,
                              .minutes = minutes,
@@ -267,6 +268,7 @@ void FocusController::_tick() {
   }
   _stopTicker();
   ++_session;
+  _endedAt = *state().until;
   setState(state().copyWith({.remaining = 0ms, .phase = FocusPhase::finished}));
 }
 
@@ -287,6 +289,7 @@ QCoro::Task<> FocusController::_refreshPresent() {
       // The session was ended elsewhere (another device, or the service): stop here too.
       _stopTicker();
       ++_session;
+      _endedAt = _clock->now();
       setState(state().copyWith({.phase = FocusPhase::finished}));
     }
   } catch (const std::exception&) {
@@ -301,6 +304,7 @@ QCoro::Task<> FocusController::finishEarly() {
   const quint64 epoch = _epoch;
   _stopTicker();
   const quint64 session = ++_session;
+  _endedAt = _clock->now();
   if (active) {
     if (until) _rememberFinished(active->id, *until);
     try {
@@ -316,6 +320,7 @@ QCoro::Task<> FocusController::finishEarly() {
 void FocusController::reset() {
   _stopTicker();
   ++_session;
+  _endedAt.reset();
   FocusState next;
   next.matters = state().matters;
   setState(next);
@@ -325,7 +330,9 @@ int FocusController::elapsedMinutes() const {
   const FocusState& s = state();
   if (!s.until) return s.minutes;
   const QDateTime started = s.until->addSecs(-qint64(s.minutes) * 60);
-  const qint64 elapsed = started.msecsTo(_clock->now()) / 60000;
+  // A finished session counts up to its end, however long the finished sheet waits.
+  const QDateTime end = _endedAt && s.phase == FocusPhase::finished ? *_endedAt : _clock->now();
+  const qint64 elapsed = started.msecsTo(end) / 60000;
   return int(std::clamp<qint64>(elapsed, 1, std::max(1, s.minutes)));
 }
 

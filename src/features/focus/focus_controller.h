@@ -112,6 +112,8 @@ class FocusController : public Holder<FocusState> {
   quint64 _epoch = 0;    // raised by a change of user: answers of earlier requests are dropped
   quint64 _loadSeq = 0;  // raised by every loadMatters: only the newest is applied
   quint64 _session = 0;  // raised whenever the session starts, ends or is reset
+  // When the session finished: early, run out, or ended elsewhere.
+  std::optional<QDateTime> _endedAt;
   std::shared_ptr<SharedResult<bool>> _pendingStart;
 };
 

@@ -30,7 +30,7 @@ Item {
         FocusRefreshListener {
             anchors.fill: parent
             PageFlipBuilder {
-                id: flip
+                id: pageFlip
                 anchors.fill: parent
                 visible: homeState.switchEffect
                 duration: 500
@@ -41,9 +41,9 @@ Item {
                     CommentPage {
                         id: commentFace
                         switchEffect: true
-                        shown: !flip.flipState.showsFront && !flip.flipState.turning
+                        shown: !pageFlip.flipState.showsFront && !pageFlip.flipState.turning
                         onCloseRequested: TrayMenu.close()
-                        onFlipRequested: flip.flip()
+                        onFlipRequested: pageFlip.flip()
                     }
                 }
             }
@@ -54,17 +54,18 @@ Item {
     // the whole screen; it is never rebuilt by a change of the preference.
     EditPage {
         id: mainPage
-        parent: homeState.switchEffect && flip.frontItem ? flip.frontItem : home
+        parent: homeState.switchEffect && pageFlip.frontItem ? pageFlip.frontItem : home
         anchors.fill: parent
         flipGiven: homeState.switchEffect
-        onFlip: flip.flip()
+        // `flip` here would name the page's own signal, not the flip.
+        onFlip: pageFlip.flip()
     }
 
     Connections {
         target: homeState
         function onSwitchEffectChanged() {
             // Off while the comment face is up: the main page comes back to the front.
-            if (!homeState.switchEffect) flip.flipState.showFront()
+            if (!homeState.switchEffect) pageFlip.flipState.showFront()
         }
     }
 }

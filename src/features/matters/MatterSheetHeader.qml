@@ -68,10 +68,8 @@ Column {
         width: parent.width
         active: actions.isVote
         sourceComponent: VotePanel {
-            Component.onCompleted: {
-                if (this.hasOwnProperty("recordId")) this.recordId = head.matter.id
-                if (this.hasOwnProperty("teamId")) this.teamId = head.matter.teamId
-            }
+            contentId: head.matter.id
+            teamId: head.matter.teamId
         }
     }
     Item { width: 1; height: 10 }

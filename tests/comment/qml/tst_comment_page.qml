@@ -296,6 +296,28 @@ TestCase {
         verify(!find(page, "emptyText").visible)
     }
 
+    // The footer follows the page loads only: other changes of the list leave it as it is.
+    function test_footerFollowsTheLoads() {
+        TestDriver.seed(25, 0)
+        TestDriver.open("r21")
+        const page = makePage()
+        compare(page.list.count, 20)
+        TestDriver.setHoldTops(true)
+        page.list.positionViewAtEnd()
+        tryVerify(function() { return TestDriver.held("tops") === 1 })
+        compare(page.footerState, "loading")
+        page.replyTo("c1", "c1", false)
+        compare(page.footerState, "loading")
+        TestDriver.setHoldTops(false)
+        TestDriver.release("tops")
+        tryVerify(function() { return page.list.count === 25 })
+        tryCompare(page, "footerState", "noMore")
+        TestDriver.addComment("n1", "u1", "after the end")
+        TestDriver.advance(5000)       // a silent reload brings it
+        tryVerify(function() { return page.pageModel.indexOf("n1") >= 0 })
+        compare(page.footerState, "noMore")
+    }
+
     function test_bellStates() {
         const bell = createTemporaryObject(bellComponent, testCase)
         verify(bell)

@@ -6,6 +6,7 @@
 #include "editor_controller.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_seen_controller.h"
+#include "features/editor/data/content_api.h"
 #include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/my_records_controller.h"
@@ -26,10 +27,17 @@
 #include "shared/util/toast_util.h"
 #include "shared/widgets/avatar_glyph.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quarn {
+
+namespace {
+Q_LOGGING_CATEGORY(lcMainPage, "quarn.home.page")
+}  // namespace
 
 EditPageModel::EditPageModel(QObject* parent) : QObject(parent) {}
 
@@ -275,7 +283,13 @@ void EditPageModel::_afterOpen() {
     if (_hasFlip) Q_EMIT flipRequested();
     return;
   }
-  routerProvider(*_scope).go(QStringLiteral("/comment"));
+  // Over the home screen, which stays with its state until the comment screen goes back.
+  Router& router = routerProvider(*_scope);
+  if (router.location() == QLatin1String("/comment")) return;
+  if (router.location() == QLatin1String("/home"))
+    router.push(QStringLiteral("/comment"));
+  else
+    router.go(QStringLiteral("/comment"));
 }
 
 void EditPageModel::_flipButton() {
@@ -286,27 +300,56 @@ void EditPageModel::_flipButton() {
   _afterOpen();
 }
 
-std::optional<ContentInfo> EditPageModel::_jumpRecord() const {
-  if (!pendingCommentJumpProvider(*_scope).state() || !isTeam()) return std::nullopt;
-  // Only the watched space's feed: a jump to another space waits until that space's records
-  // are in, instead of opening a record of the space left behind.
+bool EditPageModel::_jumpReady() const {
+  const PendingCommentJumpController& jump = pendingCommentJumpProvider(*_scope);
+  if (!jump.pending() || !isTeam() || jump.spaceId() != spaceId()) return false;
+  // Only the watched space's feed, once it holds records: a jump to another space waits until
+  // that space's records are in, instead of opening a record of the space left behind.
   const SpaceFeedState& feed = spaceFeedProvider(*_scope).state();
-  if (feed.teamId != spaceId()) return std::nullopt;
-  return _displayedTeamCard(feed, watchProvider(*_scope).state());
+  return feed.teamId == spaceId() && !feed.items.isEmpty();
 }
 
 void EditPageModel::_maybeJumpToComments() {
-  if (!_scope || _jumpQueued || !_jumpRecord()) return;
+  if (!_scope || _jumpQueued || !_jumpReady()) return;
   // After the current frame, while the page is still there.
   _jumpQueued = true;
   QTimer::singleShot(0, this, [this] {
     _jumpQueued = false;
-    const std::optional<ContentInfo> record = _jumpRecord();
-    if (!record) return;
-    pendingCommentJumpProvider(*_scope).clear();
-    _openComments(*record);
+    if (!_jumpReady()) return;
+    PendingCommentJumpController& jump = pendingCommentJumpProvider(*_scope);
+    const QString id = jump.recordId();
+    jump.clear();
+    // The comments of the record the notice names. When the feed shows it, its author is the
+    // member shown, so the strip, the pager and the comments tab agree with the comments.
+    const QList<ContentInfo>& items = spaceFeedProvider(*_scope).state().items;
+    const auto it =
+        std::find_if(items.cbegin(), items.cend(), [&](const ContentInfo& c) { return c.id == id; });
+    if (it == items.cend()) {
+      _openNamedRecord(id, spaceId());
+      return;
+    }
+    const ContentInfo record = *it;
+    WatchController& watch = watchProvider(*_scope);
+    if (!record.userId.isEmpty() && record.userId != watch.state().selectedUserId)
+      watch.selectUser(record.userId);
+    _openComments(record);
     _afterOpen();
   });
+}
+
+QCoro::Task<void> EditPageModel::_openNamedRecord(QString recordId, QString space) {
+  QPointer<EditPageModel> self(this);
+  RootScope* scope = _scope;
+  const QString user = userInfoProvider(*scope).userId();
+  try {
+    const ContentInfo record = co_await contentApiProvider(*scope).getContent(recordId, space);
+    if (!self || !isTeam() || spaceId() != space || userInfoProvider(*scope).userId() != user) co_return;
+    _openComments(record);
+    _afterOpen();
+  } catch (const std::exception& e) {
+    qCWarning(lcMainPage).noquote() << QStringLiteral("[home] 打开记录评论失败: ") +
+                                           QString::fromUtf8(e.what());
+  }
 }
 
 }  // namespace quarn

@@ -99,7 +99,8 @@ class EditPageModel : public QObject, public QQmlParserStatus {
   void _bind(RootScope& scope);
   void _followSpace();
   void _maybeJumpToComments();
-  std::optional<ContentInfo> _jumpRecord() const;
+  bool _jumpReady() const;
+  QCoro::Task<void> _openNamedRecord(QString recordId, QString space);
   void _afterOpen();
   QCoro::Task<void> _runPublish(QString target);
 

@@ -187,6 +187,9 @@ void EditorBodyModel::setShown(bool shown) {
   if (shown == _shown) return;
   _shown = shown;
   Q_EMIT shownChanged();
+  // Steps held while hidden (behind the comment face, under the comment route) run after the
+  // next frame, so the pager comes back on the selected member.
+  if (_shown && !_pending.isEmpty()) Q_EMIT frameWanted();
 }
 
 QString EditorBodyModel::_teamId() const {
@@ -227,9 +230,8 @@ void EditorBodyModel::_afterFrame(std::function<void()> step) {
 }
 
 void EditorBodyModel::frameDrawn() {
-  if (_pending.isEmpty()) return;
+  if (_pending.isEmpty() || !_shown) return;
   const QList<std::function<void()>> steps = std::exchange(_pending, {});
-  if (!_shown) return;
   for (const auto& step : steps) step();
 }
 
