@@ -7,7 +7,7 @@ import Quarn
 Item {
     id: home
     readonly property string routePath: "/home"
-    readonly property alias flip: flip
+    readonly property alias flip: pageFlip
     readonly property Item editPage: mainPage
 
     HomeScreenStateModel {
