@@ -1,6 +1,6 @@
-// The main page's view models against the loopback fake service: the page
-// (posting, closing, the comments tab, the pending jump), the body's reactions,
-// the member strip, the group chips and the space switcher.
+// The main page's view models against the loopback fake service: the page (posting, closing,
+// the comments tab, the pending jump), the body's reactions, the member strip, the group chips
+// and the space switcher.
 #include "app/router.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_seen_controller.h"
@@ -42,27 +42,24 @@ using namespace quarn::test;
 using namespace std::chrono_literals;
 
 namespace {
-void enterSpace(HomeFixture &f, const QString &id) {
+void enterSpace(HomeFixture& f, const QString& id) {
   await(virtualProvider(*f.scope).fetch());
   virtualProvider(*f.scope).select(id);
-  for (const auto &e : virtualProvider(*f.scope).state().virtualObjectList)
-    if (e.id == id)
-      await(watchProvider(*f.scope).changeTeam(e));
-  await(spaceFeedProvider(*f.scope).load(
-      id, selectedGroupProvider(*f.scope).state()));
+  for (const auto& e : virtualProvider(*f.scope).state().virtualObjectList)
+    if (e.id == id) await(watchProvider(*f.scope).changeTeam(e));
+  await(spaceFeedProvider(*f.scope).load(id, selectedGroupProvider(*f.scope).state()));
   f.settle(50);
   f.fake.clearLog();
 }
 
-QStringList column(const QAbstractItemModel &m, const QByteArray &role) {
+QStringList column(const QAbstractItemModel& m, const QByteArray& role) {
   const int r = m.roleNames().key(role);
   QStringList out;
-  for (int i = 0; i < m.rowCount(); ++i)
-    out << m.index(i, 0).data(r).toString();
+  for (int i = 0; i < m.rowCount(); ++i) out << m.index(i, 0).data(r).toString();
   return out;
 }
 
-ContentInfo rec(const QString &id, const QString &user, int comments = 0) {
+ContentInfo rec(const QString& id, const QString& user, int comments = 0) {
   ContentInfo c;
   c.id = id;
   c.userId = user;
@@ -70,32 +67,27 @@ ContentInfo rec(const QString &id, const QString &user, int comments = 0) {
   return c;
 }
 
-QString toastText(RootScope &scope) { return toastProvider(scope).text(); }
-} // namespace
+QString toastText(RootScope& scope) {
+  return toastProvider(scope).text();
+}
+}  // namespace
 
 class TestMainPage : public QObject {
   Q_OBJECT
-private Q_SLOTS:
-  void initTestCase() {
-    setGlobalL10n(lookupAppLocalizations(QStringLiteral("en")));
-  }
+ private Q_SLOTS:
+  void initTestCase() { setGlobalL10n(lookupAppLocalizations(QStringLiteral("en"))); }
 
   void canPostHere_data() {
     QTest::addColumn<bool>("team");
-    QTest::addColumn<QString>("detail"); // "" still loading
+    QTest::addColumn<QString>("detail");  // "" still loading
     QTest::addColumn<bool>("expected");
     QTest::newRow("personal") << false << "" << true;
     QTest::newRow("capability loading") << true << "" << true;
-    QTest::newRow("anyone may post")
-        << true << R"({"id":"A","post_admin_only":false})" << true;
+    QTest::newRow("anyone may post") << true << R"({"id":"A","post_admin_only":false})" << true;
     QTest::newRow("admins only, not one")
-        << true
-        << R"({"id":"A","post_admin_only":true,"admin_info":[{"user_id":"u1"}]})"
-        << false;
+        << true << R"({"id":"A","post_admin_only":true,"admin_info":[{"user_id":"u1"}]})" << false;
     QTest::newRow("admins only, an admin")
-        << true
-        << R"({"id":"A","post_admin_only":true,"admin_info":[{"user_id":"me"}]})"
-        << true;
+        << true << R"({"id":"A","post_admin_only":true,"admin_info":[{"user_id":"me"}]})" << true;
   }
   void canPostHere() {
     QFETCH(bool, team);
@@ -104,13 +96,10 @@ private Q_SLOTS:
     HomeFixture f;
     f.signIn();
     await(userInfoProvider(*f.scope).fetch());
-    f.fake.on("GET", kApi + "/team/detail", [detail](const FakeRequest &) {
-      return detail.isEmpty()
-                 ? FakeResponse::silence()
-                 : FakeResponse::ok(Json::parse(detail.toStdString()));
+    f.fake.on("GET", kApi + "/team/detail", [detail](const FakeRequest&) {
+      return detail.isEmpty() ? FakeResponse::silence() : FakeResponse::ok(Json::parse(detail.toStdString()));
     });
-    if (team)
-      enterSpace(f, QStringLiteral("A"));
+    if (team) enterSpace(f, QStringLiteral("A"));
     EditPageModel page(*f.scope);
     f.settle();
     QCOMPARE(page._canPostHere(), expected);
@@ -134,8 +123,7 @@ private Q_SLOTS:
     QFETCH(QString, selected);
     QFETCH(QString, expected);
     SpaceFeedState feed;
-    for (int i = 0; i < authors.size(); ++i)
-      feed.items << rec(QStringLiteral("r%1").arg(i), authors[i]);
+    for (int i = 0; i < authors.size(); ++i) feed.items << rec(QStringLiteral("r%1").arg(i), authors[i]);
     WatchState watch;
     watch.selectedUserId = selected;
     const auto shown = EditPageModel::_displayedTeamCard(feed, watch);
@@ -145,19 +133,15 @@ private Q_SLOTS:
   void commentsTab_data() {
     QTest::addColumn<bool>("team");
     QTest::addColumn<int>("comments");
-    QTest::addColumn<QString>("state"); // "", "composing", "editable", "loaded"
+    QTest::addColumn<QString>("state");  // "", "composing", "editable", "loaded"
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("dot");
     QTest::newRow("space, no comments") << true << 0 << "" << true << false;
     QTest::newRow("space, one comment") << true << 1 << "" << true << true;
-    QTest::newRow("space, composing")
-        << true << 1 << "composing" << false << true;
-    QTest::newRow("space, editable")
-        << true << 1 << "editable" << false << true;
-    QTest::newRow("personal, nothing loaded")
-        << false << 0 << "" << false << false;
-    QTest::newRow("personal, a record loaded")
-        << false << 2 << "loaded" << true << true;
+    QTest::newRow("space, composing") << true << 1 << "composing" << false << true;
+    QTest::newRow("space, editable") << true << 1 << "editable" << false << true;
+    QTest::newRow("personal, nothing loaded") << false << 0 << "" << false << false;
+    QTest::newRow("personal, a record loaded") << false << 2 << "loaded" << true << true;
   }
   void commentsTab() {
     QFETCH(bool, team);
@@ -166,17 +150,13 @@ private Q_SLOTS:
     QFETCH(bool, visible);
     QFETCH(bool, dot);
     HomeFixture f;
-    f.feeds["A"] = Json::array(
-        {{{"id", "a1"}, {"user_id", "u1"}, {"comment_count", comments}}});
+    f.feeds["A"] = Json::array({{{"id", "a1"}, {"user_id", "u1"}, {"comment_count", comments}}});
     f.signIn();
-    if (team)
-      enterSpace(f, QStringLiteral("A"));
+    if (team) enterSpace(f, QStringLiteral("A"));
     EditPageModel page(*f.scope);
-    if (state == QLatin1String("composing"))
-      composingProvider(*f.scope).start();
+    if (state == QLatin1String("composing")) composingProvider(*f.scope).start();
     if (state == QLatin1String("editable"))
-      editorControllerProvider(*f.scope).setEditMode(
-          EditorViewStatus::editable);
+      editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
     if (state == QLatin1String("loaded"))
       publishProvider(*f.scope).loadContent(rec("m1", "me", comments), false);
     QCOMPARE(page.tabVisible(), visible);
@@ -202,35 +182,30 @@ private Q_SLOTS:
     QSignalSpy preview(&page, &EditPageModel::previewRequested);
     page._publish();
     QCOMPARE(preview.count(), 0);
-    QCOMPARE(toastText(*f.scope),
-             QStringLiteral("Write something before posting"));
+    QCOMPARE(toastText(*f.scope), QStringLiteral("Write something before posting"));
     QVERIFY(!page.postBusy());
   }
 
-  // One video and no text: the preview has the media line with n = 1 and no
-  // text block.
+  // One video and no text: the preview has the media line with n = 1 and no text block.
   void previewOfAVideo() {
     HomeFixture f;
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
     EditPageModel page(*f.scope);
     page._startCompose();
-    publishProvider(*f.scope).setAssetsList(FileType::VIDEO,
-                                            {QStringLiteral("/tmp/clip.mp4")});
+    publishProvider(*f.scope).setAssetsList(FileType::VIDEO, {QStringLiteral("/tmp/clip.mp4")});
     QSignalSpy preview(&page, &EditPageModel::previewRequested);
     page._publish();
     QCOMPARE(preview.count(), 1);
     QCOMPARE(page.previewTitle(), QStringLiteral("Post to \"Crew\""));
     QCOMPARE(page.previewText(), QString());
-    QCOMPARE(page.previewMediaLine(),
-             QStringLiteral("Includes 1 photos/videos"));
+    QCOMPARE(page.previewMediaLine(), QStringLiteral("Includes 1 photos/videos"));
     page.answerPreview(false);
     QVERIFY(!page.postBusy());
     QCOMPARE(f.count("POST", "/content"), 0);
   }
 
-  // Posting to a space reloads its feed with the group; the personal view
-  // reloads nothing.
+  // Posting to a space reloads its feed with the group; the personal view reloads nothing.
   void postingEndsComposing_data() {
     QTest::addColumn<bool>("team");
     QTest::newRow("to a space") << true;
@@ -240,8 +215,7 @@ private Q_SLOTS:
     QFETCH(bool, team);
     HomeFixture f;
     f.signIn();
-    if (team)
-      enterSpace(f, QStringLiteral("A"));
+    if (team) enterSpace(f, QStringLiteral("A"));
     selectedGroupProvider(*f.scope).set(QStringLiteral("g1"));
     f.settle();
     f.fake.clearLog();
@@ -250,66 +224,135 @@ private Q_SLOTS:
     publishProvider(*f.scope).setContent(QStringLiteral("shipped it"));
     page._publish();
     QCOMPARE(page.previewTitle(),
-             team ? QStringLiteral("Post to \"Crew\"")
-                  : QStringLiteral("Post to \"My records\""));
+             team ? QStringLiteral("Post to \"Crew\"") : QStringLiteral("Post to \"My records\""));
     QCOMPARE(page.previewText(), QStringLiteral("shipped it"));
     page.answerPreview(true);
     QTRY_COMPARE(toastText(*f.scope), QStringLiteral("Published"));
     QVERIFY(!composingProvider(*f.scope).state());
-    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus,
-             EditorViewStatus::viewOnly);
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::viewOnly);
     const Json body = f.only(kApi + "/content").json();
     QCOMPARE(QString::fromStdString(body.value("team_id", std::string())),
              team ? QStringLiteral("A") : QString());
     f.settle();
-    const QList<FakeRequest> reloads =
-        f.fake.requestsTo(kApi + "/content/team");
+    const QList<FakeRequest> reloads = f.fake.requestsTo(kApi + "/content/team");
     QCOMPARE(reloads.size(), team ? 1 : 0);
-    if (team)
-      QCOMPARE(reloads[0].queryValue("group_id"), QStringLiteral("g1"));
+    if (team) QCOMPARE(reloads[0].queryValue("group_id"), QStringLiteral("g1"));
   }
 
+  // Failures through the Post button: a service reason reads as its text, an unknown one as
+  // the fallback, and the client's own refusals as they stand; the user can try again.
   void publishErrors_data() {
+    QTest::addColumn<QString>("draft");  // "text", "gone file", "footprint"
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("toast");
-    QTest::newRow("known reason") << "admin_required"
+    QTest::addColumn<QString>("toast");  // "" for a known reason's own text
+    QTest::newRow("known reason") << "text"
+                                  << "admin_required"
                                   << "";
-    QTest::newRow("unknown reason") << "zz_unknown"
+    QTest::newRow("unknown reason") << "text"
+                                    << "zz_unknown"
                                     << "Failed to publish, please try again";
+    QTest::newRow("files gone") << "gone file"
+                                << ""
+                                << "The attached files could not be found; nothing was posted";
+    QTest::newRow("merge failed") << "footprint"
+                                  << ""
+                                  << "Couldn't merge into today's footprint; nothing was posted";
   }
   void publishErrors() {
+    QFETCH(QString, draft);
     QFETCH(QString, reason);
     QFETCH(QString, toast);
     HomeFixture f;
     f.signIn();
-    f.fake.on("POST", kApi + "/content", [reason](const FakeRequest &) {
-      return FakeResponse::error(400, 400, reason);
-    });
+    f.fake.on("POST", kApi + "/content",
+              [reason](const FakeRequest&) { return FakeResponse::error(400, 400, reason); });
+    f.fake.on("GET", kApi + "/content/today",
+              [](const FakeRequest&) { return FakeResponse::error(500, 500, QStringLiteral("down")); });
     EditPageModel page(*f.scope);
     page._startCompose();
-    publishProvider(*f.scope).setContent(QStringLiteral("draft"));
+    PublishController& held = publishProvider(*f.scope);
+    held.setContent(QStringLiteral("draft"));
+    if (draft == QLatin1String("gone file"))
+      held.setAssetsList(FileType::PICTURE, {QStringLiteral("/nonexistent/gone.jpg")});
+    if (draft == QLatin1String("footprint")) {
+      held.setBlockType(25);
+      held.setBlockField(QStringLiteral("sessions"), Json::array({{{"start", "s"}, {"title", "t"}}}));
+    }
     page._publish();
     page.answerPreview(true);
     QTRY_VERIFY(!toastText(*f.scope).isEmpty());
     if (!toast.isEmpty())
       QCOMPARE(toastText(*f.scope), toast);
     else
-      QVERIFY(toastText(*f.scope) !=
-              QStringLiteral("Failed to publish, please try again"));
+      QVERIFY(toastText(*f.scope) != QStringLiteral("Failed to publish, please try again"));
     QCOMPARE(toastProvider(*f.scope).kindName(), QStringLiteral("fail"));
-    QVERIFY(composingProvider(*f.scope).state()); // the user can try again
-    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content,
-             QStringLiteral("draft"));
+    QVERIFY(composingProvider(*f.scope).state());  // the user can try again
+    QCOMPARE(held.state().contentSetting.content, QStringLiteral("draft"));
+    QCOMPARE(f.count("POST", "/content"), draft == QLatin1String("text") ? 1 : 0);
     QVERIFY(!page.postBusy());
   }
 
-  // A post, a deletion or a visibility save that ends after the user entered
-  // another space leaves that space's feed alone; one that ends in its own
-  // space reloads it.
+  // A footprint whose sessions fold into today's footprint record takes the typed text along,
+  // and the user reads that it was merged, not "Published".
+  void postingMergesAFootprint() {
+    HomeFixture f;
+    f.signIn();
+    enterSpace(f, QStringLiteral("A"));
+    f.fake.on("GET", kApi + "/content/today", [](const FakeRequest&) {
+      return FakeResponse::ok(Json::array(
+          {{{"id", "fp1"}, {"user_id", "me"}, {"team_id", "A"}, {"block_type", 25}, {"block_data", "{}"}}}));
+    });
+    f.fake.on("PUT", kApi + "/content/memo",
+              [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    PublishController& draft = publishProvider(*f.scope);
+    draft.setBlockType(25);
+    draft.setBlockField(QStringLiteral("sessions"),
+                        Json::array({{{"start", "2026-12-16T01:00:00Z"}, {"title", "parser"}}}));
+    draft.setContent(QStringLiteral(" wrote the parser "));
+    page._publish();
+    page.answerPreview(true);
+    QTRY_VERIFY(!page.postBusy());
+    QCOMPARE(toastText(*f.scope), QStringLiteral("Merged into today's footprint"));
+    QVERIFY(!composingProvider(*f.scope).state());
+    QCOMPARE(f.count("POST", "/content"), 0);
+    const Json sent = f.only(kApi + "/content/memo").json();
+    QCOMPARE(sent["id"], Json("fp1"));
+    QCOMPARE(sent["content"], Json("wrote the parser"));
+  }
+
+  // "Cancel" while a post runs, then "+": the post's end leaves the new draft being composed.
+  void postEndsOnlyItsOwnDraft() {
+    HomeFixture f;
+    f.signIn();
+    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
+      return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
+    });
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("first"));
+    page._publish();
+    page.answerPreview(true);
+    QTRY_COMPARE(f.fake.heldCount("create"), 1);
+    page._cancelCompose();
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("second"));
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
+    f.fake.release("create");
+    QTRY_COMPARE(toastText(*f.scope), QStringLiteral("Published"));
+    QVERIFY(composingProvider(*f.scope).state());
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::editable);
+    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("second"));
+    QCOMPARE(f.only(kApi + "/content").json()["content"], Json("first"));
+  }
+
+  // A post, a deletion or a visibility save that ends after the user entered another space
+  // leaves that space's feed alone; one that ends in its own space reloads it.
   void lateActionsKeepTheSpaceShown_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("switched");
-    for (const char *action : {"post", "delete", "visibility"}) {
+    for (const char* action : {"post", "delete", "visibility"}) {
       QTest::addRow("%s, same space", action) << action << false;
       QTest::addRow("%s, another space meanwhile", action) << action << true;
     }
@@ -321,7 +364,7 @@ private Q_SLOTS:
     f.signIn();
     await(userInfoProvider(*f.scope).fetch());
     enterSpace(f, QStringLiteral("A"));
-    const auto held = [](const FakeRequest &) {
+    const auto held = [](const FakeRequest&) {
       return FakeResponse::held("late", FakeResponse::ok(Json::object()));
     };
     f.fake.on("POST", kApi + "/content", held);
@@ -347,8 +390,7 @@ private Q_SLOTS:
       visibilitySaverProvider(*f.scope)._persistIfPublished(2, 1);
     }
     QTRY_COMPARE(f.fake.heldCount("late"), 1);
-    if (switched)
-      enterSpace(f, QStringLiteral("B"));
+    if (switched) enterSpace(f, QStringLiteral("B"));
     f.fake.clearLog();
     f.fake.release("late");
     f.settle();
@@ -359,16 +401,15 @@ private Q_SLOTS:
              switched ? QStringLiteral("b1") : QStringLiteral("a1"));
     const QList<FakeRequest> loads = f.fake.requestsTo(kApi + "/content/team");
     QCOMPARE(loads.size(), switched ? 0 : 1);
-    if (!switched)
-      QCOMPARE(loads[0].queryValue("team_id"), QStringLiteral("A"));
+    if (!switched) QCOMPARE(loads[0].queryValue("team_id"), QStringLiteral("A"));
   }
 
-  // From the first tap until the publish has ended, further taps on "Post" and
-  // "Confirm and post" do nothing: one record, one "Published".
+  // From the first tap until the publish has ended, further taps on "Post" and "Confirm and
+  // post" do nothing: one record, one "Published".
   void postingRunsOnceAtATime() {
     HomeFixture f;
     f.signIn();
-    f.fake.on("POST", kApi + "/content", [](const FakeRequest &) {
+    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
       return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
     });
     EditPageModel page(*f.scope);
@@ -376,11 +417,11 @@ private Q_SLOTS:
     publishProvider(*f.scope).setContent(QStringLiteral("once"));
     QSignalSpy preview(&page, &EditPageModel::previewRequested);
     page._publish();
-    page._publish(); // while the preview is open
+    page._publish();  // while the preview is open
     QCOMPARE(preview.count(), 1);
     page.answerPreview(true);
     page.answerPreview(true);
-    page._publish(); // while the post runs
+    page._publish();  // while the post runs
     QTRY_COMPARE(f.fake.heldCount("create"), 1);
     QCOMPARE(preview.count(), 1);
     QVERIFY(page.postBusy());
@@ -394,10 +435,10 @@ private Q_SLOTS:
   void pageGoneMidPublish() {
     HomeFixture f;
     f.signIn();
-    f.fake.on("POST", kApi + "/content", [](const FakeRequest &) {
+    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
       return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
     });
-    auto *page = new EditPageModel(*f.scope);
+    auto* page = new EditPageModel(*f.scope);
     page->_startCompose();
     publishProvider(*f.scope).setContent(QStringLiteral("bye"));
     page->_publish();
@@ -419,7 +460,7 @@ private Q_SLOTS:
     QFETCH(bool, hide);
     HomeFixture f;
     preferencesProvider(*f.scope);
-    HomeFixture::settle(); // the fetch at creation has answered
+    HomeFixture::settle();  // the fetch at creation has answered
     await(preferencesProvider(*f.scope).setCloseInHide(hide));
     EditPageModel page(*f.scope);
     QSignalSpy hidden(&page, &EditPageModel::hideWindowRequested);
@@ -429,8 +470,7 @@ private Q_SLOTS:
     QCOMPARE(closed.count(), hide ? 0 : 1);
   }
 
-  // The tab opens the comments of the shown record, then flips or goes to
-  // "/comment".
+  // The tab opens the comments of the shown record, then flips or goes to "/comment".
   void commentsTabOpens_data() {
     QTest::addColumn<bool>("switchEffect");
     QTest::addColumn<bool>("flipGiven");
@@ -451,25 +491,20 @@ private Q_SLOTS:
     watchProvider(*f.scope).selectUser(QStringLiteral("u2"));
     routerProvider(*f.scope).go(QStringLiteral("/home"));
     preferencesProvider(*f.scope);
-    HomeFixture::settle(); // the fetch at creation has answered
+    HomeFixture::settle();  // the fetch at creation has answered
     await(preferencesProvider(*f.scope).setSwitchEffect(switchEffect));
     EditPageModel page(*f.scope);
     page.setHasFlip(flipGiven);
     QSignalSpy flip(&page, &EditPageModel::flipRequested);
     page._flipButton();
-    QCOMPARE(commentProvider(*f.scope)
-                 .state()
-                 .memoHolder.value_or(MemoInformationHolderForComment{})
-                 .memo.id,
+    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
              QStringLiteral("a2"));
-    QVERIFY(
-        commentSeenProvider(*f.scope).state().contains(QStringLiteral("a2")));
+    QVERIFY(commentSeenProvider(*f.scope).state().contains(QStringLiteral("a2")));
     QCOMPARE(flip.count(), flips);
     QCOMPARE(routerProvider(*f.scope).location(), location);
   }
 
-  // A pending jump set while the feed is empty waits for a record, and clears
-  // before opening.
+  // A pending jump set while the feed is empty waits for a record, and clears before opening.
   void pendingJumpWaitsForARecord() {
     HomeFixture f;
     f.feeds["A"] = Json::array();
@@ -479,22 +514,17 @@ private Q_SLOTS:
     page.setHasFlip(true);
     QSignalSpy flip(&page, &EditPageModel::flipRequested);
     bool clearedFirst = false;
-    connect(&page, &EditPageModel::flipRequested, this, [&] {
-      clearedFirst = !pendingCommentJumpProvider(*f.scope).state().has_value();
-    });
+    connect(&page, &EditPageModel::flipRequested, this,
+            [&] { clearedFirst = !pendingCommentJumpProvider(*f.scope).state().has_value(); });
     pendingCommentJumpProvider(*f.scope).set(QStringLiteral("a1"));
     f.settle(50);
     QCOMPARE(flip.count(), 0);
     QVERIFY(pendingCommentJumpProvider(*f.scope).state());
     f.feeds["A"] = Json::array({HomeFixture::record("a1", "u1")});
-    await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt,
-                                           true));
+    await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt, true));
     QTRY_COMPARE(flip.count(), 1);
     QVERIFY(clearedFirst);
-    QCOMPARE(commentProvider(*f.scope)
-                 .state()
-                 .memoHolder.value_or(MemoInformationHolderForComment{})
-                 .memo.id,
+    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
              QStringLiteral("a1"));
   }
 
@@ -503,18 +533,15 @@ private Q_SLOTS:
     HomeFixture f;
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
-    f.fake.on("GET", kApi + "/content/team", [&f](const FakeRequest &r) {
-      return FakeResponse::held(
-          "feed", FakeResponse::ok(f.feeds.value(r.queryValue("team_id"))));
+    f.fake.on("GET", kApi + "/content/team", [&f](const FakeRequest& r) {
+      return FakeResponse::held("feed", FakeResponse::ok(f.feeds.value(r.queryValue("team_id"))));
     });
     EditPageModel page(*f.scope);
     page.setHasFlip(true);
     QSignalSpy flip(&page, &EditPageModel::flipRequested);
-    // What the notices sheet does: the space, the author, then the pending
-    // record.
+    // What the notices sheet does: the space, the author, then the pending record.
     virtualProvider(*f.scope).select(QStringLiteral("B"));
-    watchProvider(*f.scope).changeTeam(
-        virtualProvider(*f.scope).state().currentVirtualObject.value());
+    watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value());
     watchProvider(*f.scope).selectUser(QStringLiteral("u9"));
     pendingCommentJumpProvider(*f.scope).set(QStringLiteral("b1"));
     f.settle(50);
@@ -523,10 +550,7 @@ private Q_SLOTS:
     QTRY_COMPARE(f.fake.heldCount("feed"), 1);
     f.fake.releaseAll("feed");
     QTRY_COMPARE(flip.count(), 1);
-    QCOMPARE(commentProvider(*f.scope)
-                 .state()
-                 .memoHolder.value_or(MemoInformationHolderForComment{})
-                 .memo.id,
+    QCOMPARE(commentProvider(*f.scope).state().memoHolder.value_or(MemoInformationHolderForComment{}).memo.id,
              QStringLiteral("b1"));
   }
 
@@ -540,37 +564,30 @@ private Q_SLOTS:
     EditorBodyModel body(*f.scope);
     QSignalSpy wanted(&body, &EditorBodyModel::frameWanted);
     QCOMPARE(body.view(), QStringLiteral("wall"));
-    body.frameDrawn(); // first show: today's first record, then the wall
+    body.frameDrawn();  // first show: today's first record, then the wall
     f.settle();
-    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id,
-             QStringLiteral("t1"));
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("t1"));
     QVERIFY(publishProvider(*f.scope).state().isCanEdit);
     QCOMPARE(f.count("GET", "/content/memos"), 1);
     // 3: entering a space loads its feed with the selected group.
     selectedGroupProvider(*f.scope).set(QStringLiteral("g1"));
     await(virtualProvider(*f.scope).fetch());
-    watchProvider(*f.scope).changeTeam(
-        virtualProvider(*f.scope).state().virtualObjectList[0]);
+    watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().virtualObjectList[0]);
     f.settle();
     QCOMPARE(body.view(), QStringLiteral("feed"));
-    QCOMPARE(
-        f.fake.requestsTo(kApi + "/content/team").last().queryValue("group_id"),
-        QStringLiteral("g1"));
+    QCOMPARE(f.fake.requestsTo(kApi + "/content/team").last().queryValue("group_id"), QStringLiteral("g1"));
     // 4: another group reloads.
     selectedGroupProvider(*f.scope).set(std::nullopt);
     f.settle();
     QCOMPARE(f.count("GET", "/content/team"), 2);
-    // 7: back to personal loads the wall after the frame (already loaded:
-    // nothing new is asked).
+    // 7: back to personal loads the wall after the frame (already loaded: nothing new is asked).
     f.fake.clearLog();
     watchProvider(*f.scope).selectPersonal();
     QCOMPARE(f.count("GET", "/content/memos"), 0);
     body.frameDrawn();
     f.settle();
-    QCOMPARE(f.count("GET", "/content/memos"),
-             0); // loaded before: load without force does nothing
-    // 9: composing on → off in personal refreshes the wall; 11: composing on
-    // asks for focus.
+    QCOMPARE(f.count("GET", "/content/memos"), 0);  // loaded before: load without force does nothing
+    // 9: composing on → off in personal refreshes the wall; 11: composing on asks for focus.
     QSignalSpy focus(&body, &EditorBodyModel::focusRequested);
     composingProvider(*f.scope).start();
     QCOMPARE(body.view(), QStringLiteral("compose"));
@@ -587,8 +604,7 @@ private Q_SLOTS:
     QVERIFY(wanted.count() > 0);
   }
 
-  // Reaction 2 never overwrites a focused field; an empty today list leaves the
-  // draft.
+  // Reaction 2 never overwrites a focused field; an empty today list leaves the draft.
   void composeTextFollowsTheDraft() {
     HomeFixture f;
     f.signIn();
@@ -603,12 +619,11 @@ private Q_SLOTS:
     publishProvider(*f.scope).setContent(QStringLiteral("kept"));
     QVERIFY(todayProvider(*f.scope).state().todayList.isEmpty());
     body._loadSelectedPersonal();
-    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content,
-             QStringLiteral("kept"));
+    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("kept"));
   }
 
-  // A member chosen elsewhere animates the pager; page reports meanwhile are
-  // ignored; the member already shown does nothing.
+  // A member chosen elsewhere animates the pager; page reports meanwhile are ignored; the
+  // member already shown does nothing.
   void feedPagerFollowsTheSelectedMember() {
     HomeFixture f;
     f.signIn();
@@ -622,9 +637,8 @@ private Q_SLOTS:
     QCOMPARE(animate.count(), 1);
     QCOMPARE(animate.last().at(0).toInt(), 2);
     QVERIFY(body.animating());
-    body.selectMember(QStringLiteral("u2")); // passed on the way
-    QCOMPARE(watchProvider(*f.scope).state().selectedUserId,
-             QStringLiteral("me"));
+    body.selectMember(QStringLiteral("u2"));  // passed on the way
+    QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("me"));
     body.feedMoveFinished();
     QVERIFY(!body.animating());
     body.setFeedPage(2);
@@ -634,17 +648,14 @@ private Q_SLOTS:
     QCOMPARE(animate.count(), 1);
     // A user's swipe selects the member and loads the record read-only.
     body.selectMember(QStringLiteral("u1"));
-    body.showReadOnly(
-        QVariant::fromValue(spaceFeedProvider(*f.scope).state().items.first()));
-    QCOMPARE(watchProvider(*f.scope).state().selectedUserId,
-             QStringLiteral("u1"));
-    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id,
-             QStringLiteral("a1"));
+    body.showReadOnly(QVariant::fromValue(spaceFeedProvider(*f.scope).state().items.first()));
+    QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u1"));
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("a1"));
     QVERIFY(!publishProvider(*f.scope).state().isCanEdit);
   }
 
-  // A forced refresh empties and refills the feed: the pager returns to the
-  // selected member's page, and the selected member stays.
+  // A forced refresh empties and refills the feed: the pager returns to the selected member's
+  // page, and the selected member stays.
   void forcedRefreshKeepsTheMember() {
     HomeFixture f;
     f.signIn();
@@ -654,19 +665,14 @@ private Q_SLOTS:
     body.setFeedPagerAttached(true);
     QCOMPARE(body.feedInitialPage(), 1);
     QSignalSpy jump(&body, &EditorBodyModel::feedJumpRequested);
-    await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt,
-                                           true));
-    body.setFeedPage(0); // the emptied pager sits on page 0
+    await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt, true));
+    body.setFeedPage(0);  // the emptied pager sits on page 0
     body.frameDrawn();
     QCOMPARE(jump.count(), 1);
     QCOMPARE(jump.last().at(0).toInt(), 1);
-    QCOMPARE(watchProvider(*f.scope).state().selectedUserId,
-             QStringLiteral("u2"));
-    QAbstractItemModelTester tester(
-        body.feedPages(),
-        QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(column(*body.feedPages(), "recordId"),
-             (QStringList{"a1", "a2", "a3"}));
+    QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u2"));
+    QAbstractItemModelTester tester(body.feedPages(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(column(*body.feedPages(), "recordId"), (QStringList{"a1", "a2", "a3"}));
   }
 
   // 10: a new first record on the wall brings it back to page 0.
@@ -679,15 +685,15 @@ private Q_SLOTS:
     QSignalSpy jump(&body, &EditorBodyModel::wallJumpRequested);
     await(myRecordsProvider(*f.scope).load());
     body.frameDrawn();
-    QCOMPARE(jump.count(), 1); // "" → "m1"
+    QCOMPARE(jump.count(), 1);  // "" → "m1"
     body.setWallIndex(1);
-    await(myRecordsProvider(*f.scope).refresh()); // same first record
+    await(myRecordsProvider(*f.scope).refresh());  // same first record
     body.frameDrawn();
     QCOMPARE(jump.count(), 1);
     QCOMPARE(body._wallIndex, 1);
-    f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest &) {
-      return FakeResponse::ok(Json::array(
-          {HomeFixture::record("m0", "me"), HomeFixture::record("m1", "me")}));
+    f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
+      return FakeResponse::ok(
+          Json::array({HomeFixture::record("m0", "me"), HomeFixture::record("m1", "me")}));
     });
     await(myRecordsProvider(*f.scope).refresh());
     body.frameDrawn();
@@ -700,13 +706,10 @@ private Q_SLOTS:
     QTest::addColumn<bool>("topics");
     QTest::addColumn<bool>("bar");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("no groups, matters off")
-        << "[]" << false << false << QStringList{};
-    QTest::newRow("no groups, matters on")
-        << "[]" << true << true << QStringList{};
-    QTest::newRow("groups")
-        << R"([{"id":"g1","name":"Design"},{"id":"g2","name":""}])" << false
-        << true << QStringList{"All", "Design", "Group"};
+    QTest::newRow("no groups, matters off") << "[]" << false << false << QStringList{};
+    QTest::newRow("no groups, matters on") << "[]" << true << true << QStringList{};
+    QTest::newRow("groups") << R"([{"id":"g1","name":"Design"},{"id":"g2","name":""}])" << false << true
+                            << QStringList{"All", "Design", "Group"};
   }
   void groupChips() {
     QFETCH(QString, groups);
@@ -714,38 +717,31 @@ private Q_SLOTS:
     QFETCH(bool, bar);
     QFETCH(QStringList, labels);
     HomeFixture f;
-    f.fake.on("GET", kApi + "/user/groups", [groups](const FakeRequest &) {
-      return FakeResponse::ok(Json::parse(groups.toStdString()));
-    });
-    f.fake.on("GET", kApi + "/team/detail", [topics](const FakeRequest &) {
+    f.fake.on("GET", kApi + "/user/groups",
+              [groups](const FakeRequest&) { return FakeResponse::ok(Json::parse(groups.toStdString())); });
+    f.fake.on("GET", kApi + "/team/detail", [topics](const FakeRequest&) {
       return FakeResponse::ok(Json{{"id", "A"}, {"topic_enabled", topics}});
     });
     f.signIn();
     GroupChipsModel chips(*f.scope);
-    QAbstractItemModelTester tester(
-        &chips, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(&chips, QAbstractItemModelTester::FailureReportingMode::QtTest);
     enterSpace(f, QStringLiteral("A"));
     f.settle();
     QCOMPARE(chips.barVisible(), bar);
     QCOMPARE(column(chips, "label"), labels);
-    if (labels.isEmpty())
-      return;
-    QCOMPARE(column(chips, "selected"),
-             (QStringList{"true", "false", "false"}));
+    if (labels.isEmpty()) return;
+    QCOMPARE(column(chips, "selected"), (QStringList{"true", "false", "false"}));
     chips.tap(1);
-    QCOMPARE(selectedGroupProvider(*f.scope).state(),
-             std::optional<QString>(QStringLiteral("g1")));
-    QCOMPARE(column(chips, "selected"),
-             (QStringList{"false", "true", "false"}));
+    QCOMPARE(selectedGroupProvider(*f.scope).state(), std::optional<QString>(QStringLiteral("g1")));
+    QCOMPARE(column(chips, "selected"), (QStringList{"false", "true", "false"}));
     chips.tap(0);
     QCOMPARE(selectedGroupProvider(*f.scope).state(), std::nullopt);
   }
 
-  // A group chip reloads the feed with "group_id"; the strip shows that group's
-  // members only.
+  // A group chip reloads the feed with "group_id"; the strip shows that group's members only.
   void groupReloadsTheFeed() {
     HomeFixture f;
-    f.fake.on("GET", kApi + "/content/team", [&f](const FakeRequest &r) {
+    f.fake.on("GET", kApi + "/content/team", [&f](const FakeRequest& r) {
       if (r.queryValue("group_id") == QLatin1String("g1"))
         return FakeResponse::ok(Json::array({HomeFixture::record("a1", "u1")}));
       return FakeResponse::ok(f.feeds.value(r.queryValue("team_id")));
@@ -759,28 +755,22 @@ private Q_SLOTS:
     f.settle();
     chips.tap(1);
     QTRY_COMPARE(strip.rowCount(), 1);
-    QCOMPARE(
-        f.fake.requestsTo(kApi + "/content/team").last().queryValue("group_id"),
-        QStringLiteral("g1"));
+    QCOMPARE(f.fake.requestsTo(kApi + "/content/team").last().queryValue("group_id"), QStringLiteral("g1"));
     QCOMPARE(column(strip, "authorId"), QStringList{"u1"});
   }
 
-  // The system author's record is a feed page without an avatar; a tap selects
-  // and loads, a tap on the selected member does nothing.
+  // The system author's record is a feed page without an avatar; a tap selects and loads, a tap
+  // on the selected member does nothing.
   void memberStrip() {
     HomeFixture f;
-    f.feeds["A"] = Json::array({HomeFixture::record("s1", kOfficialAuthorId),
-                                HomeFixture::record("a1", "u1"),
+    f.feeds["A"] = Json::array({HomeFixture::record("s1", kOfficialAuthorId), HomeFixture::record("a1", "u1"),
                                 HomeFixture::record("a2", "u2")});
     f.signIn();
     MemberStripModel strip(*f.scope);
-    QAbstractItemModelTester tester(
-        &strip, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(strip.emptyText(),
-             QStringLiteral("No one has recorded in this space yet"));
-    f.fake.on("GET", kApi + "/content/team", [&f](const FakeRequest &r) {
-      return FakeResponse::held(
-          "feed", FakeResponse::ok(f.feeds.value(r.queryValue("team_id"))));
+    QAbstractItemModelTester tester(&strip, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(strip.emptyText(), QStringLiteral("No one has recorded in this space yet"));
+    f.fake.on("GET", kApi + "/content/team", [&f](const FakeRequest& r) {
+      return FakeResponse::held("feed", FakeResponse::ok(f.feeds.value(r.queryValue("team_id"))));
     });
     spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt);
     QCOMPARE(strip.emptyText(), QStringLiteral("Loading…"));
@@ -790,50 +780,44 @@ private Q_SLOTS:
     QCOMPARE(strip.emptyText(), QString());
     QCOMPARE(column(strip, "recordId"), (QStringList{"a1", "a2"}));
     strip.tap(1);
-    QCOMPARE(watchProvider(*f.scope).state().selectedUserId,
-             QStringLiteral("u2"));
-    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id,
-             QStringLiteral("a2"));
+    QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u2"));
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("a2"));
     QVERIFY(!publishProvider(*f.scope).state().isCanEdit);
     QCOMPARE(column(strip, "selected"), (QStringList{"false", "true"}));
     publishProvider(*f.scope).startCompose(true);
-    strip.tap(1); // already selected: the draft is not touched
+    strip.tap(1);  // already selected: the draft is not touched
     QVERIFY(publishProvider(*f.scope).state().infoSetting.id.isEmpty());
   }
 
-  // A glow ends at its time: fresh activity found by the glow's second poll
-  // lights the author for 15 s, and the strip goes dark exactly then.
+  // A glow ends at its time: fresh activity found by the glow's second poll lights the author
+  // for 15 s, and the strip goes dark exactly then.
   void glowEndsAtItsTime() {
     HomeFixture f;
     auto activityAt = std::make_shared<qint64>(0);
-    f.fake.on(
-        "GET", kApi + "/content/activity", [activityAt](const FakeRequest &) {
-          return FakeResponse::ok(Json{{"activity", {{"a1", *activityAt}}}});
-        });
+    f.fake.on("GET", kApi + "/content/activity", [activityAt](const FakeRequest&) {
+      return FakeResponse::ok(Json{{"activity", {{"a1", *activityAt}}}});
+    });
     f.signIn();
     enterSpace(f, QStringLiteral("A"));
     MemberStripModel strip(*f.scope);
     activityPulseProvider(*f.scope);
     *activityAt = f.tp.clock->nowMs() - 600000;
-    f.tp.clock->advance(12000ms); // the baseline
+    f.tp.clock->advance(12000ms);  // the baseline
     QTRY_COMPARE(f.count("GET", "/content/activity"), 1);
     *activityAt = f.tp.clock->nowMs() + 12000 - 1000;
     f.tp.clock->advance(12000ms);
-    QTRY_COMPARE(column(strip, "glowing"),
-                 (QStringList{"true", "false", "false"}));
+    QTRY_COMPARE(column(strip, "glowing"), (QStringList{"true", "false", "false"}));
     f.tp.clock->advance(14999ms);
     QCOMPARE(column(strip, "glowing"), (QStringList{"true", "false", "false"}));
     f.tp.clock->advance(1ms);
-    QCOMPARE(column(strip, "glowing"),
-             (QStringList{"false", "false", "false"}));
+    QCOMPARE(column(strip, "glowing"), (QStringList{"false", "false", "false"}));
   }
 
   // Today's dot follows the local date (the test runs in a zone east of UTC).
   void todaysDotAcrossLocalMidnight_data() {
     QTest::addColumn<QString>("created");
     QTest::addColumn<bool>("today");
-    QTest::newRow("23:30 local yesterday")
-        << "2026-12-15T23:30:00+08:00" << false;
+    QTest::newRow("23:30 local yesterday") << "2026-12-15T23:30:00+08:00" << false;
     QTest::newRow("00:10 local today") << "2026-12-16T00:10:00+08:00" << true;
   }
   void todaysDotAcrossLocalMidnight() {
@@ -841,8 +825,7 @@ private Q_SLOTS:
     QFETCH(bool, today);
     HomeFixture f;
     QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), 8 * 3600);
-    f.tp.clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0),
-                                 QTimeZone("Asia/Shanghai")));
+    f.tp.clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0), QTimeZone("Asia/Shanghai")));
     Json r = HomeFixture::record("a1", "u1");
     r["created_time"] = created.toStdString();
     f.feeds["A"] = Json::array({r});
@@ -852,41 +835,33 @@ private Q_SLOTS:
     QCOMPARE(column(strip, "today"), QStringList{today ? "true" : "false"});
   }
 
-  // The switcher: check marks, the untitled space, entering a space with touch
-  // and group reset.
+  // The switcher: check marks, the untitled space, entering a space with touch and group reset.
   void spaceSwitcher() {
     HomeFixture f;
     f.teams.push_back({{"id", "C"}, {"name", ""}});
     f.signIn();
     await(virtualProvider(*f.scope).fetch());
     SpaceSwitchModel rows(*f.scope);
-    QAbstractItemModelTester tester(
-        &rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(column(rows, "title"),
-             (QStringList{"My records", "Crew", "Band", "Untitled space"}));
-    QCOMPARE(column(rows, "chosen"),
-             (QStringList{"true", "false", "false", "false"}));
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(column(rows, "title"), (QStringList{"My records", "Crew", "Band", "Untitled space"}));
+    QCOMPARE(column(rows, "chosen"), (QStringList{"true", "false", "false", "false"}));
     selectedGroupProvider(*f.scope).set(QStringLiteral("g1"));
     QSignalSpy closed(&rows, &SpaceSwitchModel::closeRequested);
-    rows.choose(2); // Band
+    rows.choose(2);  // Band
     QCOMPARE(closed.count(), 1);
     QCOMPARE(selectedGroupProvider(*f.scope).state(), std::nullopt);
     QTRY_COMPARE(f.count("POST", "/team/touch"), 1);
     QCOMPARE(QString::fromStdString(
-                 f.fake.requestsTo(kApi + "/team/touch")[0].json().value(
-                     "team_id", std::string())),
+                 f.fake.requestsTo(kApi + "/team/touch")[0].json().value("team_id", std::string())),
              QStringLiteral("B"));
     // The open sheet follows: Band moved first and is chosen.
-    QCOMPARE(column(rows, "title"),
-             (QStringList{"My records", "Band", "Crew", "Untitled space"}));
-    QCOMPARE(column(rows, "chosen"),
-             (QStringList{"false", "true", "false", "false"}));
+    QCOMPARE(column(rows, "title"), (QStringList{"My records", "Band", "Crew", "Untitled space"}));
+    QCOMPARE(column(rows, "chosen"), (QStringList{"false", "true", "false", "false"}));
     // The personal row: the personal view and today's records again.
     f.fake.clearLog();
     rows.choose(0);
     QCOMPARE(closed.count(), 2);
-    QCOMPARE(column(rows, "chosen"),
-             (QStringList{"true", "false", "false", "false"}));
+    QCOMPARE(column(rows, "chosen"), (QStringList{"true", "false", "false", "false"}));
     f.settle();
     QCOMPARE(f.count("GET", "/content/today"), 1);
   }
@@ -894,16 +869,14 @@ private Q_SLOTS:
   // A failed touch still switches and shows nothing.
   void failedTouchStillSwitches() {
     HomeFixture f;
-    f.fake.on("POST", kApi + "/team/touch", [](const FakeRequest &) {
-      return FakeResponse::error(500, 500, "server_error");
-    });
+    f.fake.on("POST", kApi + "/team/touch",
+              [](const FakeRequest&) { return FakeResponse::error(500, 500, "server_error"); });
     f.signIn();
     await(virtualProvider(*f.scope).fetch());
     SpaceSwitchModel rows(*f.scope);
     rows.choose(1);
     f.settle();
-    QCOMPARE(watchProvider(*f.scope).state().virtualInfoObject->id,
-             QStringLiteral("A"));
+    QCOMPARE(watchProvider(*f.scope).state().virtualInfoObject->id, QStringLiteral("A"));
     QCOMPARE(toastText(*f.scope), QString());
   }
 
