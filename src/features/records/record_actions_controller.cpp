@@ -17,46 +17,47 @@ namespace quarn {
 
 Q_LOGGING_CATEGORY(lcInteraction, "interaction")
 
-RecordListEvents &recordListEventsProvider(RootScope &scope) {
+RecordListEvents& recordListEventsProvider(RootScope& scope) {
   return scope.provide<RecordListEvents>([&] {
-    auto *events = new RecordListEvents();
+    auto* events = new RecordListEvents();
     // The feed and the wall follow ticks, and reload after a deletion.
-    SpaceFeedController &feed = spaceFeedProvider(scope);
-    MyRecordsController &wall = myRecordsProvider(scope);
+    SpaceFeedController& feed = spaceFeedProvider(scope);
+    MyRecordsController& wall = myRecordsProvider(scope);
     QObject::connect(events, &RecordListEvents::blockDataPatched, &feed,
-                     [&feed, &wall](const QString &id, const Json &data) {
+                     [&feed, &wall](const QString& id, const Json& data) {
                        feed.patchBlockData(id, data);
                        wall.patchBlockData(id, data);
                      });
-    WatchController &watch = watchProvider(scope);
+    QObject::connect(events, &RecordListEvents::appreciationPatched, &feed,
+                     [&feed, &wall](const QString& id, bool liked, int count) {
+                       const auto change = [liked, count](ContentInfo& record) {
+                         record.viewerLiked = liked;
+                         record.appreciateCount = count;
+                       };
+                       feed.patchRecord(id, change);
+                       wall.patchRecord(id, change);
+                     });
+    WatchController& watch = watchProvider(scope);
     QObject::connect(events, &RecordListEvents::feedReloadRequested, &feed,
-                     [&feed, &watch](const QString &teamId) {
+                     [&feed, &watch](const QString& teamId) {
                        // Not over the feed of another space entered meanwhile.
-                       if (watch.showsAnotherSpace(teamId))
-                         return;
+                       if (watch.showsAnotherSpace(teamId)) return;
                        const std::optional<QString> group =
-                           feed.state().teamId == teamId ? feed.state().groupId
-                                                         : std::nullopt;
+                           feed.state().teamId == teamId ? feed.state().groupId : std::nullopt;
                        feed.load(teamId, group, true);
                      });
-    QObject::connect(events, &RecordListEvents::wallRefreshRequested, &wall,
-                     [&wall] { wall.refresh(); });
+    QObject::connect(events, &RecordListEvents::wallRefreshRequested, &wall, [&wall] { wall.refresh(); });
     return events;
   });
 }
 
-RecordActionsController::RecordActionsController(ContentApi &api,
-                                                 ToastUtil &toasts,
-                                                 UserInfoController &user,
-                                                 RecordListEvents &lists,
-                                                 QObject *parent)
-    : Holder(RecordActionsState{}, parent), _api(api), _toasts(toasts),
-      _user(user), _lists(lists) {
+RecordActionsController::RecordActionsController(ContentApi& api, ToastUtil& toasts, UserInfoController& user,
+                                                 RecordListEvents& lists, QObject* parent)
+    : Holder(RecordActionsState{}, parent), _api(api), _toasts(toasts), _user(user), _lists(lists) {
   _userId = _user.userId();
-  _user.watch(this, [this](const UserInfoState &) {
+  _user.watch(this, [this](const UserInfoState&) {
     const QString next = _user.userId();
-    if (next == _userId)
-      return;
+    if (next == _userId) return;
     _userId = next;
     ++_epoch;
     setState(RecordActionsState{});
@@ -64,30 +65,50 @@ RecordActionsController::RecordActionsController(ContentApi &api,
 }
 
 QString RecordActionsController::somethingWrongText() {
-  return tr2(QStringLiteral("Something went wrong, try again"),
-             QStringLiteral("操作失败,再试一次"));
+  return tr2(QStringLiteral("Something went wrong, try again"), QStringLiteral("操作失败,再试一次"));
 }
 
-QString RecordActionsController::userId() const { return _user.userId(); }
+QString RecordActionsController::userId() const {
+  return _user.userId();
+}
 
-bool RecordActionsController::liked(const ContentInfo &record) const {
+bool RecordActionsController::liked(const ContentInfo& record) const {
   return _local(record.id).liked.value_or(record.viewerLiked);
 }
 
-int RecordActionsController::count(const ContentInfo &record) const {
+int RecordActionsController::count(const ContentInfo& record) const {
   return _local(record.id).count.value_or(record.appreciateCount);
 }
 
-bool RecordActionsController::busy(const QString &recordId) const {
+bool RecordActionsController::busy(const QString& recordId) const {
   return _local(recordId).busy;
 }
 
-bool RecordActionsController::saving(const QString &recordId) const {
+bool RecordActionsController::saving(const QString& recordId) const {
   return _local(recordId).saving;
 }
 
-void RecordActionsController::_setLocal(const QString &id,
-                                        const RecordLocal &local) {
+void RecordActionsController::showing(const QString& recordId) {
+  if (!recordId.isEmpty()) ++_views[recordId];
+}
+
+void RecordActionsController::leaving(const QString& recordId) {
+  auto it = _views.find(recordId);
+  if (it == _views.end()) return;
+  if (--*it <= 0) _views.erase(it);
+  _dropIfUnseen(recordId);
+}
+
+void RecordActionsController::_dropIfUnseen(const QString& id) {
+  if (_views.contains(id)) return;
+  RecordLocal local = _local(id);
+  if (local.busy || local.saving || (!local.liked && !local.count)) return;
+  local.liked.reset();
+  local.count.reset();
+  _setLocal(id, local);
+}
+
+void RecordActionsController::_setLocal(const QString& id, const RecordLocal& local) {
   RecordActionsState next = state();
   if (local == RecordLocal{})
     next.records.remove(id);
@@ -96,10 +117,8 @@ void RecordActionsController::_setLocal(const QString &id,
   setState(std::move(next));
 }
 
-QCoro::Task<void> RecordActionsController::toggleLike(ContentInfo record,
-                                                      QPointer<QObject> view) {
-  if (record.id.isEmpty() || !record.createdTime || busy(record.id))
-    co_return;
+QCoro::Task<void> RecordActionsController::toggleLike(ContentInfo record, QPointer<QObject> view) {
+  if (record.id.isEmpty() || !record.createdTime || busy(record.id)) co_return;
   QPointer<RecordActionsController> self(this);
   const quint64 epoch = _epoch;
   const QString key = record.teamId.isEmpty() ? record.userId : record.teamId;
@@ -122,8 +141,7 @@ QCoro::Task<void> RecordActionsController::toggleLike(ContentInfo record,
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self || epoch != _epoch)
-    co_return;
+  if (!self || epoch != _epoch) co_return;
   RecordLocal after = _local(record.id);
   after.busy = false;
   if (failure) {
@@ -131,19 +149,17 @@ QCoro::Task<void> RecordActionsController::toggleLike(ContentInfo record,
     after.liked = wasLiked;
     after.count = wasCount;
     qCWarning(lcInteraction).noquote()
-        << "[interaction] 点赞失败: " +
-               httpErrMsg(failure, somethingWrongText());
-    if (view)
-      _toasts.fail(httpErrMsg(failure, somethingWrongText()));
+        << "[interaction] 点赞失败: " + httpErrMsg(failure, somethingWrongText());
+    if (view) _toasts.fail(httpErrMsg(failure, somethingWrongText()));
   }
   _setLocal(record.id, after);
+  // What the service now holds, for pages built later from the lists.
+  if (!failure) _lists.patchAppreciation(record.id, *pending.liked, *pending.count);
+  _dropIfUnseen(record.id);
 }
 
-QCoro::Task<void>
-RecordActionsController::deleteRecord(ContentInfo record,
-                                      QPointer<QObject> view) {
-  if (record.id.isEmpty() || busy(record.id))
-    co_return;
+QCoro::Task<void> RecordActionsController::deleteRecord(ContentInfo record, QPointer<QObject> view) {
+  if (record.id.isEmpty() || busy(record.id)) co_return;
   QPointer<RecordActionsController> self(this);
   const quint64 epoch = _epoch;
   RecordLocal pending = _local(record.id);
@@ -156,43 +172,33 @@ RecordActionsController::deleteRecord(ContentInfo record,
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self || epoch != _epoch)
-    co_return;
+  if (!self || epoch != _epoch) co_return;
   RecordLocal after = _local(record.id);
   after.busy = false;
   _setLocal(record.id, after);
+  _dropIfUnseen(record.id);
   if (failure) {
     qCWarning(lcInteraction).noquote()
-        << "[interaction] 删除记录失败: " +
-               httpErrMsg(failure, somethingWrongText());
-    if (view)
-      _toasts.fail(httpErrMsg(failure, somethingWrongText()));
+        << "[interaction] 删除记录失败: " + httpErrMsg(failure, somethingWrongText());
+    if (view) _toasts.fail(httpErrMsg(failure, somethingWrongText()));
     co_return;
   }
-  // The lists reload even when the page is gone: the deleted record must leave
-  // them.
+  // The lists reload even when the page is gone: the deleted record must leave them.
   if (!record.teamId.isEmpty() && record.teamId != record.userId)
     _lists.reloadFeed(record.teamId);
   else
     _lists.refreshWall();
-  if (view)
-    _toasts.success(tr2(QStringLiteral("Deleted"), QStringLiteral("已删除")));
+  if (view) _toasts.success(tr2(QStringLiteral("Deleted"), QStringLiteral("已删除")));
 }
 
-QCoro::Task<void>
-RecordActionsController::toggleCheckItem(ContentInfo record, QString key,
-                                         int index, bool done,
-                                         QPointer<QObject> view) {
+QCoro::Task<void> RecordActionsController::toggleCheckItem(ContentInfo record, QString key, int index,
+                                                           bool done, QPointer<QObject> view) {
   const QString me = userId();
-  if (record.id.isEmpty() || me.isEmpty() || me != record.userId ||
-      saving(record.id))
-    co_return;
+  if (record.id.isEmpty() || me.isEmpty() || me != record.userId || saving(record.id)) co_return;
   const std::string k = key.toStdString();
-  if (!record.blockData.is_object() || !record.blockData.contains(k))
-    co_return;
-  const Json &list = record.blockData[k];
-  if (!list.is_array() || index < 0 || size_t(index) >= list.size() ||
-      !list[size_t(index)].is_object())
+  if (!record.blockData.is_object() || !record.blockData.contains(k)) co_return;
+  const Json& list = record.blockData[k];
+  if (!list.is_array() || index < 0 || size_t(index) >= list.size() || !list[size_t(index)].is_object())
     co_return;
 
   QPointer<RecordActionsController> self(this);
@@ -206,36 +212,30 @@ RecordActionsController::toggleCheckItem(ContentInfo record, QString key,
 
   std::exception_ptr failure;
   try {
-    co_await _api.updateBlockData(QString::fromStdString(sent.dump()),
-                                  record.id, record.teamId);
+    co_await _api.updateBlockData(QString::fromStdString(sent.dump()), record.id, record.teamId);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self || epoch != _epoch)
-    co_return;
+  if (!self || epoch != _epoch) co_return;
   RecordLocal after = _local(record.id);
   after.saving = false;
   _setLocal(record.id, after);
-  if (!failure)
-    co_return;
-  // The tick went into the listed record: take it back there even when the page
-  // is gone.
+  _dropIfUnseen(record.id);
+  if (!failure) co_return;
+  // The tick went into the listed record: take it back there even when the page is gone.
   Json reverted = sent;
   reverted[k][size_t(index)]["done"] = !done;
   _lists.patchBlockData(record.id, reverted);
-  qCWarning(lcInteraction).noquote()
-      << "[interaction] 勾选保存失败: " + httpErrMsg(failure, QString());
+  qCWarning(lcInteraction).noquote() << "[interaction] 勾选保存失败: " + httpErrMsg(failure, QString());
   if (view)
-    _toasts.fail(tr2(QStringLiteral("Couldn't check it, try again"),
-                     QStringLiteral("没勾上,再试一次")));
+    _toasts.fail(tr2(QStringLiteral("Couldn't check it, try again"), QStringLiteral("没勾上,再试一次")));
 }
 
-RecordActionsController &recordActionsProvider(RootScope &scope) {
+RecordActionsController& recordActionsProvider(RootScope& scope) {
   return scope.provide<RecordActionsController>([&] {
-    return new RecordActionsController(
-        contentApiProvider(scope), toastProvider(scope),
-        userInfoProvider(scope), recordListEventsProvider(scope));
+    return new RecordActionsController(contentApiProvider(scope), toastProvider(scope),
+                                       userInfoProvider(scope), recordListEventsProvider(scope));
   });
 }
 
-} // namespace quarn
+}  // namespace quarn
