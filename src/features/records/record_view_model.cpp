@@ -8,6 +8,7 @@
 #include "record_actions_controller.h"
 #include "record_view_rules.h"
 #include "shared/util/external_url.h"
+#include "shared/util/time_util.h"
 
 #include <QQmlEngine>
 
@@ -15,42 +16,35 @@ namespace quarn {
 
 using namespace recordview;
 
-RecordViewModel::RecordViewModel(QObject *parent) : QObject(parent) {
-  connect(L10nBridge::instance(), &L10nBridge::changed, this,
-          &RecordViewModel::changed);
+RecordViewModel::RecordViewModel(QObject* parent) : QObject(parent) {
+  connect(L10nBridge::instance(), &L10nBridge::changed, this, &RecordViewModel::changed);
 }
 
-RecordViewModel::RecordViewModel(RootScope &scope, QObject *parent)
-    : RecordViewModel(parent) {
+RecordViewModel::RecordViewModel(RootScope& scope, QObject* parent) : RecordViewModel(parent) {
   _attach(scope);
 }
 
 RecordViewModel::~RecordViewModel() {
-  if (_actions)
-    _actions->leaving(_record.id);
+  if (_actions) _actions->leaving(_record.id);
 }
 
 void RecordViewModel::componentComplete() {
-  if (_scope)
-    return;
-  if (RootScope *scope = RootScope::of(qmlEngine(this)))
-    _attach(*scope);
+  if (_scope) return;
+  if (RootScope* scope = RootScope::of(qmlEngine(this))) _attach(*scope);
 }
 
-void RecordViewModel::_attach(RootScope &scope) {
+void RecordViewModel::_attach(RootScope& scope) {
   _scope = &scope;
   _actions = &recordActionsProvider(scope);
   _actions->showing(_record.id);
   connect(_actions, &HolderBase::stateChanged, this, &RecordViewModel::changed);
-  connect(&userInfoProvider(scope), &HolderBase::stateChanged, this,
-          &RecordViewModel::changed);
+  connect(&userInfoProvider(scope), &HolderBase::stateChanged, this, &RecordViewModel::changed);
   Q_EMIT changed();
 }
 
-void RecordViewModel::setRecord(const QVariant &record) {
+void RecordViewModel::setRecord(const QVariant& record) {
   ContentInfo next = record.value<ContentInfo>();
-  if (next == _record)
-    return;
+  if (next == _record) return;
   const QString was = _record.id;
   _record = std::move(next);
   if (_actions && was != _record.id) {
@@ -61,15 +55,12 @@ void RecordViewModel::setRecord(const QVariant &record) {
 }
 
 QString RecordViewModel::whenText() const {
-  if (!_record.createdTime || !_scope)
-    return {};
-  return recordview::whenText(*_record.createdTime,
-                              _scope->platform().clock->now());
+  if (!_record.createdTime || !_scope) return {};
+  return recordview::whenText(*_record.createdTime, _scope->platform().clock->now());
 }
 
 bool RecordViewModel::today() const {
-  return _scope &&
-         isToday(_record.createdTime, _scope->platform().clock->now());
+  return _scope && TimeUtil::isToday(_record.createdTime, _scope->platform().clock->now());
 }
 
 bool RecordViewModel::isOwn() const {
@@ -77,7 +68,9 @@ bool RecordViewModel::isOwn() const {
   return !me.isEmpty() && me == _record.userId;
 }
 
-QStringList RecordViewModel::steps() const { return bodySteps(_record); }
+QStringList RecordViewModel::steps() const {
+  return bodySteps(_record);
+}
 
 QString RecordViewModel::goalText() const {
   return goalChipText(_record).value_or(QString());
@@ -89,16 +82,16 @@ QString RecordViewModel::summaryText() const {
 
 QString RecordViewModel::cardView() const {
   switch (recordview::cardView(_record)) {
-  case CardView::none:
-    return QStringLiteral("none");
-  case CardView::footprint:
-    return QStringLiteral("footprint");
-  case CardView::link:
-    return QStringLiteral("link");
-  case CardView::fields:
-    return QStringLiteral("fields");
-  case CardView::summary:
-    return QStringLiteral("summary");
+    case CardView::none:
+      return QStringLiteral("none");
+    case CardView::footprint:
+      return QStringLiteral("footprint");
+    case CardView::link:
+      return QStringLiteral("link");
+    case CardView::fields:
+      return QStringLiteral("fields");
+    case CardView::summary:
+      return QStringLiteral("summary");
   }
   return {};
 }
@@ -118,19 +111,21 @@ QString RecordViewModel::linkText() const {
 
 QString RecordViewModel::mediaKind() const {
   switch (media(_record).kind) {
-  case Media::Kind::none:
-    return QStringLiteral("none");
-  case Media::Kind::voice:
-    return QStringLiteral("voice");
-  case Media::Kind::video:
-    return QStringLiteral("video");
-  case Media::Kind::grid:
-    return QStringLiteral("grid");
+    case Media::Kind::none:
+      return QStringLiteral("none");
+    case Media::Kind::voice:
+      return QStringLiteral("voice");
+    case Media::Kind::video:
+      return QStringLiteral("video");
+    case Media::Kind::grid:
+      return QStringLiteral("grid");
   }
   return {};
 }
 
-QStringList RecordViewModel::mediaUrls() const { return media(_record).urls; }
+QStringList RecordViewModel::mediaUrls() const {
+  return media(_record).urls;
+}
 
 bool RecordViewModel::liked() const {
   return _actions ? _actions->liked(_record) : _record.viewerLiked;
@@ -144,23 +139,20 @@ bool RecordViewModel::busy() const {
   return _actions && _actions->busy(_record.id);
 }
 
-bool RecordViewModel::canDelete() const { return isOwn(); }
+bool RecordViewModel::canDelete() const {
+  return isOwn();
+}
 
 void RecordViewModel::toggleLike() {
-  if (_actions)
-    _actions->toggleLike(_record, QPointer<QObject>(this));
+  if (_actions) _actions->toggleLike(_record, QPointer<QObject>(this));
 }
 
 void RecordViewModel::remove() {
-  if (_actions)
-    _actions->deleteRecord(_record, QPointer<QObject>(this));
+  if (_actions) _actions->deleteRecord(_record, QPointer<QObject>(this));
 }
 
-void RecordViewModel::toggleCheckItem(const QString &key, int index,
-                                      bool done) {
-  if (_actions)
-    _actions->toggleCheckItem(_record, key, index, done,
-                              QPointer<QObject>(this));
+void RecordViewModel::toggleCheckItem(const QString& key, int index, bool done) {
+  if (_actions) _actions->toggleCheckItem(_record, key, index, done, QPointer<QObject>(this));
 }
 
 bool RecordViewModel::openLink() {
@@ -168,4 +160,4 @@ bool RecordViewModel::openLink() {
   return row && _scope && openExternalUrl(*_scope, row->url);
 }
 
-} // namespace quarn
+}  // namespace quarn

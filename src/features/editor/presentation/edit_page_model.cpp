@@ -31,56 +31,43 @@
 
 namespace quarn {
 
-EditPageModel::EditPageModel(QObject *parent) : QObject(parent) {}
+EditPageModel::EditPageModel(QObject* parent) : QObject(parent) {}
 
-EditPageModel::EditPageModel(RootScope &scope, QObject *parent)
-    : QObject(parent) {
+EditPageModel::EditPageModel(RootScope& scope, QObject* parent) : QObject(parent) {
   _bind(scope);
 }
 
 EditPageModel::~EditPageModel() = default;
 
 void EditPageModel::componentComplete() {
-  if (RootScope *scope = RootScope::of(qmlEngine(this)))
-    _bind(*scope);
+  if (RootScope* scope = RootScope::of(qmlEngine(this))) _bind(*scope);
 }
 
-void EditPageModel::_bind(RootScope &scope) {
-  if (_scope)
-    return;
+void EditPageModel::_bind(RootScope& scope) {
+  if (_scope) return;
   _scope = &scope;
   auto changedNow = [this] { Q_EMIT changed(); };
   auto jump = [this] {
     Q_EMIT changed();
     _maybeJumpToComments();
   };
-  watchProvider(scope).watch(this, [this](const WatchState &) {
+  watchProvider(scope).watch(this, [this](const WatchState&) {
     _followSpace();
     Q_EMIT changed();
     _maybeJumpToComments();
   });
   // A change of the space mode leaves editing.
   watchProvider(scope).watch(
-      this, [](const WatchState &w) { return w.isTeamType; },
-      [this](bool) {
-        editorControllerProvider(*_scope).setEditMode(
-            EditorViewStatus::viewOnly);
-      });
-  virtualProvider(scope).watch(
-      this, [changedNow](const VirtualState &) { changedNow(); });
-  spaceFeedProvider(scope).watch(this,
-                                 [jump](const SpaceFeedState &) { jump(); });
-  pendingCommentJumpProvider(scope).watch(this,
-                                          [jump](const auto &) { jump(); });
-  publishProvider(scope).watch(
-      this, [changedNow](const PublishState &) { changedNow(); });
-  publishProgressProvider(scope).watch(
-      this, [changedNow](const auto &) { changedNow(); });
+      this, [](const WatchState& w) { return w.isTeamType; },
+      [this](bool) { editorControllerProvider(*_scope).setEditMode(EditorViewStatus::viewOnly); });
+  virtualProvider(scope).watch(this, [changedNow](const VirtualState&) { changedNow(); });
+  spaceFeedProvider(scope).watch(this, [jump](const SpaceFeedState&) { jump(); });
+  pendingCommentJumpProvider(scope).watch(this, [jump](const auto&) { jump(); });
+  publishProvider(scope).watch(this, [changedNow](const PublishState&) { changedNow(); });
+  publishProgressProvider(scope).watch(this, [changedNow](const auto&) { changedNow(); });
   composingProvider(scope).watch(this, [changedNow](bool) { changedNow(); });
-  editorControllerProvider(scope).watch(
-      this, [changedNow](const EditorState &) { changedNow(); });
-  userInfoProvider(scope).watch(
-      this, [changedNow](const UserInfoState &) { changedNow(); });
+  editorControllerProvider(scope).watch(this, [changedNow](const EditorState&) { changedNow(); });
+  userInfoProvider(scope).watch(this, [changedNow](const UserInfoState&) { changedNow(); });
   connect(L10nBridge::instance(), &L10nBridge::changed, this, changedNow);
   _followSpace();
   _maybeJumpToComments();
@@ -88,14 +75,13 @@ void EditPageModel::_bind(RootScope &scope) {
 
 void EditPageModel::_followSpace() {
   const QString id = spaceId();
-  if (id == _capabilitySpace && (_capability || id.isEmpty()))
-    return;
+  if (id == _capabilitySpace && (_capability || id.isEmpty())) return;
   _capabilitySpace = id;
   disconnect(_capability);
   _capability = {};
   if (!id.isEmpty())
-    _capability = teamCapabilityProvider(*_scope).of(id).watch(
-        this, [this](const auto &) { Q_EMIT changed(); });
+    _capability =
+        teamCapabilityProvider(*_scope).of(id).watch(this, [this](const auto&) { Q_EMIT changed(); });
 }
 
 bool EditPageModel::isTeam() const {
@@ -103,32 +89,25 @@ bool EditPageModel::isTeam() const {
 }
 
 QString EditPageModel::spaceId() const {
-  if (!_scope)
-    return {};
-  const WatchState &w = watchProvider(*_scope).state();
+  if (!_scope) return {};
+  const WatchState& w = watchProvider(*_scope).state();
   return w.virtualInfoObject ? w.virtualInfoObject->id : QString();
 }
 
 bool EditPageModel::spaceHasEntry() const {
-  return isTeam() &&
-         virtualProvider(*_scope).state().currentVirtualObject.has_value();
+  return isTeam() && virtualProvider(*_scope).state().currentVirtualObject.has_value();
 }
 
 QString EditPageModel::spaceName() const {
   if (spaceHasEntry()) {
-    const QString name =
-        virtualProvider(*_scope).state().currentVirtualObject->name;
-    if (!name.isEmpty())
-      return name;
+    const QString name = virtualProvider(*_scope).state().currentVirtualObject->name;
+    if (!name.isEmpty()) return name;
   }
   return tr2("My records", "我的记录");
 }
 
 QString EditPageModel::spaceAvatar() const {
-  return spaceHasEntry() ? virtualProvider(*_scope)
-                               .state()
-                               .currentVirtualObject->avatar.url()
-                         : QString();
+  return spaceHasEntry() ? virtualProvider(*_scope).state().currentVirtualObject->avatar.url() : QString();
 }
 
 QString EditPageModel::spaceGlyph() const {
@@ -136,17 +115,13 @@ QString EditPageModel::spaceGlyph() const {
 }
 
 bool EditPageModel::_canPostHere() const {
-  if (!isTeam())
-    return true;
+  if (!isTeam()) return true;
   const QString id = spaceId();
-  if (id.isEmpty())
-    return true;
-  const TeamCapabilityState &cap = teamCapabilityProvider(*_scope).stateOf(id);
-  if (!cap.team)
-    return true;
-  if (!cap.team->postAdminOnly)
-    return true;
-  const UserInfoState &user = userInfoProvider(*_scope).state();
+  if (id.isEmpty()) return true;
+  const TeamCapabilityState& cap = teamCapabilityProvider(*_scope).stateOf(id);
+  if (!cap.team) return true;
+  if (!cap.team->postAdminOnly) return true;
+  const UserInfoState& user = userInfoProvider(*_scope).state();
   return cap.team->adminIds.contains(user.user ? user.user->id : QString());
 }
 
@@ -155,31 +130,23 @@ bool EditPageModel::composing() const {
 }
 
 QString EditPageModel::progressText() const {
-  return _scope ? publishProgressProvider(*_scope).state().value_or(QString())
-                : QString();
+  return _scope ? publishProgressProvider(*_scope).state().value_or(QString()) : QString();
 }
 
-std::optional<ContentInfo>
-EditPageModel::_displayedTeamCard(const SpaceFeedState &feed,
-                                  const WatchState &watch) {
-  if (feed.items.isEmpty())
-    return std::nullopt;
-  for (const ContentInfo &c : feed.items) {
-    if (c.userId == watch.selectedUserId)
-      return c;
+std::optional<ContentInfo> EditPageModel::_displayedTeamCard(const SpaceFeedState& feed,
+                                                             const WatchState& watch) {
+  if (feed.items.isEmpty()) return std::nullopt;
+  for (const ContentInfo& c : feed.items) {
+    if (c.userId == watch.selectedUserId) return c;
   }
   return feed.items.first();
 }
 
 std::optional<ContentInfo> EditPageModel::tabRecord() const {
-  if (!_scope)
-    return std::nullopt;
-  if (isTeam())
-    return _displayedTeamCard(spaceFeedProvider(*_scope).state(),
-                              watchProvider(*_scope).state());
-  const PublishState &draft = publishProvider(*_scope).state();
-  if (draft.infoSetting.getType != PublishGetType::update)
-    return std::nullopt;
+  if (!_scope) return std::nullopt;
+  if (isTeam()) return _displayedTeamCard(spaceFeedProvider(*_scope).state(), watchProvider(*_scope).state());
+  const PublishState& draft = publishProvider(*_scope).state();
+  if (draft.infoSetting.getType != PublishGetType::update) return std::nullopt;
   ContentInfo c;
   c.id = draft.infoSetting.id;
   c.userId = draft.infoSetting.userId;
@@ -190,19 +157,15 @@ std::optional<ContentInfo> EditPageModel::tabRecord() const {
 }
 
 QString EditPageModel::displayedRecordId() const {
-  if (!isTeam())
-    return {};
-  const auto shown = _displayedTeamCard(spaceFeedProvider(*_scope).state(),
-                                        watchProvider(*_scope).state());
+  if (!isTeam()) return {};
+  const auto shown = _displayedTeamCard(spaceFeedProvider(*_scope).state(), watchProvider(*_scope).state());
   return shown ? shown->id : QString();
 }
 
 bool EditPageModel::tabVisible() const {
-  if (!_scope || editorControllerProvider(*_scope).state().viewStatus ==
-                     EditorViewStatus::editable)
+  if (!_scope || editorControllerProvider(*_scope).state().viewStatus == EditorViewStatus::editable)
     return false;
-  if (composing())
-    return false;
+  if (composing()) return false;
   const auto record = tabRecord();
   return record && !record->id.isEmpty();
 }
@@ -213,15 +176,13 @@ bool EditPageModel::tabDot() const {
 }
 
 void EditPageModel::setHasFlip(bool on) {
-  if (on == _hasFlip)
-    return;
+  if (on == _hasFlip) return;
   _hasFlip = on;
   Q_EMIT changed();
 }
 
 void EditPageModel::_startCompose() {
-  publishProvider(*_scope).startCompose(isTeam());
-  composingProvider(*_scope).start();
+  startComposing(*_scope, isTeam());
 }
 
 void EditPageModel::_cancelCompose() {
@@ -230,40 +191,35 @@ void EditPageModel::_cancelCompose() {
 }
 
 void EditPageModel::_publish() {
-  if (!_scope || postBusy())
-    return;
+  if (!_scope || postBusy()) return;
   const PublishState draft = publishProvider(*_scope).state();
   const QString text = draft.contentSetting.content.trimmed();
   if (text.isEmpty() && draft.aVSetting.uploadedList.isEmpty()) {
-    toastProvider(*_scope).fail(
-        tr2("Write something before posting", "写点什么再发吧"));
+    toastProvider(*_scope).fail(tr2("Write something before posting", "写点什么再发吧"));
     return;
   }
   _publishBusy = true;
   _awaitingPreview = true;
   QString target;
   if (isTeam()) {
-    const auto &entry = virtualProvider(*_scope).state().currentVirtualObject;
+    const auto& entry = virtualProvider(*_scope).state().currentVirtualObject;
     target = entry ? entry->name : tr2("Space", "空间");
   } else {
     target = tr2("My records", "我的记录");
   }
-  _previewTitle = tr2(QStringLiteral("Post to \"%1\"").arg(target),
-                      QStringLiteral("发到「%1」").arg(target));
+  _previewTitle = tr2(QStringLiteral("Post to \"%1\"").arg(target), QStringLiteral("发到「%1」").arg(target));
   _previewText = text;
   const int n = int(draft.aVSetting.uploadedList.size());
-  _previewMediaLine =
-      n > 0 ? tr2(QStringLiteral("Includes %1 photos/videos").arg(n),
-                  QStringLiteral("含 %1 张图片/视频").arg(n))
-            : QString();
+  _previewMediaLine = n > 0 ? tr2(QStringLiteral("Includes %1 photos/videos").arg(n),
+                                  QStringLiteral("含 %1 张图片/视频").arg(n))
+                            : QString();
   Q_EMIT previewChanged();
   Q_EMIT changed();
   Q_EMIT previewRequested();
 }
 
 void EditPageModel::answerPreview(bool confirmed) {
-  if (!_awaitingPreview)
-    return;
+  if (!_awaitingPreview) return;
   _awaitingPreview = false;
   if (!confirmed) {
     _publishBusy = false;
@@ -275,8 +231,8 @@ void EditPageModel::answerPreview(bool confirmed) {
 
 QCoro::Task<void> EditPageModel::_runPublish(QString target) {
   QPointer<EditPageModel> self(this);
-  RootScope &scope = *_scope;
-  PublishController &draft = publishProvider(scope);
+  RootScope& scope = *_scope;
+  PublishController& draft = publishProvider(scope);
   const int generation = draft.draftGeneration();
   PublishController::Result result = PublishController::NothingPosted;
   std::exception_ptr failure;
@@ -285,8 +241,7 @@ QCoro::Task<void> EditPageModel::_runPublish(QString target) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self)
-    co_return;
+  if (!self) co_return;
   _publishBusy = false;
   Q_EMIT changed();
   if (failure) {
@@ -294,22 +249,19 @@ QCoro::Task<void> EditPageModel::_runPublish(QString target) {
     co_return;
   }
   if (result == PublishController::NothingPosted) {
-    toastProvider(scope).fail(
-        tr2("Write something before posting", "写点什么再发吧"));
+    toastProvider(scope).fail(tr2("Write something before posting", "写点什么再发吧"));
     co_return;
   }
-  // Only the draft this post took leaves composing: one started meanwhile
-  // ("Cancel", then "+") stays open with its text.
+  // Only the draft this post took leaves composing: one started meanwhile ("Cancel", then "+")
+  // stays open with its text.
   if (draft.draftGeneration() == generation) {
     composingProvider(scope).stop();
     editorControllerProvider(scope).setEditMode(EditorViewStatus::viewOnly);
   }
   if (!target.isEmpty() && !watchProvider(scope).showsAnotherSpace(target))
-    spaceFeedProvider(scope).load(target, selectedGroupProvider(scope).state(),
-                                  true);
+    spaceFeedProvider(scope).load(target, selectedGroupProvider(scope).state(), true);
   // A merge already told the user so; nothing new was published.
-  if (result == PublishController::Created)
-    toastProvider(scope).success(tr2("Published", "已发布"));
+  if (result == PublishController::Created) toastProvider(scope).success(tr2("Published", "已发布"));
 }
 
 void EditPageModel::_close() {
@@ -319,59 +271,50 @@ void EditPageModel::_close() {
     Q_EMIT closeWindowRequested();
 }
 
-void EditPageModel::_openComments(const ContentInfo &record) {
+void EditPageModel::_openComments(const ContentInfo& record) {
   QHash<QString, UserDto> members;
-  for (const UserDto &m : watchProvider(*_scope).state().memberList)
-    members.insert(m.id, m);
+  for (const UserDto& m : watchProvider(*_scope).state().memberList) members.insert(m.id, m);
   commentProvider(*_scope).setMemo(record, members);
   commentSeenProvider(*_scope).markSeen(record.id, record.commentCount);
 }
 
 void EditPageModel::_afterOpen() {
   if (preferencesProvider(*_scope).state().isSwitchEffect) {
-    if (_hasFlip)
-      Q_EMIT flipRequested();
+    if (_hasFlip) Q_EMIT flipRequested();
     return;
   }
   routerProvider(*_scope).go(QStringLiteral("/comment"));
 }
 
 void EditPageModel::_flipButton() {
-  if (!_scope || !tabVisible())
-    return;
+  if (!_scope || !tabVisible()) return;
   const auto record = tabRecord();
-  if (!record)
-    return;
+  if (!record) return;
   _openComments(*record);
   _afterOpen();
 }
 
 std::optional<ContentInfo> EditPageModel::_jumpRecord() const {
-  if (!pendingCommentJumpProvider(*_scope).state() || !isTeam())
-    return std::nullopt;
-  // Only the watched space's feed: a jump to another space waits until that
-  // space's records are in, instead of opening a record of the space left
-  // behind.
-  const SpaceFeedState &feed = spaceFeedProvider(*_scope).state();
-  if (feed.teamId != spaceId())
-    return std::nullopt;
+  if (!pendingCommentJumpProvider(*_scope).state() || !isTeam()) return std::nullopt;
+  // Only the watched space's feed: a jump to another space waits until that space's records
+  // are in, instead of opening a record of the space left behind.
+  const SpaceFeedState& feed = spaceFeedProvider(*_scope).state();
+  if (feed.teamId != spaceId()) return std::nullopt;
   return _displayedTeamCard(feed, watchProvider(*_scope).state());
 }
 
 void EditPageModel::_maybeJumpToComments() {
-  if (!_scope || _jumpQueued || !_jumpRecord())
-    return;
+  if (!_scope || _jumpQueued || !_jumpRecord()) return;
   // After the current frame, while the page is still there.
   _jumpQueued = true;
   QTimer::singleShot(0, this, [this] {
     _jumpQueued = false;
     const std::optional<ContentInfo> record = _jumpRecord();
-    if (!record)
-      return;
+    if (!record) return;
     pendingCommentJumpProvider(*_scope).clear();
     _openComments(*record);
     _afterOpen();
   });
 }
 
-} // namespace quarn
+}  // namespace quarn
