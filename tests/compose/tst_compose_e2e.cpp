@@ -4,14 +4,15 @@
 #include "blocks/fields/card_renderer.h"
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
+#include "features/editor/presentation/edit_page_model.h"
 #include "features/editor/presentation/editor_toolbar_model.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "l10n/app_localizations.h"
 #include "media_fixtures.h"
+#include "shared/util/toast_util.h"
 #include "standin_process.h"
 #include "test_platform.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,8 +39,9 @@ class TestComposeEndToEnd : public QObject {
     ContentApi& api = contentApiProvider(scope);
     const qsizetype before = test::await(api.getMemosWithUser(QString(), QStringLiteral("1001"))).size();
 
+    EditPageModel page(scope);  // the personal view: nothing is watched
+    page._startCompose();
     PublishController& draft = publishProvider(scope);
-    draft.startCompose(false);
     draft.setContent(QStringLiteral("Desk and cat, a good Sunday ☀️"));
     EditorToolbarModel tools(scope);
     tp.filePicker->answer = QStringList{desk, cat};
@@ -50,10 +52,9 @@ class TestComposeEndToEnd : public QObject {
     draft.setBlockType(11);
     draft.setBlockValue(QStringLiteral("mood"), 4);  // the fourth of the five dots
 
-    QSignalSpy finished(&draft, &PublishController::postFinished);
-    draft.post(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QCOMPARE(finished.first().first().toInt(), int(PublishController::Posted));
+    page._publish();
+    page.answerPreview(true);
+    QTRY_COMPARE_WITH_TIMEOUT(toastProvider(scope).text(), QStringLiteral("Published"), 30000);
 
     const QList<ContentInfo> after = test::await(api.getMemosWithUser(QString(), QStringLiteral("1001")));
     QCOMPARE(after.size(), before + 1);  // one record created

@@ -20,9 +20,11 @@
 #include "features/editor/presentation/space_feed_controller.h"
 #include "features/editor/presentation/space_switch_model.h"
 #include "features/editor/presentation/today_controller.h"
+#include "features/editor/presentation/visibility_saver.h"
 #include "features/partner/partner_pulse_controller.h"
 #include "features/partner/pending_comment_jump_controller.h"
 #include "features/preferences/preferences_controller.h"
+#include "features/records/record_view_model.h"
 #include "features/team/team_capability.h"
 #include "features/team/virtual_controller.h"
 #include "features/team/watch_controller.h"
@@ -238,24 +240,45 @@ class TestMainPage : public QObject {
     if (team) QCOMPARE(reloads[0].queryValue("group_id"), QStringLiteral("g1"));
   }
 
+  // Failures through the Post button: a service reason reads as its text, an unknown one as
+  // the fallback, and the client's own refusals as they stand; the user can try again.
   void publishErrors_data() {
+    QTest::addColumn<QString>("draft");  // "text", "gone file", "footprint"
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("toast");
-    QTest::newRow("known reason") << "admin_required"
+    QTest::addColumn<QString>("toast");  // "" for a known reason's own text
+    QTest::newRow("known reason") << "text"
+                                  << "admin_required"
                                   << "";
-    QTest::newRow("unknown reason") << "zz_unknown"
+    QTest::newRow("unknown reason") << "text"
+                                    << "zz_unknown"
                                     << "Failed to publish, please try again";
+    QTest::newRow("files gone") << "gone file"
+                                << ""
+                                << "The attached files could not be found; nothing was posted";
+    QTest::newRow("merge failed") << "footprint"
+                                  << ""
+                                  << "Couldn't merge into today's footprint; nothing was posted";
   }
   void publishErrors() {
+    QFETCH(QString, draft);
     QFETCH(QString, reason);
     QFETCH(QString, toast);
     HomeFixture f;
     f.signIn();
     f.fake.on("POST", kApi + "/content",
               [reason](const FakeRequest&) { return FakeResponse::error(400, 400, reason); });
+    f.fake.on("GET", kApi + "/content/today",
+              [](const FakeRequest&) { return FakeResponse::error(500, 500, QStringLiteral("down")); });
     EditPageModel page(*f.scope);
     page._startCompose();
-    publishProvider(*f.scope).setContent(QStringLiteral("draft"));
+    PublishController& held = publishProvider(*f.scope);
+    held.setContent(QStringLiteral("draft"));
+    if (draft == QLatin1String("gone file"))
+      held.setAssetsList(FileType::PICTURE, {QStringLiteral("/nonexistent/gone.jpg")});
+    if (draft == QLatin1String("footprint")) {
+      held.setBlockType(25);
+      held.setBlockField(QStringLiteral("sessions"), Json::array({{{"start", "s"}, {"title", "t"}}}));
+    }
     page._publish();
     page.answerPreview(true);
     QTRY_VERIFY(!toastText(*f.scope).isEmpty());
@@ -265,8 +288,121 @@ class TestMainPage : public QObject {
       QVERIFY(toastText(*f.scope) != QStringLiteral("Failed to publish, please try again"));
     QCOMPARE(toastProvider(*f.scope).kindName(), QStringLiteral("fail"));
     QVERIFY(composingProvider(*f.scope).state());  // the user can try again
-    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("draft"));
+    QCOMPARE(held.state().contentSetting.content, QStringLiteral("draft"));
+    QCOMPARE(f.count("POST", "/content"), draft == QLatin1String("text") ? 1 : 0);
     QVERIFY(!page.postBusy());
+  }
+
+  // A footprint whose sessions fold into today's footprint record takes the typed text along,
+  // and the user reads that it was merged, not "Published".
+  void postingMergesAFootprint() {
+    HomeFixture f;
+    f.signIn();
+    enterSpace(f, QStringLiteral("A"));
+    f.fake.on("GET", kApi + "/content/today", [](const FakeRequest&) {
+      return FakeResponse::ok(Json::array(
+          {{{"id", "fp1"}, {"user_id", "me"}, {"team_id", "A"}, {"block_type", 25}, {"block_data", "{}"}}}));
+    });
+    f.fake.on("PUT", kApi + "/content/memo",
+              [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    PublishController& draft = publishProvider(*f.scope);
+    draft.setBlockType(25);
+    draft.setBlockField(QStringLiteral("sessions"),
+                        Json::array({{{"start", "2026-12-16T01:00:00Z"}, {"title", "parser"}}}));
+    draft.setContent(QStringLiteral(" wrote the parser "));
+    page._publish();
+    page.answerPreview(true);
+    QTRY_VERIFY(!page.postBusy());
+    QCOMPARE(toastText(*f.scope), QStringLiteral("Merged into today's footprint"));
+    QVERIFY(!composingProvider(*f.scope).state());
+    QCOMPARE(f.count("POST", "/content"), 0);
+    const Json sent = f.only(kApi + "/content/memo").json();
+    QCOMPARE(sent["id"], Json("fp1"));
+    QCOMPARE(sent["content"], Json("wrote the parser"));
+  }
+
+  // "Cancel" while a post runs, then "+": the post's end leaves the new draft being composed.
+  void postEndsOnlyItsOwnDraft() {
+    HomeFixture f;
+    f.signIn();
+    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
+      return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
+    });
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("first"));
+    page._publish();
+    page.answerPreview(true);
+    QTRY_COMPARE(f.fake.heldCount("create"), 1);
+    page._cancelCompose();
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("second"));
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
+    f.fake.release("create");
+    QTRY_COMPARE(toastText(*f.scope), QStringLiteral("Published"));
+    QVERIFY(composingProvider(*f.scope).state());
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::editable);
+    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("second"));
+    QCOMPARE(f.only(kApi + "/content").json()["content"], Json("first"));
+  }
+
+  // A post, a deletion or a visibility save that ends after the user entered another space
+  // leaves that space's feed alone; one that ends in its own space reloads it.
+  void lateActionsKeepTheSpaceShown_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("switched");
+    for (const char* action : {"post", "delete", "visibility"}) {
+      QTest::addRow("%s, same space", action) << action << false;
+      QTest::addRow("%s, another space meanwhile", action) << action << true;
+    }
+  }
+  void lateActionsKeepTheSpaceShown() {
+    QFETCH(QString, action);
+    QFETCH(bool, switched);
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    enterSpace(f, QStringLiteral("A"));
+    const auto held = [](const FakeRequest&) {
+      return FakeResponse::held("late", FakeResponse::ok(Json::object()));
+    };
+    f.fake.on("POST", kApi + "/content", held);
+    f.fake.onPrefix("DELETE", kApi + "/content/", held);
+    f.fake.on("PUT", kApi + "/content/permission", held);
+
+    EditPageModel page(*f.scope);
+    RecordViewModel shown(*f.scope);
+    ContentInfo mine = rec("a3", "me");
+    mine.teamId = QStringLiteral("A");
+    mine.createdTime = QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC);
+    if (action == QLatin1String("post")) {
+      page._startCompose();
+      publishProvider(*f.scope).setContent(QStringLiteral("late"));
+      page._publish();
+      page.answerPreview(true);
+    } else if (action == QLatin1String("delete")) {
+      shown.setRecord(QVariant::fromValue(mine));
+      shown.remove();
+    } else {
+      publishProvider(*f.scope).loadContent(mine, true);
+      publishProvider(*f.scope).setVisibleSelectedData(2);
+      visibilitySaverProvider(*f.scope)._persistIfPublished(2, 1);
+    }
+    QTRY_COMPARE(f.fake.heldCount("late"), 1);
+    if (switched) enterSpace(f, QStringLiteral("B"));
+    f.fake.clearLog();
+    f.fake.release("late");
+    f.settle();
+    const QString expect = switched ? QStringLiteral("B") : QStringLiteral("A");
+    QTRY_VERIFY(!spaceFeedProvider(*f.scope).state().loading);
+    QCOMPARE(spaceFeedProvider(*f.scope).state().teamId, expect);
+    QCOMPARE(spaceFeedProvider(*f.scope).state().items.first().id,
+             switched ? QStringLiteral("b1") : QStringLiteral("a1"));
+    const QList<FakeRequest> loads = f.fake.requestsTo(kApi + "/content/team");
+    QCOMPARE(loads.size(), switched ? 0 : 1);
+    if (!switched) QCOMPARE(loads[0].queryValue("team_id"), QStringLiteral("A"));
   }
 
   // From the first tap until the publish has ended, further taps on "Post" and "Confirm and

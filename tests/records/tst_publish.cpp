@@ -214,7 +214,7 @@ class TestPublish : public QObject {
     b.draft.startCompose(true);
     b.draft.setContent(QStringLiteral("before"));
     b.draft.setAssetsList(FileType::PICTURE, {_photo2});
-    QCoro::Task<bool> first = b.draft.publish(QStringLiteral("s1"));
+    QCoro::Task<PublishController::Result> first = b.draft.publish(QStringLiteral("s1"));
     QTRY_COMPARE(b.fake.heldCount(QStringLiteral("put")), 1);
     QCOMPARE(b.progress.text(), QStringLiteral("Uploading 1/1"));
     b.draft.setContent(QStringLiteral("after"));
@@ -222,7 +222,7 @@ class TestPublish : public QObject {
     QVERIFY(!test::await(b.draft.publish(QStringLiteral("s1"))));
     QCOMPARE(b.progress.text(), QStringLiteral("Uploading 1/1"));  // the second call left it alone
     QVERIFY(b.fake.release(QStringLiteral("put")));
-    QVERIFY(test::await(std::move(first)));
+    QCOMPARE(test::await(std::move(first)), PublishController::Created);
     QCOMPARE(b.fake.countOf(QStringLiteral("POST"), kContent), 1);
     QCOMPARE(b.posted()["content"], Json("before"));
     QCOMPARE(b.posted()["files"].size(), 1u);
@@ -279,18 +279,28 @@ class TestPublish : public QObject {
   }
 
   // A footprint card without media is first offered to today's footprint record.
+  // The typed text goes into the merge: a non-empty one replaces the record's text, blanks
+  // leave it as it was.
   void footprintMerge_data() {
     QTest::addColumn<QString>("today");  // "target", "none", "down"
-    QTest::addColumn<bool>("created");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("error");
-    QTest::newRow("merged") << "target" << false << "";
-    QTest::newRow("no target: created") << "none" << true << "";
-    QTest::newRow("failed: nothing created")
-        << "down" << false << "Couldn't merge into today's footprint; nothing was posted";
+    QTest::newRow("merged with its text") << "target"
+                                          << " shipped the parser \n"
+                                          << int(PublishController::Merged) << "";
+    QTest::newRow("merged, no text") << "target"
+                                     << "  " << int(PublishController::Merged) << "";
+    QTest::newRow("no target: created") << "none"
+                                        << "x" << int(PublishController::Created) << "";
+    QTest::newRow("failed: nothing created") << "down"
+                                             << "x" << int(PublishController::NothingPosted)
+                                             << "Couldn't merge into today's footprint; nothing was posted";
   }
   void footprintMerge() {
     QFETCH(QString, today);
-    QFETCH(bool, created);
+    QFETCH(QString, typed);
+    QFETCH(int, result);
     QFETCH(QString, error);
     Bench b;
     b.fake.on(QStringLiteral("GET"), QStringLiteral("/api/v1/content/today"), [today](const FakeRequest&) {
@@ -310,16 +320,23 @@ class TestPublish : public QObject {
     b.draft.setBlockType(25);
     b.draft.setBlockField(QStringLiteral("sessions"),
                           Json::array({{{"start", "2026-12-16T01:00:00Z"}, {"title", "refactor"}}}));
-    bool result = false;
+    b.draft.setContent(typed);
+    int got = PublishController::NothingPosted;
     QString thrown;
     try {
-      result = test::await(b.draft.publish(QStringLiteral("s1")));
+      got = test::await(b.draft.publish(QStringLiteral("s1")));
     } catch (const ApiException& e) {
       thrown = e.message;
     }
     QCOMPARE(thrown, error);
-    QCOMPARE(b.fake.countOf(QStringLiteral("POST"), kContent), created ? 1 : 0);
-    QCOMPARE(result, error.isEmpty());
+    QCOMPARE(got, result);
+    QCOMPARE(b.fake.countOf(QStringLiteral("POST"), kContent), result == PublishController::Created ? 1 : 0);
+    if (result == PublishController::Merged) {
+      const Json sent = b.only(QStringLiteral("/api/v1/content/memo")).json();
+      QCOMPARE(sent.contains("content"), !typed.trimmed().isEmpty());
+      if (!typed.trimmed().isEmpty()) QCOMPARE(sent["content"], Json(typed.trimmed().toStdString()));
+      QCOMPARE(Json::parse(sent["block_data"].get<std::string>())["sessions"][0]["title"], Json("refactor"));
+    }
     const ToastState toast = toastProvider(*b.scope).state();
     QCOMPARE(toast.visible && toast.text == QLatin1String("Merged into today's footprint"),
              today == "target");
@@ -366,48 +383,6 @@ class TestPublish : public QObject {
     b.draft.setAssetsList(FileType::PICTURE, {_photo2});
     QVERIFY(test::await(b.draft.publish(QStringLiteral("s1"))));
     QCOMPARE(b.posted()["files"].size(), 1u);
-  }
-
-  // The post button's entry: the outcome, the error text, and the feed seam.
-  void postOutcomes() {
-    Bench b;
-    QSignalSpy done(&b.draft, &PublishController::postFinished);
-    QSignalSpy seam(&b.draft, &PublishController::publishedToSpace);
-    b.draft.startCompose(true);
-    b.draft.post(QStringLiteral("s1"));
-    QTRY_COMPARE(done.size(), 1);
-    QCOMPARE(done.at(0).at(0).toInt(), int(PublishController::NothingPosted));
-
-    b.draft.setContent(QStringLiteral("hi"));
-    b.draft.post(QStringLiteral("s1"));
-    QTRY_COMPARE(done.size(), 2);
-    QCOMPARE(done.at(1).at(0).toInt(), int(PublishController::Posted));
-    QCOMPARE(seam.size(), 1);
-    QCOMPARE(seam.at(0).at(0).toString(), QStringLiteral("s1"));
-
-    b.draft.post(QString());  // personal: no feed to reload
-    QTRY_COMPARE(done.size(), 3);
-    QCOMPARE(seam.size(), 1);
-
-    // A known reason reads as its text, an unknown one as the fallback.
-    QString reason = QStringLiteral("account_disabled");
-    b.fake.on(QStringLiteral("POST"), kContent,
-              [&reason](const FakeRequest&) { return FakeResponse::error(403, 40301, reason); });
-    b.draft.post(QStringLiteral("s1"));
-    QTRY_COMPARE(done.size(), 4);
-    QCOMPARE(done.at(3).at(0).toInt(), int(PublishController::Failed));
-    QCOMPARE(done.at(3).at(1).toString(), QStringLiteral("This account has been disabled"));
-    reason = QStringLiteral("no_such_reason");
-    b.draft.post(QStringLiteral("s1"));
-    QTRY_COMPARE(done.size(), 5);
-    QCOMPARE(done.at(4).at(1).toString(), QStringLiteral("Failed to publish, please try again"));
-    // The client's own refusals read as they are.
-    b.draft.setAssetsList(FileType::PICTURE, {path(QStringLiteral("gone.jpg"))});
-    b.draft.post(QStringLiteral("s1"));
-    QTRY_COMPARE(done.size(), 6);
-    QCOMPARE(done.at(5).at(1).toString(),
-             QStringLiteral("The attached files could not be found; nothing was posted"));
-    QCOMPARE(seam.size(), 1);
   }
 
   void visibilityAndComments() {

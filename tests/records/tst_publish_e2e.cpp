@@ -1,16 +1,20 @@
-// End to end: a picture posted to a space through a real quarn-standin process shows up as its
-// author's latest record when the space feed reloads by force on the post's signal.
+// End to end: a picture posted to a space through the main page against a real quarn-standin
+// process shows up as its author's latest record when the page reloads the space feed.
 #include "await_task.h"
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
+#include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/edit_page_model.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "features/editor/presentation/space_feed_controller.h"
+#include "features/team/virtual_controller.h"
+#include "features/team/watch_controller.h"
 #include "l10n/app_localizations.h"
 #include "media_fixtures.h"
+#include "shared/util/toast_util.h"
 #include "standin_process.h"
 #include "test_platform.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,22 +35,25 @@ class TestPublishEndToEnd : public QObject {
     const QString photo = dir.filePath(QStringLiteral("desk.jpg"));
     QVERIFY(fixtures::writeFile(photo, fixtures::jpeg(fixtures::photo(1600, 1200), 90)));
 
-    // The space feed as shown, then reloaded by force through the post's seam.
+    // The space on screen and its feed, then a post through the page's Post button path.
+    VirtualController& spaces = virtualProvider(scope);
+    test::await(spaces.fetch());
+    QCOMPARE(spaces.currentId(), QStringLiteral("t1"));
+    test::await(watchProvider(scope).changeTeam(*spaces.state().currentVirtualObject));
     SpaceFeedController& feed = spaceFeedProvider(scope);
     test::await(feed.load(QStringLiteral("t1")));
     const qsizetype members = feed.state().items.size();
     QVERIFY(members > 0);
-    QObject::connect(&publishProvider(scope), &PublishController::publishedToSpace, &feed,
-                     [&feed](const QString& space) { feed.reload(space, QString(), true); });
 
+    EditPageModel page(scope);
+    page._startCompose();
     PublishController& draft = publishProvider(scope);
-    QSignalSpy finished(&draft, &PublishController::postFinished);
-    draft.startCompose(true);
     draft.setContent(QStringLiteral("New desk setup 🪴"));
     draft.setAssetsList(FileType::PICTURE, {photo});
-    draft.post(QStringLiteral("t1"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    QCOMPARE(finished.first().first().toInt(), int(PublishController::Posted));
+    page._publish();
+    page.answerPreview(true);
+    QTRY_COMPARE_WITH_TIMEOUT(toastProvider(scope).text(), QStringLiteral("Published"), 20000);
+    QVERIFY(!composingProvider(scope).state());
 
     const auto mineNow = [&feed]() -> std::optional<ContentInfo> {
       for (const ContentInfo& r : feed.state().items)

@@ -11,6 +11,7 @@
 #include "features/records/records_timeline_model.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
+#include "shared/util/time_util.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -524,7 +525,7 @@ class TstCardViews : public QObject {
     QFETCH(bool, today);
     const QDateTime now(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);  // 17:00 in Shanghai
     QCOMPARE(whenText(time, now), text);
-    QCOMPARE(isToday(time, now), today);
+    QCOMPARE(TimeUtil::isToday(time, now), today);
   }
 
   void links_data() {

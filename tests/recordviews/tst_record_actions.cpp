@@ -52,7 +52,8 @@ ContentInfo liked(const QString& teamId, const QString& userId, int count, bool 
 // A signed-in user 1001 over the fake service, with the list events recorded.
 struct Fixture : test::ServiceFixture {
   QList<std::pair<QString, Json>> patches;
-  QStringList reloads;  // "feed:<team>" or "wall"
+  QStringList reloads;                                // "feed:<team>" or "wall"
+  QHash<QString, std::pair<bool, int>> appreciation;  // confirmed likes written into the lists
 
   Fixture() {
     fake.on(QStringLiteral("GET"), kApi + QStringLiteral("/user/me"), [](const FakeRequest&) {
@@ -63,6 +64,10 @@ struct Fixture : test::ServiceFixture {
     QObject::connect(&events, &RecordListEvents::blockDataPatched, &events,
                      [this](const QString& id, const Json& data) {
                        patches.append({id, data});
+                     });
+    QObject::connect(&events, &RecordListEvents::appreciationPatched, &events,
+                     [this](const QString& id, bool on, int count) {
+                       appreciation.insert(id, {on, count});
                      });
     QObject::connect(&events, &RecordListEvents::feedReloadRequested, &events,
                      [this](const QString& team) { reloads << QStringLiteral("feed:") + team; });
@@ -210,29 +215,33 @@ class TstRecordActions : public QObject {
     f.answer(QStringLiteral("POST"), QStringLiteral("/appreciate"), 200);
     f.answer(QStringLiteral("DELETE"), QStringLiteral("/appreciate"), 200);
     const ContentInfo r = liked(team, author, 0, false);
-    test::await(f.actions().toggleLike(r, nullptr));
-    QVERIFY(f.actions().liked(r));
-    QCOMPARE(f.actions().count(r), 1);
+    RecordViewModel page(*f.scope);
+    page.setRecord(QVariant::fromValue(r));
+    test::await(f.actions().toggleLike(r, &page));
+    QVERIFY(page.liked());
+    QCOMPARE(page.likeCount(), 1);
     const FakeRequest post = f.only(kApi + QStringLiteral("/appreciate"));
     QCOMPARE(post.method, QStringLiteral("POST"));
     QCOMPARE(post.json()["content_id"], "r9");
     QCOMPARE(QString::fromStdString(post.json()["team_id"].get<std::string>()), key);
-    test::await(f.actions().toggleLike(r, nullptr));
+    test::await(f.actions().toggleLike(r, &page));
     const FakeRequest del = f.fake.requestsTo(kApi + QStringLiteral("/appreciate"))[1];
     QCOMPARE(del.method, QStringLiteral("DELETE"));
     QCOMPARE(del.queryValue(QStringLiteral("team_id")), key);
     QCOMPARE(del.queryValue(QStringLiteral("content_id")), QStringLiteral("r9"));
-    QVERIFY(!f.actions().liked(r));
-    QCOMPARE(f.actions().count(r), 0);
+    QVERIFY(!page.liked());
+    QCOMPARE(page.likeCount(), 0);
   }
 
   void unlikeAtZeroAndNoTime() {
     Fixture f;
     f.answer(QStringLiteral("DELETE"), QStringLiteral("/appreciate"), 200);
     const ContentInfo r = liked(QStringLiteral("t1"), QStringLiteral("2002"), 0, true);
-    test::await(f.actions().toggleLike(r, nullptr));
-    QCOMPARE(f.actions().count(r), 0);
-    QVERIFY(!f.actions().liked(r));
+    RecordViewModel page(*f.scope);
+    page.setRecord(QVariant::fromValue(r));
+    test::await(f.actions().toggleLike(r, &page));
+    QCOMPARE(page.likeCount(), 0);
+    QVERIFY(!page.liked());
     ContentInfo timeless = liked(QStringLiteral("t1"), QStringLiteral("2002"), 3, false);
     timeless.id = QStringLiteral("r10");
     timeless.createdTime.reset();
@@ -275,34 +284,54 @@ class TstRecordActions : public QObject {
     QCOMPARE(f.toast(), pageStays ? QStringLiteral("Something went wrong, try again") : QString());
   }
 
-  // The local values outlive the page and a newer copy of the record; a user switch clears them
-  // and drops the late answer.
+  // The local values outlive a newer copy of the record on its page and a rebuilt page, and go
+  // when no page shows the record any more: a like removed elsewhere then shows as removed,
+  // and a confirmed like is kept in the listed record. A user switch clears them and drops
+  // the late answer.
   void localValuesPerRecordAndUser() {
     Fixture f;
     f.answer(QStringLiteral("POST"), QStringLiteral("/appreciate"), 200, QStringLiteral("like"));
     ContentInfo r = liked(QStringLiteral("t1"), QStringLiteral("2002"), 1, false);
-    f.actions().toggleLike(r, nullptr);
+    auto page = std::make_unique<RecordViewModel>(*f.scope);
+    page->setRecord(QVariant::fromValue(r));
+    page->toggleLike();
     QTRY_COMPARE(f.fake.heldCount(QStringLiteral("like")), 1);
+    page.reset();  // gone while the like waits: its values stay until the answer
+    RecordViewModel again(*f.scope);
+    again.setRecord(QVariant::fromValue(r));
     f.fake.release(QStringLiteral("like"));
     QTRY_VERIFY(!f.actions().busy(r.id));
     ContentInfo newer = r;
     newer.appreciateCount = 7;  // a reload with newer counts
-    RecordViewModel page(*f.scope);
-    page.setRecord(QVariant::fromValue(newer));
-    QVERIFY(page.liked());
-    QCOMPARE(page.likeCount(), 2);
+    again.setRecord(QVariant::fromValue(newer));
+    QVERIFY(again.liked());
+    QCOMPARE(again.likeCount(), 2);
+    QCOMPARE(f.appreciation.value(r.id), std::make_pair(true, 2));  // into the lists
 
-    f.answer(QStringLiteral("DELETE"), QStringLiteral("/appreciate"), 200, QStringLiteral("unlike"));
-    f.actions().toggleLike(r, nullptr);  // an unlike, answered after the user changed
-    QTRY_COMPARE(f.fake.heldCount(QStringLiteral("unlike")), 1);
+    // Removed elsewhere: once the page showed another record, the record's own values.
+    ContentInfo other = liked(QStringLiteral("t1"), QStringLiteral("2003"), 0, false);
+    other.id = QStringLiteral("r11");
+    again.setRecord(QVariant::fromValue(other));
+    ContentInfo unliked = r;
+    unliked.appreciateCount = 0;
+    again.setRecord(QVariant::fromValue(unliked));
+    QVERIFY(!again.liked());
+    QCOMPARE(again.likeCount(), 0);
+    QVERIFY(f.actions().state().records.isEmpty());
+
+    // A like answered after the user changed: the record's own values, the answer dropped.
+    again.setRecord(QVariant::fromValue(newer));
+    again.toggleLike();
+    QTRY_COMPARE(f.fake.heldCount(QStringLiteral("like")), 1);
+    QCOMPARE(again.likeCount(), 8);
     userInfoProvider(*f.scope).reset();
-    QVERIFY(!page.isOwn());
-    QCOMPARE(page.likeCount(), 7);  // the record's own values again
-    QVERIFY(!page.liked());
-    QVERIFY(!page.busy());
-    f.fake.release(QStringLiteral("unlike"));
+    QVERIFY(!again.isOwn());
+    QCOMPARE(again.likeCount(), 7);
+    QVERIFY(!again.liked());
+    QVERIFY(!again.busy());
+    f.fake.release(QStringLiteral("like"));
     QTest::qWait(100);
-    QCOMPARE(page.likeCount(), 7);  // the late answer changed nothing
+    QCOMPARE(again.likeCount(), 7);
     QVERIFY(f.actions().state().records.isEmpty());
   }
 

@@ -7,7 +7,7 @@
 
 namespace quarn {
 
-CardFieldModel::CardFieldModel(QObject* parent) : QAbstractListModel(parent) {
+CardFieldModel::CardFieldModel(QObject* parent) : KeyedListModel<FieldRowData>(parent) {
   connect(L10nBridge::instance(), &L10nBridge::changed, this, &CardFieldModel::rebuild);
 }
 
@@ -49,40 +49,14 @@ void CardFieldModel::setToggleable(bool on) {
 void CardFieldModel::rebuild() {
   const ContentInfo info = _record.value<ContentInfo>();
   const std::optional<QList<FieldRowData>> built = CardRenderer::fields(info, _toggleable);
-  QList<FieldRowData> next = built.value_or(QList<FieldRowData>{});
+  const QList<FieldRowData> next = built.value_or(QList<FieldRowData>{});
   _hasFields = built.has_value();
 
-  bool sameKeys = next.size() == _rows.size();
-  for (int i = 0; sameKeys && i < next.size(); ++i) sameKeys = next[i].key == _rows[i].key;
-  if (sameKeys) {
-    // Same card: rows change in place.
-    for (int i = 0; i < next.size(); ++i) {
-      if (next[i] == _rows[i]) continue;
-      _rows[i] = next[i];
-      Q_EMIT dataChanged(index(i), index(i));
-    }
-  } else {
-    if (!_rows.isEmpty()) {
-      beginRemoveRows({}, 0, int(_rows.size()) - 1);
-      _rows.clear();
-      endRemoveRows();
-    }
-    if (!next.isEmpty()) {
-      beginInsertRows({}, 0, int(next.size()) - 1);
-      _rows = next;
-      endInsertRows();
-    }
-  }
+  sync(next);
   Q_EMIT recordChanged();
 }
 
-int CardFieldModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(_rows.size());
-}
-
-QVariant CardFieldModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const FieldRowData& row = _rows[index.row()];
+QVariant CardFieldModel::roleData(const FieldRowData& row, int role) const {
   switch (role) {
     case KeyRole:
       return row.key;
@@ -124,8 +98,8 @@ QHash<int, QByteArray> CardFieldModel::roleNames() const {
 }
 
 void CardFieldModel::toggle(int row, int item) {
-  if (row < 0 || row >= _rows.size()) return;
-  const FieldRowData& r = _rows[row];
+  if (row < 0 || row >= items().size()) return;
+  const FieldRowData& r = items()[row];
   if (!r.tappable || item < 0 || item >= r.items.size()) return;
   Q_EMIT toggleRequested(r.key, item, !r.items[item].done);
 }

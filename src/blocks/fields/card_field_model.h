@@ -1,16 +1,16 @@
 #pragma once
 
 #include "card_renderer.h"
+#include "shared/models/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QVariant>
 
 namespace quarn {
 
 // The field column of one record's card for the views, keyed by field key. The record is a
 // ContentInfo held in a QVariant; `hasFields` is false for cards without a field view.
-class CardFieldModel : public QAbstractListModel {
+class CardFieldModel : public KeyedListModel<FieldRowData> {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant record READ record WRITE setRecord NOTIFY recordChanged)
@@ -40,8 +40,6 @@ class CardFieldModel : public QAbstractListModel {
   void setToggleable(bool on);
   bool hasFields() const { return _hasFields; }
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   // A tap on the box of item `item` of row `row`: asks for the opposite of its done state.
@@ -55,11 +53,14 @@ class CardFieldModel : public QAbstractListModel {
   void recordChanged();
   void toggleRequested(const QString& key, int index, bool done);
 
+ protected:
+  QString keyOf(const FieldRowData& row) const override { return row.key; }
+  QVariant roleData(const FieldRowData& row, int role) const override;
+
  private:
   QVariant _record;
   bool _toggleable = false;
   bool _hasFields = false;
-  QList<FieldRowData> _rows;
 };
 
 }  // namespace quarn

@@ -5,7 +5,7 @@
 
 namespace quarn {
 
-AiFootprintModel::AiFootprintModel(QObject* parent) : QAbstractListModel(parent) {
+AiFootprintModel::AiFootprintModel(QObject* parent) : KeyedListModel<AiFootprintCard::Block>(parent) {
   connect(L10nBridge::instance(), &L10nBridge::changed, this, &AiFootprintModel::rebuild);
 }
 
@@ -16,39 +16,14 @@ void AiFootprintModel::setRecord(const QVariant& record) {
 
 void AiFootprintModel::rebuild() {
   AiFootprintCard next = AiFootprintCard::build(_record.value<ContentInfo>().blockData);
-  bool sameKeys = next.blocks.size() == _card.blocks.size();
-  for (int i = 0; sameKeys && i < next.blocks.size(); ++i)
-    sameKeys = next.blocks[i].project == _card.blocks[i].project;
-  if (sameKeys) {
-    const QList<AiFootprintCard::Block> before = _card.blocks;
-    _card = next;
-    for (int i = 0; i < next.blocks.size(); ++i)
-      if (!(before[i] == next.blocks[i])) Q_EMIT dataChanged(index(i), index(i));
-  } else {
-    if (!_card.blocks.isEmpty()) {
-      beginRemoveRows({}, 0, int(_card.blocks.size()) - 1);
-      _card.blocks.clear();
-      endRemoveRows();
-    }
-    const QList<AiFootprintCard::Block> blocks = next.blocks;
-    next.blocks.clear();
-    _card = next;
-    if (!blocks.isEmpty()) {
-      beginInsertRows({}, 0, int(blocks.size()) - 1);
-      _card.blocks = blocks;
-      endInsertRows();
-    }
-  }
+  const QList<AiFootprintCard::Block> blocks = next.blocks;
+  next.blocks.clear();
+  _card = next;
+  sync(blocks);
   Q_EMIT changed();
 }
 
-int AiFootprintModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(_card.blocks.size());
-}
-
-QVariant AiFootprintModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const AiFootprintCard::Block& b = _card.blocks[index.row()];
+QVariant AiFootprintModel::roleData(const AiFootprintCard::Block& b, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case ProjectRole:

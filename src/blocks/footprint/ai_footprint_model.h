@@ -1,16 +1,16 @@
 #pragma once
 
 #include "ai_footprint_card.h"
+#include "shared/models/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QVariant>
 
 namespace quarn {
 
 // The project blocks of a footprint card, keyed by project, with the header and footer lines.
 // The record is a ContentInfo in a QVariant; the texts are rebuilt on a change of language.
-class AiFootprintModel : public QAbstractListModel {
+class AiFootprintModel : public KeyedListModel<AiFootprintCard::Block> {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant record READ record WRITE setRecord NOTIFY changed)
@@ -28,8 +28,6 @@ class AiFootprintModel : public QAbstractListModel {
   QString header() const { return _card.header; }
   QString footer() const { return _card.footer; }
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   void rebuild();
@@ -37,9 +35,13 @@ class AiFootprintModel : public QAbstractListModel {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QString keyOf(const AiFootprintCard::Block& block) const override { return block.project; }
+  QVariant roleData(const AiFootprintCard::Block& block, int role) const override;
+
  private:
   QVariant _record;
-  AiFootprintCard _card;
+  AiFootprintCard _card;  // the header and footer lines; the blocks are the rows
 };
 
 }  // namespace quarn

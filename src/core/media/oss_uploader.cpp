@@ -73,10 +73,14 @@ QString OssUploader::contentTypeFor(const QString& extension) {
   return types.value(extension.toLower(), QStringLiteral("application/octet-stream"));
 }
 
-bool OssUploader::isVideoExtension(const QString& extension) {
+const QStringList& OssUploader::videoExtensions() {
   static const QStringList videos{QStringLiteral("mp4"), QStringLiteral("mov"),  QStringLiteral("avi"),
                                   QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("m4v")};
-  return videos.contains(extension.toLower());
+  return videos;
+}
+
+bool OssUploader::isVideoExtension(const QString& extension) {
+  return videoExtensions().contains(extension.toLower());
 }
 
 QCoro::Task<FileInfo> OssUploader::uploadFile(QString path, std::optional<QString> fileNameOverride) {

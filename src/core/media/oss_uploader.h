@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,6 +47,8 @@ class OssUploader : public QObject {
   static QString fileNameOf(const QString& path);
   static QString contentTypeFor(const QString& extension);
   static bool isVideoExtension(const QString& extension);
+  // The video file extensions, lower case; the file picker offers the same ones.
+  static const QStringList& videoExtensions();
 
  private:
   QCoro::Task<FileInfo> _upload(std::shared_ptr<QIODevice> body, qint64 size, QString extension,

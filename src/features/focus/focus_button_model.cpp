@@ -108,9 +108,7 @@ QCoro::Task<> FocusButtonModel::_loadThenOpen(QString spaceId) {
 
 void FocusButtonModel::_startComposeWithKind(int kind) {
   if (!_scope) return;
-  publishProvider(*_scope).startCompose(true);
-  composingProvider(*_scope).start();
-  publishProvider(*_scope).setJoinable(true, kind);
+  startComposing(*_scope, true).setJoinable(true, kind);
 }
 
 FocusPanelModel::FocusPanelModel(QObject* parent) : KeyedListModel<FocusPanelRow>(parent) {}

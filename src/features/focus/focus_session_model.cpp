@@ -59,9 +59,7 @@ void FocusSessionModel::logTakeaway() {
   if (!_scope) return;
   FocusController& focus = focusProvider(*_scope);
   const std::optional<SpaceMatter> active = focus.state().active;
-  PublishController& publish = publishProvider(*_scope);
-  publish.startCompose(true);
-  composingProvider(*_scope).start();
+  PublishController& publish = startComposing(*_scope, true);
   const QString n = QString::number(_elapsed);
   publish.setContent(tr2(QStringLiteral("Focused for ") + n + QStringLiteral(" min, "),
                          QStringLiteral("专注了 ") + n + QStringLiteral(" 分钟，")));

@@ -145,10 +145,7 @@ QCoro::Task<void> MatterCardBarState::_join() {
 
 void MatterCardBarState::_recordProgress() {
   if (!_scope) return;
-  PublishController& publish = publishProvider(*_scope);
-  publish.startCompose(true);
-  composingProvider(*_scope).start();
-  publish.setMatter(_record.id, _matter().title);
+  startComposing(*_scope, true).setMatter(_record.id, _matter().title);
 }
 
 void MatterCardBarState::_openMatter() {

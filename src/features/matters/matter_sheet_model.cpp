@@ -157,9 +157,7 @@ QCoro::Task<> MatterSheetModel::_join() {
 void MatterSheetModel::contribute() {
   if (!_scope) return;
   Q_EMIT closeRequested();
-  publishProvider(*_scope).startCompose(true);
-  composingProvider(*_scope).start();
-  publishProvider(*_scope).setMatter(_matter.id, _matter.title);
+  startComposing(*_scope, true).setMatter(_matter.id, _matter.title);
 }
 
 void MatterSheetModel::wrapUp() {

@@ -5,6 +5,7 @@
 #include "features/editor/data/content_api.h"
 #include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/space_feed_controller.h"
+#include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "record_list_events.h"
@@ -27,11 +28,24 @@ RecordListEvents& recordListEventsProvider(RootScope& scope) {
                        feed.patchBlockData(id, data);
                        wall.patchBlockData(id, data);
                      });
-    QObject::connect(events, &RecordListEvents::feedReloadRequested, &feed, [&feed](const QString& teamId) {
-      const std::optional<QString> group =
-          feed.state().teamId == teamId ? feed.state().groupId : std::nullopt;
-      feed.load(teamId, group, true);
-    });
+    QObject::connect(events, &RecordListEvents::appreciationPatched, &feed,
+                     [&feed, &wall](const QString& id, bool liked, int count) {
+                       const auto change = [liked, count](ContentInfo& record) {
+                         record.viewerLiked = liked;
+                         record.appreciateCount = count;
+                       };
+                       feed.patchRecord(id, change);
+                       wall.patchRecord(id, change);
+                     });
+    WatchController& watch = watchProvider(scope);
+    QObject::connect(events, &RecordListEvents::feedReloadRequested, &feed,
+                     [&feed, &watch](const QString& teamId) {
+                       // Not over the feed of another space entered meanwhile.
+                       if (watch.showsAnotherSpace(teamId)) return;
+                       const std::optional<QString> group =
+                           feed.state().teamId == teamId ? feed.state().groupId : std::nullopt;
+                       feed.load(teamId, group, true);
+                     });
     QObject::connect(events, &RecordListEvents::wallRefreshRequested, &wall, [&wall] { wall.refresh(); });
     return events;
   });
@@ -72,6 +86,26 @@ bool RecordActionsController::busy(const QString& recordId) const {
 
 bool RecordActionsController::saving(const QString& recordId) const {
   return _local(recordId).saving;
+}
+
+void RecordActionsController::showing(const QString& recordId) {
+  if (!recordId.isEmpty()) ++_views[recordId];
+}
+
+void RecordActionsController::leaving(const QString& recordId) {
+  auto it = _views.find(recordId);
+  if (it == _views.end()) return;
+  if (--*it <= 0) _views.erase(it);
+  _dropIfUnseen(recordId);
+}
+
+void RecordActionsController::_dropIfUnseen(const QString& id) {
+  if (_views.contains(id)) return;
+  RecordLocal local = _local(id);
+  if (local.busy || local.saving || (!local.liked && !local.count)) return;
+  local.liked.reset();
+  local.count.reset();
+  _setLocal(id, local);
 }
 
 void RecordActionsController::_setLocal(const QString& id, const RecordLocal& local) {
@@ -119,6 +153,9 @@ QCoro::Task<void> RecordActionsController::toggleLike(ContentInfo record, QPoint
     if (view) _toasts.fail(httpErrMsg(failure, somethingWrongText()));
   }
   _setLocal(record.id, after);
+  // What the service now holds, for pages built later from the lists.
+  if (!failure) _lists.patchAppreciation(record.id, *pending.liked, *pending.count);
+  _dropIfUnseen(record.id);
 }
 
 QCoro::Task<void> RecordActionsController::deleteRecord(ContentInfo record, QPointer<QObject> view) {
@@ -139,6 +176,7 @@ QCoro::Task<void> RecordActionsController::deleteRecord(ContentInfo record, QPoi
   RecordLocal after = _local(record.id);
   after.busy = false;
   _setLocal(record.id, after);
+  _dropIfUnseen(record.id);
   if (failure) {
     qCWarning(lcInteraction).noquote()
         << "[interaction] 删除记录失败: " + httpErrMsg(failure, somethingWrongText());
@@ -182,6 +220,7 @@ QCoro::Task<void> RecordActionsController::toggleCheckItem(ContentInfo record, Q
   RecordLocal after = _local(record.id);
   after.saving = false;
   _setLocal(record.id, after);
+  _dropIfUnseen(record.id);
   if (!failure) co_return;
   // The tick went into the listed record: take it back there even when the page is gone.
   Json reverted = sent;

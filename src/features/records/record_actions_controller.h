@@ -3,6 +3,7 @@
 #include "core/state/holder.h"
 #include "features/editor/domain/content_info.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -35,9 +36,12 @@ struct RecordActionsState {
 
 // The record actions shared by every page that shows a record: like and unlike, deletion,
 // ticking a check item. The local values and busy flags live here per record id, so a page
-// rebuilt for the same record keeps them and cannot send a second request. They are dropped
-// (and late answers ignored) when the signed-in user changes. `view` is the page that acted:
-// only its toasts depend on it still being shown; the state is always put right.
+// rebuilt for the same record keeps them and cannot send a second request. The liked flag and
+// count live while a page shows the record: when the last one turns to another record or goes
+// away (and no request of the record runs) they are dropped, and the record's own values show
+// again; a confirmed like is written into the listed record. Everything is dropped (and late
+// answers ignored) when the signed-in user changes. `view` is the page that acted: only its
+// toasts depend on it still being shown; the state is always put right.
 class RecordActionsController : public Holder<RecordActionsState> {
   Q_OBJECT
  public:
@@ -50,6 +54,9 @@ class RecordActionsController : public Holder<RecordActionsState> {
   bool saving(const QString& recordId) const;
   // The signed-in user's id; "" while none is loaded.
   QString userId() const;
+  // A page started or stopped showing `recordId`.
+  void showing(const QString& recordId);
+  void leaving(const QString& recordId);
 
   QCoro::Task<void> toggleLike(ContentInfo record, QPointer<QObject> view);
   // Deletes after the user confirmed.
@@ -63,12 +70,15 @@ class RecordActionsController : public Holder<RecordActionsState> {
  private:
   RecordLocal _local(const QString& id) const { return state().records.value(id); }
   void _setLocal(const QString& id, const RecordLocal& local);
+  // Drops the liked flag and count of a record no page shows and no request waits for.
+  void _dropIfUnseen(const QString& id);
 
   ContentApi& _api;
   ToastUtil& _toasts;
   UserInfoController& _user;
   RecordListEvents& _lists;
-  quint64 _epoch = 0;  // raised when the signed-in user changes
+  QHash<QString, int> _views;  // pages showing each record
+  quint64 _epoch = 0;          // raised when the signed-in user changes
   QString _userId;
 };
 

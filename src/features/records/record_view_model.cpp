@@ -8,6 +8,7 @@
 #include "record_actions_controller.h"
 #include "record_view_rules.h"
 #include "shared/util/external_url.h"
+#include "shared/util/time_util.h"
 
 #include <QQmlEngine>
 
@@ -23,6 +24,10 @@ RecordViewModel::RecordViewModel(RootScope& scope, QObject* parent) : RecordView
   _attach(scope);
 }
 
+RecordViewModel::~RecordViewModel() {
+  if (_actions) _actions->leaving(_record.id);
+}
+
 void RecordViewModel::componentComplete() {
   if (_scope) return;
   if (RootScope* scope = RootScope::of(qmlEngine(this))) _attach(*scope);
@@ -31,6 +36,7 @@ void RecordViewModel::componentComplete() {
 void RecordViewModel::_attach(RootScope& scope) {
   _scope = &scope;
   _actions = &recordActionsProvider(scope);
+  _actions->showing(_record.id);
   connect(_actions, &HolderBase::stateChanged, this, &RecordViewModel::changed);
   connect(&userInfoProvider(scope), &HolderBase::stateChanged, this, &RecordViewModel::changed);
   Q_EMIT changed();
@@ -39,7 +45,12 @@ void RecordViewModel::_attach(RootScope& scope) {
 void RecordViewModel::setRecord(const QVariant& record) {
   ContentInfo next = record.value<ContentInfo>();
   if (next == _record) return;
+  const QString was = _record.id;
   _record = std::move(next);
+  if (_actions && was != _record.id) {
+    _actions->showing(_record.id);
+    _actions->leaving(was);
+  }
   Q_EMIT changed();
 }
 
@@ -49,7 +60,7 @@ QString RecordViewModel::whenText() const {
 }
 
 bool RecordViewModel::today() const {
-  return _scope && isToday(_record.createdTime, _scope->platform().clock->now());
+  return _scope && TimeUtil::isToday(_record.createdTime, _scope->platform().clock->now());
 }
 
 bool RecordViewModel::isOwn() const {

@@ -54,6 +54,7 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
   explicit RecordViewModel(QObject* parent = nullptr);
   // Outside QML (tests): the scope is given.
   RecordViewModel(RootScope& scope, QObject* parent = nullptr);
+  ~RecordViewModel() override;
 
   QVariant record() const { return QVariant::fromValue(_record); }
   void setRecord(const QVariant& record);
@@ -103,7 +104,7 @@ class RecordViewModel : public QObject, public QQmlParserStatus {
  private:
   void _attach(RootScope& scope);
   RootScope* _scope = nullptr;
-  RecordActionsController* _actions = nullptr;
+  QPointer<RecordActionsController> _actions;
   ContentInfo _record;
 };
 

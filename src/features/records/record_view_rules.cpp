@@ -75,10 +75,6 @@ QString cardTypeIcon(BlockType type) {
   return QStringLiteral("note");
 }
 
-bool isToday(const std::optional<QDateTime>& time, const QDateTime& now) {
-  return time && time->toLocalTime().date() == now.toLocalTime().date();
-}
-
 QString whenText(const QDateTime& time, const QDateTime& now) {
   const QDateTime local = time.toLocalTime();
   const QString hm = local.toString(QStringLiteral("HH:mm"));

@@ -28,7 +28,6 @@ QString cardTypeIcon(BlockType type);
 
 // "HH:mm" on today's local date, else "M.D HH:mm".
 QString whenText(const QDateTime& time, const QDateTime& now);
-bool isToday(const std::optional<QDateTime>& time, const QDateTime& now);
 
 // The link row of a link card with a url; none otherwise.
 struct LinkRow {

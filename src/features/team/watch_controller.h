@@ -51,6 +51,9 @@ class WatchController : public Holder<WatchState> {
   QString teamName() const { return state().virtualInfoObject ? state().virtualInfoObject->name : QString(); }
   QString selectedUserId() const { return state().selectedUserId; }
   bool loading() const { return state().loadingStatus == WatchStatus::loading; }
+  // True while the main screen shows a space other than `spaceId`: a late forced reload of
+  // `spaceId`'s feed would then replace the feed of the space on screen.
+  bool showsAnotherSpace(const QString& spaceId) const { return isTeamType() && teamId() != spaceId; }
   QAbstractItemModel* members() { return &_model; }
   QVariantList groups() const;
 

@@ -38,6 +38,10 @@ QString TimeUtil::formatTimestampToReadable(const std::optional<QDateTime>& time
   return formatTimestamp(*time);
 }
 
+bool TimeUtil::isToday(const std::optional<QDateTime>& time, const QDateTime& now) {
+  return time && time->toLocalTime().date() == now.toLocalTime().date();
+}
+
 QString TimeUtil::monthDay(const std::optional<QDateTime>& time) {
   if (!time || !time->isValid()) return {};
   const QDateTime local = time->toLocalTime();

@@ -32,6 +32,8 @@ class TimeUtil : public QObject {
   static QString formatTimestampToReadable(const std::optional<QDateTime>& time, const QDateTime& now);
   // "Mar 5" in English, "3月5日" otherwise; "" for none.
   static QString monthDay(const std::optional<QDateTime>& time);
+  // True when `time` falls on the local date of `now`; false for none.
+  static bool isToday(const std::optional<QDateTime>& time, const QDateTime& now);
 
   // QML forms; an invalid date counts as none. `readable` measures from the scope's clock.
   Q_INVOKABLE QString date(const QDateTime& time) const {

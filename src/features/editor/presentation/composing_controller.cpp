@@ -2,6 +2,7 @@
 
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
+#include "publish_controller.h"
 
 namespace quarn {
 
@@ -11,6 +12,13 @@ ComposingController* ComposingController::create(QQmlEngine* engine, QJSEngine*)
 
 ComposingController& composingProvider(RootScope& scope) {
   return scope.provide<ComposingController>([] { return new ComposingController; });
+}
+
+PublishController& startComposing(RootScope& scope, bool inSpace) {
+  PublishController& draft = publishProvider(scope);
+  draft.startCompose(inSpace);
+  composingProvider(scope).start();
+  return draft;
 }
 
 }  // namespace quarn

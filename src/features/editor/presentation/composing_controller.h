@@ -25,4 +25,9 @@ class ComposingController : public Holder<bool> {
 
 ComposingController& composingProvider(RootScope& scope);
 
+class PublishController;
+// A fresh draft (`PublishController::startCompose`) with the composing flag on; the draft holder
+// is returned for what the caller fills in.
+PublishController& startComposing(RootScope& scope, bool inSpace);
+
 }  // namespace quarn

@@ -190,8 +190,7 @@ void EditPageModel::setHasFlip(bool on) {
 }
 
 void EditPageModel::_startCompose() {
-  publishProvider(*_scope).startCompose(isTeam());
-  composingProvider(*_scope).start();
+  startComposing(*_scope, isTeam());
 }
 
 void EditPageModel::_cancelCompose() {
@@ -241,27 +240,36 @@ void EditPageModel::answerPreview(bool confirmed) {
 QCoro::Task<void> EditPageModel::_runPublish(QString target) {
   QPointer<EditPageModel> self(this);
   RootScope& scope = *_scope;
-  bool ok = false;
+  PublishController& draft = publishProvider(scope);
+  const int generation = draft.draftGeneration();
+  PublishController::Result result = PublishController::NothingPosted;
+  std::exception_ptr failure;
   try {
-    ok = co_await publishProvider(scope).publish(target);
-  } catch (const std::exception& e) {
-    if (!self) co_return;
-    _publishBusy = false;
-    Q_EMIT changed();
-    toastProvider(scope).fail(httpErrMsg(e, tr2("Failed to publish, please try again", "发布失败，请重试")));
-    co_return;
+    result = co_await draft.publish(target);
+  } catch (...) {
+    failure = std::current_exception();
   }
   if (!self) co_return;
   _publishBusy = false;
   Q_EMIT changed();
-  if (!ok) {
+  if (failure) {
+    toastProvider(scope).fail(PublishController::failureText(failure));
+    co_return;
+  }
+  if (result == PublishController::NothingPosted) {
     toastProvider(scope).fail(tr2("Write something before posting", "写点什么再发吧"));
     co_return;
   }
-  composingProvider(scope).stop();
-  editorControllerProvider(scope).setEditMode(EditorViewStatus::viewOnly);
-  if (!target.isEmpty()) spaceFeedProvider(scope).load(target, selectedGroupProvider(scope).state(), true);
-  toastProvider(scope).success(tr2("Published", "已发布"));
+  // Only the draft this post took leaves composing: one started meanwhile ("Cancel", then "+")
+  // stays open with its text.
+  if (draft.draftGeneration() == generation) {
+    composingProvider(scope).stop();
+    editorControllerProvider(scope).setEditMode(EditorViewStatus::viewOnly);
+  }
+  if (!target.isEmpty() && !watchProvider(scope).showsAnotherSpace(target))
+    spaceFeedProvider(scope).load(target, selectedGroupProvider(scope).state(), true);
+  // A merge already told the user so; nothing new was published.
+  if (result == PublishController::Created) toastProvider(scope).success(tr2("Published", "已发布"));
 }
 
 void EditPageModel::_close() {

@@ -1,5 +1,6 @@
 #include "editor_toolbar_model.h"
 
+#include "core/media/oss_uploader.h"
 #include "core/platform/file_picker.h"
 #include "core/state/root_scope.h"
 #include "features/team/team.h"
@@ -22,9 +23,7 @@ const QStringList& EditorToolbarModel::imageExtensions() {
 }
 
 const QStringList& EditorToolbarModel::videoExtensions() {
-  static const QStringList list{QStringLiteral("mp4"), QStringLiteral("mov"),  QStringLiteral("avi"),
-                                QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("m4v")};
-  return list;
+  return OssUploader::videoExtensions();
 }
 
 EditorToolbarModel::PickPlan EditorToolbarModel::planPick(FileType draftType, int draftCount,

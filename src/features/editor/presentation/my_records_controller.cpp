@@ -3,6 +3,7 @@
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
+#include "features/editor/domain/record_patch.h"
 #include "features/user/user_id_watch.h"
 
 #include <QPointer>
@@ -54,14 +55,13 @@ QCoro::Task<> MyRecordsController::setPocketOnly(bool value) {
 }
 
 void MyRecordsController::patchBlockData(const QString& contentId, const Json& blockData) {
+  patchRecord(contentId, [&blockData](ContentInfo& record) { record.blockData = blockData; });
+}
+
+void MyRecordsController::patchRecord(const QString& contentId,
+                                      const std::function<void(ContentInfo&)>& change) {
   MyRecordsState next = state();
-  bool found = false;
-  for (ContentInfo& record : next.records) {
-    if (record.id != contentId) continue;
-    record.blockData = blockData;
-    found = true;
-  }
-  if (found) setState(std::move(next));
+  if (patchRecords(next.records, contentId, change)) setState(std::move(next));
 }
 
 MyRecordsController& myRecordsProvider(RootScope& scope) {

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,8 @@ class MyRecordsController : public Holder<MyRecordsState> {
   QCoro::Task<> refresh() { return load(true); }
   // Replaces the record's card data (a ticked check item); an unknown id changes nothing.
   void patchBlockData(const QString& contentId, const Json& blockData);
+  // Changes the listed record in place; an unknown id changes nothing.
+  void patchRecord(const QString& contentId, const std::function<void(ContentInfo&)>& change);
   QCoro::Task<> setPocketOnly(bool value);
 
   // QML: the same, started without waiting.

@@ -356,34 +356,36 @@ std::optional<Json> PublishController::jsonFromVariant(const QVariant& value, bo
   return out;
 }
 
-QCoro::Task<bool> PublishController::publish(QString spaceId) {
-  if (_progress.busy()) co_return false;
+QCoro::Task<PublishController::Result> PublishController::publish(QString spaceId) {
+  if (_progress.busy()) co_return NothingPosted;
   // Taken before the first wait, so a second call made meanwhile is refused.
   _progress.set(postingText());
   ProgressReset reset{&_progress, [](PublishProgress& p) { p.set(std::nullopt); }};
-  const bool result = co_await _run(std::move(spaceId));
+  const Result result = co_await _run(std::move(spaceId));
   co_return result;
 }
 
-QCoro::Task<bool> PublishController::_run(QString spaceId) {
+QCoro::Task<PublishController::Result> PublishController::_run(QString spaceId) {
   const PublishState draft = state();
   const QString text = draft.contentSetting.content.trimmed();
   const QList<UploadedFile> items = draft.aVSetting.uploadedList;
-  if (text.isEmpty() && items.isEmpty() && draft.blockSetting.type == 0) co_return false;
+  if (text.isEmpty() && items.isEmpty() && draft.blockSetting.type == 0) co_return NothingPosted;
   const std::optional<QString> space = spaceId.isEmpty() ? std::nullopt : std::optional<QString>(spaceId);
   QPointer<PublishController> self(this);
 
   if (draft.blockSetting.type == kAiFootprint && items.isEmpty()) {
     const Json data = draft.blockSetting.data;
-    const AiFootprintMergeResult merge = co_await AiFootprintDaily::mergeIntoToday(_content, data, space);
-    if (!self) co_return false;
+    // The typed text goes with the sessions: a non-empty one replaces the record's text.
+    const AiFootprintMergeResult merge =
+        co_await AiFootprintDaily::mergeIntoToday(_content, data, space, text);
+    if (!self) co_return NothingPosted;
     if (merge == AiFootprintMergeResult::failed) {
       throw PublishRefused(tr2(QStringLiteral("Couldn't merge into today's footprint; nothing was posted"),
                                QStringLiteral("没能并进今天的足迹,未发布")));
     }
     if (merge == AiFootprintMergeResult::merged) {
       _toast.show(tr2(QStringLiteral("Merged into today's footprint"), QStringLiteral("已并进今天那条足迹")));
-      co_return true;
+      co_return Merged;
     }
   }
 
@@ -401,12 +403,12 @@ QCoro::Task<bool> PublishController::_run(QString spaceId) {
     }
     if (!video) {
       FileInfo picture = co_await _uploader.uploadFile(url);
-      if (!self) co_return false;
+      if (!self) co_return NothingPosted;
       stored.append(picture);
       continue;
     }
     const std::optional<QString> frame = co_await _thumbs.frameFile(url);
-    if (!self) co_return false;
+    if (!self) co_return NothingPosted;
     if (frame) {
       const QString frameName = QStringLiteral("videoFrame");
       std::exception_ptr failed;
@@ -421,7 +423,7 @@ QCoro::Task<bool> PublishController::_run(QString spaceId) {
     }
     const QString videoName = QStringLiteral("video");
     FileInfo clip = co_await _uploader.uploadFile(url, videoName);
-    if (!self) co_return false;
+    if (!self) co_return NothingPosted;
     stored.append(clip);
   }
   if (stored.isEmpty() && missing > 0) {
@@ -457,31 +459,18 @@ QCoro::Task<bool> PublishController::_run(QString spaceId) {
   }
   if (!draft.matterId.isEmpty()) args.matterId = draft.matterId;
   co_await _content.createContent(args);
-  co_return true;
+  co_return Created;
 }
 
-void PublishController::post(const QString& spaceId) {
-  _post(spaceId);
-}
-
-QCoro::Task<> PublishController::_post(QString spaceId) {
-  QPointer<PublishController> self(this);
-  int outcome = NothingPosted;
-  QString message;
+QString PublishController::failureText(const std::exception_ptr& error) {
   try {
-    const bool posted = co_await publish(spaceId);
-    outcome = posted ? Posted : NothingPosted;
+    if (error) std::rethrow_exception(error);
   } catch (const PublishRefused& e) {
-    outcome = Failed;
-    message = e.message;
-  } catch (const std::exception& e) {
-    outcome = Failed;
-    message = httpErrMsg(
-        e, tr2(QStringLiteral("Failed to publish, please try again"), QStringLiteral("发布失败，请重试")));
+    return e.message;
+  } catch (...) {
   }
-  if (!self) co_return;
-  if (outcome == Posted && !spaceId.isEmpty()) Q_EMIT publishedToSpace(spaceId);
-  Q_EMIT postFinished(outcome, message);
+  return httpErrMsg(
+      error, tr2(QStringLiteral("Failed to publish, please try again"), QStringLiteral("发布失败，请重试")));
 }
 
 PublishController& publishProvider(RootScope& scope) {

@@ -55,9 +55,9 @@ class PublishController : public Holder<PublishState> {
   Q_PROPERTY(QString matterTitle READ matterTitle NOTIFY stateChanged)
   Q_PROPERTY(int draftGeneration READ draftGeneration NOTIFY draftGenerationChanged)
  public:
-  // What the post button learns from `post`.
-  enum Outcome { Posted, NothingPosted, Failed };
-  Q_ENUM(Outcome)
+  // What a publish came to; true when a record was created or merged.
+  enum Result { NothingPosted = 0, Created, Merged };
+  Q_ENUM(Result)
 
   PublishController(ContentApi& content, OssUploader& uploader, VideoThumb& thumbs, IpCity& city,
                     ToastUtil& toast, PublishProgress& progress, std::shared_ptr<Clock> clock,
@@ -84,13 +84,13 @@ class PublishController : public Holder<PublishState> {
   Q_INVOKABLE void setMatter(const QString& id, const QString& title);
   Q_INVOKABLE void bumpCommentCount(const QString& recordId);
 
-  // Posts the draft to `spaceId` ("" personal). True when a record was created or merged,
-  // false when nothing was posted (nothing to post, or a publish already runs). Errors reach
-  // the caller unchanged.
-  QCoro::Task<bool> publish(QString spaceId);
-
-  // The post button's entry: runs `publish` and answers through `postFinished`.
-  Q_INVOKABLE void post(const QString& spaceId);
+  // Posts the draft to `spaceId` ("" personal): Created, Merged into today's footprint, or
+  // NothingPosted (nothing to post, or a publish already runs). Errors reach the caller
+  // unchanged; `failureText` turns them into what the user reads.
+  QCoro::Task<Result> publish(QString spaceId);
+  // The client's own refusal as it stands, a known service reason as its text, else the
+  // fallback "Failed to publish, please try again".
+  static QString failureText(const std::exception_ptr& error);
 
   // QML forms of the operations with C++-only argument types.
   Q_INVOKABLE void setAssets(int fileTypeCode, const QStringList& paths, bool replace = false);
@@ -128,18 +128,13 @@ class PublishController : public Holder<PublishState> {
   QString matterTitle() const { return state().matterTitle; }
 
  Q_SIGNALS:
-  // The answer to `post`: the outcome and, for Failed, the error text (httpErrMsg).
-  void postFinished(int outcome, const QString& message);
-  // A publish to a space created or merged a record; the space feed connects here to reload.
-  void publishedToSpace(const QString& spaceId);
   void draftGenerationChanged();
 
  private:
   void _replace(PublishState next, bool newDraft);
   void _prefillPlace();
   QCoro::Task<> _prefillPlaceLate(int generation);
-  QCoro::Task<bool> _run(QString spaceId);
-  QCoro::Task<> _post(QString spaceId);
+  QCoro::Task<Result> _run(QString spaceId);
 
   ContentApi& _content;
   OssUploader& _uploader;

@@ -3,6 +3,7 @@
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
+#include "features/editor/domain/record_patch.h"
 #include "features/user/user_id_watch.h"
 
 #include <QPointer>
@@ -82,26 +83,20 @@ QList<ContentInfo> SpaceFeedController::_dedupeLatestPerUser(const QList<Content
 }
 
 void SpaceFeedController::patchCommentCount(const QString& contentId) {
-  // The state's records are values: the raise changes this copy only.
-  SpaceFeedState next = state();
-  bool found = false;
-  for (ContentInfo& record : next.items) {
-    if (record.id != contentId) continue;
+  patchRecord(contentId, [](ContentInfo& record) {
     record.commentCount = int(std::clamp<qint64>(qint64(record.commentCount) + 1, 0, kMaxCommentCount));
-    found = true;
-  }
-  if (found) setState(std::move(next));
+  });
 }
 
 void SpaceFeedController::patchBlockData(const QString& contentId, const Json& blockData) {
+  patchRecord(contentId, [&blockData](ContentInfo& record) { record.blockData = blockData; });
+}
+
+void SpaceFeedController::patchRecord(const QString& contentId,
+                                      const std::function<void(ContentInfo&)>& change) {
+  // The state's records are values: the change reaches this copy only.
   SpaceFeedState next = state();
-  bool found = false;
-  for (ContentInfo& record : next.items) {
-    if (record.id != contentId) continue;
-    record.blockData = blockData;
-    found = true;
-  }
-  if (found) setState(std::move(next));
+  if (patchRecords(next.items, contentId, change)) setState(std::move(next));
 }
 
 void SpaceFeedController::reload(const QString& teamId, const QString& groupId, bool force) {

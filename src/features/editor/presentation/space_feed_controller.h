@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 class QJSEngine;
@@ -43,6 +44,8 @@ class SpaceFeedController : public Holder<SpaceFeedState> {
   Q_INVOKABLE void patchCommentCount(const QString& contentId);
   // Replaces the record's card data (a ticked check item); an unknown id changes nothing.
   void patchBlockData(const QString& contentId, const Json& blockData);
+  // Changes the listed record in place; an unknown id changes nothing.
+  void patchRecord(const QString& contentId, const std::function<void(ContentInfo&)>& change);
   // QML: starts a load without waiting; an empty group id means the whole space.
   Q_INVOKABLE void reload(const QString& teamId, const QString& groupId, bool force);
 

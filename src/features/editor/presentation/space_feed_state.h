@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "features/editor/domain/content_info.h"
+#include "shared/util/time_util.h"
 
 #include <QList>
 #include <QString>
@@ -19,8 +20,7 @@ struct SpaceFeedState {
 
   // True when the record was created on the current local date of `clock`.
   static bool isToday(const ContentInfo& record, const Clock& clock) {
-    if (!record.createdTime) return false;
-    return record.createdTime->toLocalTime().date() == clock.now().toLocalTime().date();
+    return TimeUtil::isToday(record.createdTime, clock.now());
   }
   bool operator==(const SpaceFeedState&) const = default;
 };

@@ -89,10 +89,13 @@ QCoro::Task<void> VisibilitySaver::_drain(QString recordId) {
 
 QCoro::Task<void> VisibilitySaver::_refresh(bool spaceView, QString spaceId) {
   try {
-    if (spaceView)
+    if (spaceView) {
+      // Not over the feed of another space entered meanwhile.
+      if (watchProvider(_scope).showsAnotherSpace(spaceId)) co_return;
       co_await spaceFeedProvider(_scope).load(spaceId, selectedGroupProvider(_scope).state(), true);
-    else
+    } else {
       co_await myRecordsProvider(_scope).refresh();
+    }
   } catch (const std::exception& e) {
     qCWarning(lcVisibility).noquote() << "[home] 刷新失败: " + QString::fromUtf8(e.what());
   }
