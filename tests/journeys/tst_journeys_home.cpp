@@ -33,7 +33,7 @@ class TestHomeJourneys : public QObject {
   void signInByQr() {
     QFETCH(QString, language);
     QFETCH(QString, prompt);
-    Journey j({.language = language, .signedIn = false, .standinArgs = {"--qr-delay-ms", "1500"}});
+    Journey j({.language = language, .signedIn = false, .standinArgs = {"--qr-delay-ms", "3000"}});
     QVERIFY(j.started());
     QVERIFY(j.waitShowing(prompt, 15000));
     QVERIFY(j.waitForRequest("POST", "/api/v1/auth/qr/create"));

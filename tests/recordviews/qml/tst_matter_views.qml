@@ -149,11 +149,12 @@ TestCase {
         tryVerify(() => RecordDriver.held("join") === 1, 2000)
         verify(bar.model.busy)
         RecordDriver.release("join")
+        // The joined state itself, not the busy flag beside it: the bar may settle a moment later.
+        tryCompare(findByName(bar, "matterPillText"), "text", "Log progress")
+        tryCompare(findByName(bar, "matterCountText"), "text", "4 people working on it")
+        tryCompare(ToastUtil, "text", "Joined — let's do it together")
         tryCompare(bar.model, "busy", false)
         compare(RecordDriver.count("POST", "/api/v1/participate"), 1)
-        compare(findByName(bar, "matterCountText").text, "4 people working on it")
-        compare(findByName(bar, "matterPillText").text, "Log progress")
-        compare(ToastUtil.text, "Joined — let's do it together")
     }
 
     // --- the launch sheet ---
