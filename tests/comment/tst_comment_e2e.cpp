@@ -161,13 +161,14 @@ class TestCommentEndToEnd : public QObject {
     QTRY_COMPARE(pending, QStringList{QStringLiteral("r102")});
     QTRY_COMPARE(spaces.currentId(), QStringLiteral("t1"));
     QTRY_COMPARE(watch.state().virtualInfoObject->id, QStringLiteral("t1"));
-    QCOMPARE(watch.selectedUserId(), QStringLiteral("1001"));  // a reply to the user: the own wall
     QVERIFY(!pulse.state().unread());
     QTRY_VERIFY(!dot->isVisible());
-    // The main page takes the request once it shows the space, and opens the comments of the
-    // record it shows there (for a reply to the user: the user's own latest record).
+    // The main page takes the request once it shows the space and opens the comments of the
+    // record the notice names, its author ringed in the strip.
     QTRY_VERIFY_WITH_TIMEOUT(!pendingCommentJumpProvider(scope).state(), 10000);
+    QCOMPARE(commentProvider(scope).state().memoHolder->memo.id, QStringLiteral("r102"));
     QCOMPARE(commentProvider(scope).state().memoHolder->memo.teamId, QStringLiteral("t1"));
+    QTRY_COMPARE(watch.selectedUserId(), QStringLiteral("1003"));
   }
 };
 

@@ -259,8 +259,13 @@ QRectF Journey::reachableRect(QQuickItem* item) const {
   std::stable_sort(layers.begin(), layers.end(),
                    [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
   qsizetype barrier = -1;
+  // A modal popup's dim takes every mouse button; the overlay's other children (the toast
+  // host) take none and cover nothing.
   for (qsizetype i = 0; i < layers.size(); ++i) {
-    if (layers[i]->isVisible() && !inheritsClass(layers[i], "QQuickPopupItem")) barrier = i;
+    const QQuickItem* layer = layers[i];
+    if (layer->isVisible() && !inheritsClass(layer, "QQuickPopupItem") &&
+        layer->acceptedMouseButtons() != Qt::NoButton)
+      barrier = i;
   }
   if (barrier < 0) return rect;
   for (qsizetype i = barrier + 1; i < layers.size(); ++i) {

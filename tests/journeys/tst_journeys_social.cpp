@@ -127,7 +127,7 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.tap(t.ok));
     QVERIFY(j.waitForRequest("DELETE", "/api/v1/comment"));
     QVERIFY(j.waitGone(answer));
-    QVERIFY(j.showing(text));
+    QVERIFY(j.waitShowing(text));  // once the confirmation has closed
 
     // An emoji from the panel into the input, then posted.
     QVERIFY(j.tap(t.emoji));
@@ -177,9 +177,10 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.tap(t.post));
     QVERIFY(j.waitFor(question));
     QVERIFY(j.tap(t.back));
-    QVERIFY(j.waitFor(t.comments));
+    // The main page again: its bell shows (the comment screen has none).
+    QVERIFY(j.waitFor(language == QLatin1String("zh") ? QStringLiteral("伙伴动态") : QStringLiteral("Partner updates")));
     // Back on the own wall, so the jump has to change the member shown.
-    QVERIFY(j.tap(QStringLiteral("Lin Qiao"), 10000));
+    QVERIFY(j.tap(QStringLiteral("linq"), 10000));
 
     QVERIFY(j.control("POST", "/standin/replies/now"));
     const QString bellName =
@@ -298,7 +299,7 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitForRequest("POST", "/api/v1/focus/leave"));
     QVERIFY(j.waitShowing(finished));
     QVERIFY(j.tap(takeaway));
-    QVERIFY(j.waitShowing(opening));
+    QVERIFY(j.waitShowing(opening.trimmed()));
     j.typeText(QStringLiteral("read two papers"));
     QVERIFY(j.tap(zh ? QStringLiteral("发布") : QStringLiteral("Post")));
     QVERIFY(j.tap(zh ? QStringLiteral("确认发布") : QStringLiteral("Confirm and post")));

@@ -50,7 +50,7 @@ TestCase {
         mouseClick(testCase, 5, 5)
         wait(50)
         verify(stillOpen(), "the second press of a double click closed the popup")
-        wait(Qt.styleHints.mouseDoubleClickInterval)
+        wait(SharedViews.doubleClickInterval())
         mouseClick(testCase, 5, 5)
     }
     function sheetBarrier() {

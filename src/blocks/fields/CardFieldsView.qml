@@ -13,7 +13,7 @@ Column {
 
     spacing: 2
 
-    CardFieldModel {
+    readonly property CardFieldModel viewModel: CardFieldModel {
         id: fields
         record: column.record
         toggleable: column.toggleable

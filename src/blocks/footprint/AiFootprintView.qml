@@ -13,7 +13,7 @@ Column {
     height: footprint.shown ? implicitHeight : 0
     spacing: 8
 
-    AiFootprintModel {
+    readonly property AiFootprintModel viewModel: AiFootprintModel {
         id: footprint
         record: view.record
     }

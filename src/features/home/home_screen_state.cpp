@@ -39,6 +39,8 @@ void HomeScreenState::_bind(RootScope& scope) {
   preferencesProvider(scope).watch(
       this, [](const UserPreferences& p) { return p.isSwitchEffect; },
       [this](bool) { Q_EMIT switchEffectChanged(); });
+  // Bindings read the value before the scope was known (false): they read it again now.
+  Q_EMIT switchEffectChanged();
 }
 
 bool HomeScreenState::switchEffect() const {

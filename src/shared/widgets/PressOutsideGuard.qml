@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarn
 
 // A popup's close on a press outside, armed only once the second press of a double click can
 // no longer arrive: the press that follows the click which opened the popup must not close it.
@@ -12,7 +13,7 @@ QtObject {
     readonly property int policy: armed ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.CloseOnEscape
 
     readonly property Timer _arm: Timer {
-        interval: Qt.styleHints.mouseDoubleClickInterval
+        interval: SharedViews.doubleClickInterval()
         onTriggered: guard.armed = true
     }
     readonly property Connections _opening: Connections {

@@ -4,6 +4,7 @@
 #include "shared/widgets/avatar_glyph.h"
 #include "shared/widgets/emoji_insertion.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -11,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 
 namespace quarn {
 
@@ -147,6 +149,10 @@ QString SharedViews::insertEmojiInto(QObject* field, const QString& emoji) const
   }
   field->setProperty("cursorPosition", r.cursor);
   return field->property("text").toString();
+}
+
+int SharedViews::doubleClickInterval() const {
+  return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 }  // namespace quarn

@@ -43,6 +43,8 @@ class SharedViews : public QObject {
   // Where popups over `context`'s window go: the window's `popupHost` item when it names one
   // (the card inside the frame's shadow margin), else the window's content item.
   Q_INVOKABLE QQuickItem* popupHost(QQuickItem* context) const;
+  // The platform's double-click interval in ms (the time a second press may follow the first).
+  Q_INVOKABLE int doubleClickInterval() const;
   // Whether `item` is the popup host its window names (the card inside the window frame).
   Q_INVOKABLE bool isNamedPopupHost(QQuickItem* item) const;
 

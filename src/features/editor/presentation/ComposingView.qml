@@ -107,7 +107,13 @@ FocusScope {
                 height: Math.max(implicitHeight, lineHeight * 2)
                 Accessible.name: placeholderText
                 FontMetrics { id: fontMetrics; font: field.font }
-                onTextChanged: if (view.bodyModel && text !== view.bodyModel.composeText) view.bodyModel.composeEdited(text)
+                // Typed text goes to the draft; a draft's text put here (a takeaway's opening line)
+                // leaves the caret after it, so typing continues it.
+                onTextChanged: {
+                    if (!view.bodyModel) return
+                    if (text !== view.bodyModel.composeText) view.bodyModel.composeEdited(text)
+                    else cursorPosition = length
+                }
                 onActiveFocusChanged: if (view.bodyModel) view.bodyModel.composeFocusChanged(activeFocus, field)
                 onCursorRectangleChanged: if (activeFocus) flick.ensureVisible(cursorRectangle)
                 Keys.onTabPressed: (event) => { const next = field.nextItemInFocusChain(true); if (next) next.forceActiveFocus(Qt.TabFocusReason); event.accepted = true }
