@@ -43,6 +43,13 @@ using namespace quarn::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Record creations wait under the hold "create" until the test releases them.
+void holdCreates(HomeFixture& f) {
+  f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
+    return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
+  });
+}
 void enterSpace(HomeFixture& f, const QString& id) {
   await(virtualProvider(*f.scope).fetch());
   virtualProvider(*f.scope).select(id);
@@ -327,9 +334,7 @@ class TestMainPage : public QObject {
   void postEndsOnlyItsOwnDraft() {
     HomeFixture f;
     f.signIn();
-    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
-      return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
-    });
+    holdCreates(f);
     EditPageModel page(*f.scope);
     page._startCompose();
     publishProvider(*f.scope).setContent(QStringLiteral("first"));
@@ -410,9 +415,7 @@ class TestMainPage : public QObject {
   void postingRunsOnceAtATime() {
     HomeFixture f;
     f.signIn();
-    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
-      return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
-    });
+    holdCreates(f);
     EditPageModel page(*f.scope);
     page._startCompose();
     publishProvider(*f.scope).setContent(QStringLiteral("once"));
@@ -436,9 +439,7 @@ class TestMainPage : public QObject {
   void pageGoneMidPublish() {
     HomeFixture f;
     f.signIn();
-    f.fake.on("POST", kApi + "/content", [](const FakeRequest&) {
-      return FakeResponse::held("create", FakeResponse::ok(Json{{"id", "n"}}));
-    });
+    holdCreates(f);
     auto* page = new EditPageModel(*f.scope);
     page->_startCompose();
     publishProvider(*f.scope).setContent(QStringLiteral("bye"));
