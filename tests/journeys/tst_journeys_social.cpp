@@ -178,7 +178,8 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitFor(question));
     QVERIFY(j.tap(t.back));
     // The main page again: its bell shows (the comment screen has none).
-    QVERIFY(j.waitFor(language == QLatin1String("zh") ? QStringLiteral("伙伴动态") : QStringLiteral("Partner updates")));
+    QVERIFY(j.waitFor(language == QLatin1String("zh") ? QStringLiteral("伙伴动态")
+                                                      : QStringLiteral("Partner updates")));
     // Back on the own wall, so the jump has to change the member shown.
     QVERIFY(j.tap(QStringLiteral("linq"), 10000));
 

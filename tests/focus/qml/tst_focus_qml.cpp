@@ -21,8 +21,10 @@ class TestDriver : public test::QuickTestDriver {
     f.fake.on("GET", kApi + "/team/detail", [](const FakeRequest&) {
       return FakeResponse::ok(Json{{"id", "t1"}, {"name", "Crew"}, {"topic_enabled", true}});
     });
-    f.fake.on("GET", kApi + "/team/members", [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
-    f.fake.on("GET", kApi + "/team/groups", [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
+    f.fake.on("GET", kApi + "/team/members",
+              [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
+    f.fake.on("GET", kApi + "/team/groups",
+              [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
     f.fake.on("POST", kApi + "/focus/leave", [this](const FakeRequest&) {
       const FakeResponse answer = FakeResponse::ok(Json::object());
       return holdLeave ? FakeResponse::held("leave", answer) : answer;
@@ -39,9 +41,12 @@ class TestDriver : public test::QuickTestDriver {
   Q_INVOKABLE void release(const QString& key) { f.fake.release(key); }
   Q_INVOKABLE QString phase() const {
     switch (f.focus().state().phase) {
-      case FocusPhase::idle: return QStringLiteral("idle");
-      case FocusPhase::running: return QStringLiteral("running");
-      case FocusPhase::finished: return QStringLiteral("finished");
+      case FocusPhase::idle:
+        return QStringLiteral("idle");
+      case FocusPhase::running:
+        return QStringLiteral("running");
+      case FocusPhase::finished:
+        return QStringLiteral("finished");
     }
     return {};
   }
