@@ -136,6 +136,25 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
+  // Routes that answer 500, checked before anything listens.
+  struct Failure {
+    QString method, path;
+    bool echoing = false;
+  };
+  QList<Failure> failures;
+  for (const bool echoing : {false, true}) {
+    for (const QString& target : parser.values(echoing ? echoFailOption : failOption)) {
+      const QString method = target.section(u':', 0, 0).toUpper();
+      const QString path = target.section(u':', 1);
+      if (method.isEmpty() || !path.startsWith(u'/')) {
+        QTextStream(stderr) << "quarn-standin: invalid --" << (echoing ? "fail-echoing " : "fail ") << target
+                            << "\n";
+        return 2;
+      }
+      failures.append({method, path, echoing});
+    }
+  }
+
   quarn::test::FakeService service;
   quarn::standin::installAll(service);
   if (!listenOnPair(service, static_cast<quint16>(port))) {
@@ -148,6 +167,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   installRequestLog(service);
+  // Printed before the data set is painted: requests wait in the backlog until the event loop runs,
+  // and by then every route is installed.
+  QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "
+                      << service.webSocketPort() << ")\n";
+  QTextStream(stdout).flush();
   QTimer ticker;
   if (activityEvery > 0) {
     int turn = 0;
@@ -158,26 +182,14 @@ int main(int argc, char* argv[]) {
   quarn::standin::installComposeRoutes(service);
   quarn::standin::installFocusRoutes(service, focusElsewhere);
   quarn::standin::installMatterShowcase();
-  for (const bool echoing : {false, true}) {
-    for (const QString& target : parser.values(echoing ? echoFailOption : failOption)) {
-      const QString method = target.section(u':', 0, 0).toUpper();
-      const QString path = target.section(u':', 1);
-      if (method.isEmpty() || !path.startsWith(u'/')) {
-        QTextStream(stderr) << "quarn-standin: invalid --" << (echoing ? "fail-echoing " : "fail ") << target
-                            << "\n";
-        return 2;
-      }
-      service.on(method, path, [echoing](const quarn::test::FakeRequest& request) {
-        const QString reason =
-            echoing ? QStringLiteral("server_error for Authorization: ") +
-                          QString::fromLatin1(request.header("authorization").value_or("(none)"))
-                    : QStringLiteral("server_error");
-        return quarn::test::FakeResponse::error(500, 500, reason);
-      });
-    }
+  for (const Failure& f : failures) {
+    service.on(f.method, f.path, [echoing = f.echoing](const quarn::test::FakeRequest& request) {
+      const QString reason = echoing
+                                 ? QStringLiteral("server_error for Authorization: ") +
+                                       QString::fromLatin1(request.header("authorization").value_or("(none)"))
+                                 : QStringLiteral("server_error");
+      return quarn::test::FakeResponse::error(500, 500, reason);
+    });
   }
-  QTextStream(stdout) << "quarn-standin listening on " << service.endpoint() << " (WebSocket port "
-                      << service.webSocketPort() << ")\n";
-  QTextStream(stdout).flush();
   return app.exec();
 }
