@@ -6,4 +6,5 @@ build="${BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL limits the jobs on a shared machine; by default every core builds.
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
