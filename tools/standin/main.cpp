@@ -158,6 +158,7 @@ int main(int argc, char* argv[]) {
   quarn::standin::installComposeRoutes(service);
   quarn::standin::installFocusRoutes(service, focusElsewhere);
   quarn::standin::installMatterShowcase();
+  quarn::standin::installBrowseData();
   for (const bool echoing : {false, true}) {
     for (const QString& target : parser.values(echoing ? echoFailOption : failOption)) {
       const QString method = target.section(u':', 0, 0).toUpper();
