@@ -669,7 +669,8 @@ class TestMainPage : public QObject {
     body.frameDrawn();
     QCOMPARE(focus.count(), 2);
     editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::viewOnly);
-    body.composeFocusChanged(true, nullptr);  // gaining focus turns the draft editable
+    publishProvider(*f.scope).startCompose(false);  // a fresh, editable draft
+    body.composeFocusChanged(true, nullptr);        // gaining focus turns the draft editable
     QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::editable);
     body.frameDrawn();
     QCOMPARE(focus.count(), 2);
@@ -731,7 +732,7 @@ class TestMainPage : public QObject {
     QCOMPARE(animate.count(), 1);
     QCOMPARE(animate.last().at(0).toInt(), 2);
     QVERIFY(body.animating());
-    body.selectMember(QStringLiteral("u2"));  // passed on the way
+    body.feedPageTurned(1);  // passed on the way
     QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("me"));
     body.feedMoveFinished();
     QVERIFY(!body.animating());
@@ -741,11 +742,137 @@ class TestMainPage : public QObject {
     body.frameDrawn();
     QCOMPARE(animate.count(), 1);
     // A user's swipe selects the member and loads the record read-only.
-    body.selectMember(QStringLiteral("u1"));
-    body.showReadOnly(QVariant::fromValue(spaceFeedProvider(*f.scope).state().items.first()));
+    body.feedPageTurned(0);
     QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("u1"));
     QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("a1"));
     QVERIFY(!publishProvider(*f.scope).state().isCanEdit);
+  }
+
+  // The feed's member on display is the draft's record: a feed without the selected member
+  // selects its first page's member after the frame; a turn selects its page's member (not past
+  // the end); a compose cancelled over the feed gives way to the member's record again; outside
+  // the feed view nothing loads.
+  void feedDescribesItsMember() {
+    HomeFixture f;
+    f.signIn();
+    enterSpace(f, QStringLiteral("A"));
+    EditorBodyModel body(*f.scope);
+    body.setFeedPagerAttached(true);
+    const auto selected = [&f] { return watchProvider(*f.scope).state().selectedUserId; };
+    const auto draft = [&f] { return publishProvider(*f.scope).state(); };
+    QCOMPARE(selected(), QString());
+    body.frameDrawn();
+    QCOMPARE(selected(), QStringLiteral("u1"));
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("a1"));
+    QVERIFY(!draft().isCanEdit);
+    body.feedPageTurned(3);
+    body.frameDrawn();
+    QCOMPARE(selected(), QStringLiteral("u1"));
+    body.feedPageTurned(2);
+    QCOMPARE(selected(), QStringLiteral("me"));
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("a3"));
+    body.frameDrawn();
+
+    publishProvider(*f.scope).startCompose(true);
+    composingProvider(*f.scope).start();
+    publishProvider(*f.scope).setContent(QStringLiteral("abandoned"));
+    body.frameDrawn();
+    QCOMPARE(draft().contentSetting.content, QStringLiteral("abandoned"));
+    composingProvider(*f.scope).stop();
+    QCOMPARE(body.view(), QStringLiteral("feed"));
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("a3"));
+    QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
+    QVERIFY(!draft().isCanEdit);
+
+    // The personal view loads no feed record, even when the selected member is lost.
+    watchProvider(*f.scope).selectPersonal();
+    publishProvider(*f.scope).startCompose(false);
+    await(spaceFeedProvider(*f.scope).load(QStringLiteral("A"), std::nullopt, true));
+    body.frameDrawn();
+    f.settle();
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QString());
+  }
+
+  // After a post to the space the user is the member shown: the ring and the card go to the
+  // own new record, and the draft describes it once the reloaded feed holds it.
+  void postShowsTheOwnRecord() {
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    enterSpace(f, QStringLiteral("A"));
+    watchProvider(*f.scope).selectUser(QStringLiteral("u1"));
+    EditorBodyModel body(*f.scope);
+    body.setFeedPagerAttached(true);
+    body.frameDrawn();
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("a1"));
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("shipped it"));
+    page._publish();
+    f.feeds["A"] = Json::array({HomeFixture::record("new", "me", "shipped it"),
+                                HomeFixture::record("a1", "u1"), HomeFixture::record("a2", "u2")});
+    page.answerPreview(true);
+    QTRY_COMPARE(toastText(*f.scope), QStringLiteral("Published"));
+    QCOMPARE(watchProvider(*f.scope).state().selectedUserId, QStringLiteral("me"));
+    QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.first().id, QStringLiteral("new"));
+    body.frameDrawn();
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("new"));
+    QVERIFY(!publishProvider(*f.scope).state().isCanEdit);
+    QCOMPARE(EditPageModel::_displayedTeamCard(spaceFeedProvider(*f.scope).state(),
+                                               watchProvider(*f.scope).state())
+                 ->id,
+             QStringLiteral("new"));
+  }
+
+  // The own wall's page on display is the draft's record: after the frame of every change of the
+  // wall, from the page the user turned to, again when the wall shows after a cancelled compose,
+  // and not past the end of a wall that shrank. The filter goes back to page 0 and asks again.
+  void wallDescribesItsPage() {
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    EditorBodyModel body(*f.scope);
+    body.setWallPagerAttached(true);
+    QSignalSpy jump(&body, &EditorBodyModel::wallJumpRequested);
+    const auto draft = [&f] { return publishProvider(*f.scope).state(); };
+    await(myRecordsProvider(*f.scope).load());
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m1"));
+    QVERIFY(!draft().isCanEdit);
+    body.wallPageTurned(1);
+    QCOMPARE(body.wallIndex(), 1);
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
+
+    publishProvider(*f.scope).startCompose(false);
+    composingProvider(*f.scope).start();
+    publishProvider(*f.scope).setContent(QStringLiteral("abandoned"));
+    body.frameDrawn();
+    composingProvider(*f.scope).stop();
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
+    QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
+    f.settle();  // the refresh after composing
+
+    f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
+      return FakeResponse::ok(Json::array({HomeFixture::record("m1", "me")}));
+    });
+    publishProvider(*f.scope).startCompose(false);
+    await(myRecordsProvider(*f.scope).refresh());
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QString());
+    QCOMPARE(body.wallIndex(), 1);
+
+    jump.clear();
+    body._footprintFilter();
+    QCOMPARE(body.wallIndex(), 0);
+    QCOMPARE(jump.count(), 1);
+    QVERIFY(myRecordsProvider(*f.scope).state().pocketOnly);
+    f.settle();
+    QCOMPARE(f.fake.requestsTo(kApi + "/content/memos").last().queryValue("pocket"), QStringLiteral("only"));
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m1"));
   }
 
   // A forced refresh empties and refills the feed: the pager returns to the selected member's

@@ -182,6 +182,7 @@ int main(int argc, char* argv[]) {
   quarn::standin::installComposeRoutes(service);
   quarn::standin::installFocusRoutes(service, focusElsewhere);
   quarn::standin::installMatterShowcase();
+  quarn::standin::installBrowseData();
   for (const Failure& f : failures) {
     service.on(f.method, f.path, [echoing = f.echoing](const quarn::test::FakeRequest& request) {
       const QString reason = echoing

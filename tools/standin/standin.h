@@ -63,6 +63,8 @@ void setStandinParticipants(const QString& matterId, const QStringList& userIds)
 void setStandinVotes(const QString& recordId, const QMap<QString, QString>& optionByUser);
 // Votes and shared matters in every state (records r601 to r606).
 void installMatterShowcase();
+// Zhou Yi's latest record in "t1": a goal with its period (standin_browse.cpp).
+void installBrowseData();
 
 // How long a new QR code waits before it reports "scanned", and then "confirmed".
 void setQrDelays(std::chrono::milliseconds scanAfter, std::chrono::milliseconds confirmAfter);

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import Quarn
 
 // The own wall in personal mode: one page per record, and the AI-footprint filter in the top
-// right corner. The record on display is loaded read-only after the frame.
+// right corner. What a turn or the filter loads is the body model's.
 Item {
     id: view
     // The wall's records (a model with a "record" role) and how many there are.
@@ -13,36 +13,14 @@ Item {
     property bool loading: false
     property bool loaded: false
     property bool pocketOnly: false
-    property int wallIndex: 0
     property var scrollPositions: ({})
     readonly property alias pager: pager
-    signal setPocketOnly(bool on)
-    signal loadContent(var record)
+    // A page the user turned to, and a tap on the filter.
+    signal pageTurned(int index)
+    signal filterTapped()
     signal goalTapped(var record)
 
     objectName: "personalWallView"
-
-    // Loads the shown record into the draft, after the frame.
-    function _loadShown() { loadShown.restart() }
-    Timer {
-        id: loadShown
-        interval: 0
-        onTriggered: if (view.visible && view.records && view.wallIndex < view.count)
-                         view.loadContent(RecordPaging.recordAt(view.records, view.wallIndex))
-    }
-    function _footprintFilter() {
-        wallIndex = 0
-        if (pager.count > 0) pager.positionViewAtIndex(0, ListView.Beginning)
-        setPocketOnly(!pocketOnly)
-    }
-    onCountChanged: if (count > 0) _loadShown()
-    // Shown again after the composing view: the record on display goes back into the draft.
-    onVisibleChanged: if (visible && count > 0) _loadShown()
-    Connections {
-        target: view.records
-        function onDataChanged() { view._loadShown() }
-    }
-    Component.onCompleted: if (count > 0) _loadShown()
 
     Spinner {
         objectName: "wallSpinner"
@@ -65,10 +43,7 @@ Item {
         visible: view.count > 0
         model: view.records
         scrollPositions: view.scrollPositions
-        onPageMoved: (index) => {
-            view.wallIndex = index
-            if (index < view.count) view.loadContent(RecordPaging.recordAt(view.records, index))
-        }
+        onPageMoved: (index) => view.pageTurned(index)
         delegate: PersonalPage {
             required record
             width: pager.width
@@ -88,8 +63,8 @@ Item {
         width: 16 + 12
         height: 16 + 12
         activeFocusOnTab: true
-        Keys.onReturnPressed: view._footprintFilter()
-        Keys.onSpacePressed: view._footprintFilter()
+        Keys.onReturnPressed: view.filterTapped()
+        Keys.onSpacePressed: view.filterTapped()
         Accessible.role: Accessible.CheckBox
         Accessible.checked: view.pocketOnly
         Accessible.name: L10n.t("Only my AI footprints", "只看我的 AI 足迹")
@@ -105,7 +80,7 @@ Item {
             id: filterArea
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: view._footprintFilter()
+            onClicked: view.filterTapped()
         }
         ToolTip.visible: filterArea.containsMouse || filter.activeFocus
         ToolTip.delay: 400

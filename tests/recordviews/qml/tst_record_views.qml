@@ -239,12 +239,11 @@ TestCase {
         render(video, "card_video_chip_zh")
     }
 
-    function test_feedSpinnerPromptAndSelection() {
+    function test_feedSpinnerPromptAndTurns() {
         const list = RecordDriver.newList()
-        const view = feedView.createObject(testCase, { feed: list, count: 0, loading: true, selectedUserId: "9" })
-        let selected = [], loaded = []
-        view.selectUser.connect(function(u) { selected.push(u); view.selectedUserId = u })
-        view.loadContent.connect(function(r) { loaded.push(r) })
+        const view = feedView.createObject(testCase, { feed: list, count: 0, loading: true })
+        let turned = []
+        view.pageTurned.connect(function(i) { turned.push(i) })
         verify(findByName(view, "feedSpinner").visible)
         render(view, "feed_spinner_en")
         view.loading = false
@@ -258,33 +257,27 @@ TestCase {
         view.count = RecordDriver.fill(list, JSON.stringify([rec({ id: "a", user_id: "2001", content: "one" }),
                                                rec({ id: "b", user_id: "2002", content: "two" }),
                                                rec({ id: "c", user_id: "2003", content: "three" })]))
-        compare(selected.length, 0)  // after the frame
-        tryCompare(selected, "length", 1)
-        compare(selected[0], "2001")
-        compare(loaded.length, 1)
-
-        // A turn by the user (what Left/Right call) selects; the pager may still be settling on
-        // the first page under load, so the turn is repeated until it takes.
-        tryVerify(function() {
-            if (selected.length < 2 && view.pager.currentIndex === 0) view.pager.turn(1)
-            return selected.length === 2
-        })
-        compare(selected[1], "2002")
-
-        view.animating = true   // pages passed while the strip animates select nobody
-        view.pager.turn(1)
+        verify(view.pager.visible)
         wait(50)
-        compare(view.pager.currentIndex, 2)
-        compare(selected.length, 2)
-        view.animating = false
+        compare(turned.length, 0)  // a new model is no turn
+        // A turn by the user (what Left/Right call) is reported; the pager may still be settling
+        // on the first page under load, so the turn is repeated until it takes.
+        tryVerify(function() {
+            if (turned.length === 0 && view.pager.currentIndex === 0) view.pager.turn(1)
+            return turned.length === 1
+        })
+        compare(turned[0], 1)
+        view.pager.jumpTo(2)  // a move asked for by the body is no turn
+        wait(50)
+        compare(turned.length, 1)
     }
 
     function test_wallStates() {
         const list = RecordDriver.newList()
         const view = wallView.createObject(testCase, { records: list, count: 0, loading: false, loaded: false })
-        let loaded = [], pocket = []
-        view.loadContent.connect(function(r) { loaded.push(r) })
-        view.setPocketOnly.connect(function(on) { pocket.push(on); view.pocketOnly = on })
+        let turned = [], filters = 0
+        view.pageTurned.connect(function(i) { turned.push(i) })
+        view.filterTapped.connect(function() { ++filters })
         verify(findByName(view, "wallSpinner").visible)  // before the first load
         render(view, "wall_spinner_en")
         view.loaded = true
@@ -292,26 +285,20 @@ TestCase {
         render(view, "wall_prompt_en")
         view.count = RecordDriver.fill(list, JSON.stringify([rec({ id: "w1", user_id: "1001", content: "first" }),
                                                rec({ id: "w2", user_id: "1001", content: "second" })]))
-        tryCompare(loaded, "length", 1)
-        view.wallIndex = 1  // the page last shown
-        // Shrunk below the index: nothing loads until a page turns.
-        const before = loaded.length
-        view.count = RecordDriver.fill(list, JSON.stringify([rec({ id: "w1", user_id: "1001", content: "first" })]))
-        wait(50)
-        compare(loaded.length, before)
+        tryVerify(function() {
+            if (turned.length === 0 && view.pager.currentIndex === 0) view.pager.turn(1)
+            return turned.length === 1
+        })
+        compare(turned[0], 1)
         const filter = findByName(view, "footprintFilter")
         compare(filter.width, 28)  // the icon and a 6-px margin around it take taps
         filter.forceActiveFocus()
         keyClick(Qt.Key_Space)
-        compare(pocket, [true])
-        compare(view.wallIndex, 0)
+        compare(filters, 1)
+        mouseClick(filter, 2, 2)  // the margin takes taps too
+        compare(filters, 2)
+        view.pocketOnly = true
         render(view, "wall_filter_on_en")
-        // Shown again (the composing view closed over it): the record on display is loaded again,
-        // so the status bar no longer describes the abandoned draft.
-        const shown = loaded.length
-        view.visible = false
-        view.visible = true
-        tryCompare(loaded, "length", shown + 1)
     }
 
     function test_timelineSheet() {

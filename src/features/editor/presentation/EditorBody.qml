@@ -16,10 +16,7 @@ Item {
         onFrameWanted: if (body.Window.window) body.Window.window.requestUpdate()
         onFeedJumpRequested: (index) => feedView.pager.jumpTo(index)
         onFeedAnimateRequested: (index) => feedView.pager.animateTo(index)
-        onWallJumpRequested: (index) => {
-            wallView.wallIndex = index
-            wallView.pager.jumpTo(index)
-        }
+        onWallJumpRequested: (index) => wallView.pager.jumpTo(index)
         onFocusRequested: composeField.forceActiveFocus()
     }
     Connections {
@@ -48,12 +45,9 @@ Item {
         feed: editorModel.feedPages
         count: editorModel.feedPages.count
         loading: SpaceFeedController.loading
-        selectedUserId: WatchController.selectedUserId
-        animating: editorModel.animating
         scrollPositions: body.scrollPositions
         groupChips: Component { GroupChips {} }
-        onSelectUser: (userId) => editorModel.selectMember(userId)
-        onLoadContent: (record) => editorModel.showReadOnly(record)
+        onPageTurned: (index) => editorModel.feedPageTurned(index)
         Component.onCompleted: {
             editorModel.setFeedPagerAttached(true)
             pager.jumpTo(editorModel.feedInitialPage)
@@ -76,11 +70,9 @@ Item {
         loading: MyRecordsController.loading
         loaded: MyRecordsController.loaded
         pocketOnly: MyRecordsController.pocketOnly
-        wallIndex: editorModel.wallIndex
         scrollPositions: body.scrollPositions
-        onWallIndexChanged: editorModel.wallIndex = wallIndex
-        onSetPocketOnly: (on) => MyRecordsController.choosePocketOnly(on)
-        onLoadContent: (record) => editorModel.showReadOnly(record)
+        onPageTurned: (index) => editorModel.wallPageTurned(index)
+        onFilterTapped: editorModel._footprintFilter()
         Component.onCompleted: editorModel.setWallPagerAttached(true)
         Component.onDestruction: editorModel.setWallPagerAttached(false)
     }

@@ -48,6 +48,8 @@ Rectangle {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: authorName
+        Accessible.selectable: true
+        Accessible.selected: member.selected
         Keys.onReturnPressed: members.tap(index)
         Keys.onSpacePressed: members.tap(index)
 
@@ -65,6 +67,7 @@ Rectangle {
         }
         // Ring while selected.
         Rectangle {
+            objectName: "memberRing"
             anchors.centerIn: avatar
             width: 38; height: 38; radius: 19
             color: "transparent"

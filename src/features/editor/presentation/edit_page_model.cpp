@@ -266,8 +266,14 @@ QCoro::Task<void> EditPageModel::_runPublish(QString target) {
     composingProvider(scope).stop();
     editorControllerProvider(scope).setEditMode(EditorViewStatus::viewOnly);
   }
-  if (!target.isEmpty() && !watchProvider(scope).showsAnotherSpace(target))
+  if (!target.isEmpty() && !watchProvider(scope).showsAnotherSpace(target)) {
+    // The new record is the user's latest: the user becomes the member shown, so the ring, the
+    // card and the status bar agree on it once the reload brings it.
+    const auto& user = userInfoProvider(scope).state().user;
+    if (result == PublishController::Created && user && !user->id.isEmpty())
+      watchProvider(scope).selectUser(user->id);
     spaceFeedProvider(scope).load(target, selectedGroupProvider(scope).state(), true);
+  }
   // A merge already told the user so; nothing new was published.
   if (result == PublishController::Created) toastProvider(scope).success(tr2("Published", "已发布"));
 }

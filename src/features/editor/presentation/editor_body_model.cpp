@@ -110,6 +110,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
         if (_feedAttached && at >= 0 && at != _feedPage) Q_EMIT feedJumpRequested(at);
       });
     }
+    _followFeed();
   });
   // 6: a member chosen elsewhere: the pager moves to that member's page.
   watch.watch(
@@ -122,6 +123,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
           _setAnimating(true);
           Q_EMIT feedAnimateRequested(at);
         });
+        _followFeed();
       });
   // 7: a change to the personal view loads the own wall.
   watch.watch(
@@ -153,6 +155,8 @@ void EditorBodyModel::_bind(RootScope& scope) {
         if (_wallAttached) Q_EMIT wallJumpRequested(0);
       });
     }
+    // Every change of a wall with records puts its page on display back into the draft.
+    if (!now.records.isEmpty()) _loadShownWall();
   });
   // 12: the view status turning editable focuses the field.
   editorControllerProvider(scope).watch(
@@ -160,21 +164,27 @@ void EditorBodyModel::_bind(RootScope& scope) {
       [this](EditorViewStatus status) {
         if (status == EditorViewStatus::editable) _focusSoon();
       });
-  // The choice of view follows the composing flag and the space mode.
+  // The choice of view follows the composing flag and the space mode. A wall shown again (the
+  // composing view closed over it) describes its record again, not the draft left behind.
   auto followView = [this] {
     const QString v = view();
     if (v == _lastView) return;
     _lastView = v;
     Q_EMIT viewChanged();
+    if (v == QLatin1String("wall")) _loadShownWall();
+    if (v == QLatin1String("feed")) _followFeed();
   };
   composing.watch(this, [followView](bool) { followView(); });
   watch.watch(this, [followView](const WatchState&) { followView(); });
 
-  // After the first frame: today's record in the personal view, then the own wall.
+  // After the first frame: today's record in the personal view, then the own wall; the record
+  // on display of a wall or feed already there.
   _afterFrame([this] {
     _loadSelectedPersonal();
     if (_shown && !watchProvider(*_scope).state().isTeamType) myRecordsProvider(*_scope).load();
   });
+  if (view() == QLatin1String("wall") && !wall.state().records.isEmpty()) _loadShownWall();
+  if (view() == QLatin1String("feed")) _followFeed();
 }
 
 QString EditorBodyModel::view() const {
@@ -256,14 +266,63 @@ void EditorBodyModel::setWallIndex(int index) {
   Q_EMIT wallIndexChanged();
 }
 
-void EditorBodyModel::selectMember(const QString& userId) {
-  if (!_scope || _animating || userId.isEmpty()) return;
-  if (userId != watchProvider(*_scope).state().selectedUserId) watchProvider(*_scope).selectUser(userId);
+void EditorBodyModel::_selectCard(int index) {
+  if (!_scope) return;
+  const QList<ContentInfo>& items = spaceFeedProvider(*_scope).state().items;
+  if (index < 0 || index >= items.size()) return;
+  const ContentInfo record = items[index];
+  if (record.userId == watchProvider(*_scope).state().selectedUserId) return;
+  watchProvider(*_scope).selectUser(record.userId);
+  publishProvider(*_scope).loadContent(record, false);
 }
 
-void EditorBodyModel::showReadOnly(const QVariant& record) {
-  if (!_scope || !record.canConvert<ContentInfo>()) return;
-  publishProvider(*_scope).loadContent(record.value<ContentInfo>(), false);
+void EditorBodyModel::feedPageTurned(int index) {
+  if (!_scope || _animating) return;
+  _selectCard(index);
+}
+
+void EditorBodyModel::_followFeed() {
+  _afterFrame([this] {
+    if (view() != QLatin1String("feed")) return;
+    const QList<ContentInfo>& items = spaceFeedProvider(*_scope).state().items;
+    if (items.isEmpty()) return;
+    const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
+    if (at < 0) {
+      _selectCard(0);
+      return;
+    }
+    const PublishState& draft = publishProvider(*_scope).state();
+    if (draft.infoSetting.getType == PublishGetType::update && draft.infoSetting.id == items[at].id) return;
+    const ContentInfo record = items[at];
+    publishProvider(*_scope).loadContent(record, false);
+  });
+}
+
+void EditorBodyModel::wallPageTurned(int index) {
+  if (!_scope) return;
+  setWallIndex(index);
+  const QList<ContentInfo>& records = myRecordsProvider(*_scope).state().records;
+  if (index < 0 || index >= records.size()) return;
+  const ContentInfo record = records[index];
+  publishProvider(*_scope).loadContent(record, false);
+}
+
+void EditorBodyModel::_loadShownWall() {
+  _afterFrame([this] {
+    if (view() != QLatin1String("wall")) return;
+    const QList<ContentInfo>& records = myRecordsProvider(*_scope).state().records;
+    if (_wallIndex < 0 || _wallIndex >= records.size()) return;
+    const ContentInfo record = records[_wallIndex];
+    publishProvider(*_scope).loadContent(record, false);
+  });
+}
+
+void EditorBodyModel::_footprintFilter() {
+  if (!_scope) return;
+  setWallIndex(0);
+  if (_wallAttached) Q_EMIT wallJumpRequested(0);
+  MyRecordsController& wall = myRecordsProvider(*_scope);
+  wall.choosePocketOnly(!wall.state().pocketOnly);
 }
 
 void EditorBodyModel::composeEdited(const QString& text) {

@@ -32,7 +32,7 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString feedEmptyText READ feedEmptyText NOTIFY feedStateChanged)
   Q_PROPERTY(QString wallEmptyText READ wallEmptyText NOTIFY wallStateChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-  Q_PROPERTY(int wallIndex READ wallIndex WRITE setWallIndex NOTIFY wallIndexChanged)
+  Q_PROPERTY(int wallIndex READ wallIndex NOTIFY wallIndexChanged)
  public:
   explicit EditorBodyModel(QObject* parent = nullptr);
   explicit EditorBodyModel(RootScope& scope, QObject* parent = nullptr);
@@ -66,6 +66,16 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   void _loadSelectedPersonal();
   void _focusSoon();
 
+  // The feed page `index` makes its member the selected one and loads its record read-only;
+  // nothing outside the feed or for the member already selected.
+  void _selectCard(int index);
+  // The own wall's record at `_wallIndex` into the draft, read-only, after the frame.
+  void _loadShownWall();
+  // The feed's member on display, read-only in the draft, once the frame is drawn: the first
+  // page's member when the feed lacks the selected one; the selected member's record when the
+  // draft describes another (the feed refilled, a post, a compose cancelled).
+  void _followFeed();
+
   // From the view.
   Q_INVOKABLE void frameDrawn();
   Q_INVOKABLE void setFeedPagerAttached(bool attached) { _feedAttached = attached; }
@@ -73,10 +83,12 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
   // The feed pager's page, and the end of a move asked for by feedAnimateRequested.
   Q_INVOKABLE void setFeedPage(int page) { _feedPage = page; }
   Q_INVOKABLE void feedMoveFinished() { _setAnimating(false); }
-  // A page the user turned to: the feed selects its member; either wall loads the record
-  // read-only into the draft.
-  Q_INVOKABLE void selectMember(const QString& userId);
-  Q_INVOKABLE void showReadOnly(const QVariant& record);
+  // A page the user turned to: the feed selects its member (not while the pager moves to a
+  // member chosen elsewhere); the wall remembers the page; either loads the record read-only.
+  Q_INVOKABLE void feedPageTurned(int index);
+  Q_INVOKABLE void wallPageTurned(int index);
+  // The wall's AI-footprint filter: back to the first page, then the other filter.
+  Q_INVOKABLE void _footprintFilter();
   // The compose field: an edit, and a change of its focus (`_onFocus` on gaining it).
   Q_INVOKABLE void composeEdited(const QString& text);
   Q_INVOKABLE void composeFocusChanged(bool focused, QObject* input);
