@@ -24,7 +24,7 @@ namespace {
 struct Texts {
   QString newRecord, field, post, confirm, backToEdit, emptyPost, published, emoji, media, removePicture,
       picture1, picture2, goal, goalTitle, done, colour3, start, end, nextMonth, whoCanSee, everyone,
-      everyoneDesc, spaceOnlyDesc, video, postTo;
+      everyoneDesc, spaceOnlyDesc, video, postTo, alongTheWay;
 };
 
 Texts textsOf(const QString& language) {
@@ -33,7 +33,8 @@ Texts textsOf(const QString& language) {
             "写点什么再发吧", "已发布",     "表情",       "图片或视频", "移除图片",
             "图片 1",         "图片 2",     "目标",       "目标周期",   "完成",
             "颜色 3",         "开始",       "结束",       "下个月",     "谁可以看",
-            "所有人可见",     "所有人可见", "仅空间成员", "视频",       "发到「Quarn Crew」"};
+            "所有人可见",     "所有人可见", "仅空间成员", "视频",       "发到「Quarn Crew」",
+            "这一路记了什么"};
   return {"New record",
           "Note this moment…",
           "Post",
@@ -58,7 +59,8 @@ Texts textsOf(const QString& language) {
           "Everyone",
           "Space members only",
           "Video",
-          "Post to \"Quarn Crew\""};
+          "Post to \"Quarn Crew\"",
+          "What I logged along the way"};
 }
 
 void languageRows() {
@@ -104,6 +106,12 @@ QPointer<QQuickItem> composeField(Journey& j, const Texts& t) {
   return j.waitFor(t.field) ? j.find(t.field) : nullptr;
 }
 
+// Once the space shows, "+" opens the composer on its empty field.
+bool startComposing(Journey& j, const Texts& t) {
+  return j.started() && j.waitShowing(QStringLiteral("Quarn Crew"), 20000) && j.tap(t.newRecord, 10000) &&
+         j.waitFor(t.field);
+}
+
 // Taps the user's own avatar in the member strip (of the items named after the user, the
 // lowest). The feed reloaded after a post moves its pager once more meanwhile; a tap during
 // that move is undone by it, so the strip is given a moment first.
@@ -143,10 +151,7 @@ class TestComposeJourneys : public QObject {
     QFETCH(QString, language);
     const Texts t = textsOf(language);
     Journey j({.language = language});
-    QVERIFY(j.started());
-    QVERIFY(j.waitShowing("Quarn Crew", 20000));
-
-    QVERIFY(j.tap(t.newRecord, 10000));
+    QVERIFY(startComposing(j, t));
     const QPointer<QQuickItem> field = composeField(j, t);
     QVERIFY(field);
     j.typeText(QStringLiteral("Ship day"));
@@ -216,10 +221,7 @@ class TestComposeJourneys : public QObject {
     QVERIFY(!jpeg.isEmpty() && !png.isEmpty());
 
     Journey j({.language = language});
-    QVERIFY(j.started());
-    QVERIFY(j.waitShowing("Quarn Crew", 20000));
-    QVERIFY(j.tap(t.newRecord, 10000));
-    QVERIFY(j.waitFor(t.field));
+    QVERIFY(startComposing(j, t));
     j.typeText(QStringLiteral("Two views"));
 
     j.pickNext({jpeg, png});
@@ -312,10 +314,7 @@ class TestComposeJourneys : public QObject {
     QFETCH(QString, language);
     const Texts t = textsOf(language);
     Journey j({.language = language});
-    QVERIFY(j.started());
-    QVERIFY(j.waitShowing("Quarn Crew", 20000));
-    QVERIFY(j.tap(t.newRecord, 10000));
-    QVERIFY(j.waitFor(t.field));
+    QVERIFY(startComposing(j, t));
     j.typeText(QStringLiteral("Read three books"));
 
     QVERIFY(j.tap(t.goal));
@@ -342,6 +341,11 @@ class TestComposeJourneys : public QObject {
     const QString period =
         start.toString(QStringLiteral("MM.dd")) + u'–' + end.toString(QStringLiteral("MM.dd"));
     QVERIFY(j.waitFor(t.goalTitle + u' ' + period));
+    // Its pill opens what was logged along the way; Escape closes it.
+    QVERIFY(j.tap(t.goalTitle + u' ' + period));
+    QVERIFY(j.waitFor(t.alongTheWay));
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(t.alongTheWay));
 
     // Who can see it: everyone.
     QVERIFY(j.tap(t.spaceOnlyDesc));
