@@ -155,7 +155,7 @@ class TstComposeRules : public QObject {
     const QDateTime now = tp->clock->now();
     std::optional<QDateTime> deadline;
     if (deadlineDays != 999) deadline = local(kToday.addDays(deadlineDays), QTime(23, 59, 59));
-    const composing::DeadlineRange r = composing::deadlineRange(deadline, now);
+    const DayRange r = composing::deadlineRange(deadline, now);
     QCOMPARE(r.first, kToday);
     QCOMPARE(r.last, QDate(2027, 1, 1));
     QCOMPARE(r.initial, initial);
@@ -378,7 +378,7 @@ class TstComposeRules : public QObject {
     QFETCH(QString, stored);
     QFETCH(QDate, initial);
     const Json value = stored.isEmpty() ? Json() : Json(stored.toStdString());
-    const FieldEditRules::DateRange r = FieldEditRules::dateRange(value, tp->clock->now());
+    const DayRange r = FieldEditRules::dateRange(value, tp->clock->now());
     QCOMPARE(r.first, QDate(2016, 1, 1));
     QCOMPARE(r.last, QDate(2056, 1, 1));
     QCOMPARE(r.initial, initial);

@@ -606,10 +606,7 @@ class TestComposeTools : public QObject {
     okr._pickStart(QDate(2027, 1, 1));
     QCOMPARE(f.draft().goalEnd(), local(2027, 1, 12));
     // The end picker never offers a day before start + 1.
-    const QVariantMap range = okr.endRange();
-    QCOMPARE(range.value("first").toDate(), QDate(2027, 1, 2));
-    QCOMPARE(range.value("initial").toDate(), QDate(2027, 1, 12));
-    QCOMPARE(range.value("last").toDate(), QDate(2057, 1, 1));
+    QCOMPARE(okr.endRange(), (DayRange{QDate(2027, 1, 2), QDate(2027, 1, 12), QDate(2057, 1, 1)}));
     okr.chooseChip(1);
     QCOMPARE(okr.chosenChip(), 1);
     QCOMPARE(f.draft().goalStart().time(), QTime(0, 0));

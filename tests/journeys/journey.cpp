@@ -381,6 +381,21 @@ bool Journey::waitUntil(const std::function<bool()>& condition, const QString& w
   return true;
 }
 
+bool Journey::waitToast(const QString& text, int ms) {
+  return waitUntil(
+      [&] {
+        bool shown = false;
+        if (window())
+          walk(window()->contentItem(), [&](QQuickItem* i) {
+            if (i->objectName() == QLatin1String("toastText") && i->isVisible() &&
+                effectiveOpacity(i) > 0.01 && visibleText(i) == text)
+              shown = true;
+          });
+        return shown;
+      },
+      QStringLiteral("the toast \"%1\"").arg(text), ms);
+}
+
 bool Journey::tap(const QString& name, int ms) {
   QDeadlineTimer deadline(ms);
   QQuickItem* item = find(name);

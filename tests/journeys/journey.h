@@ -79,6 +79,8 @@ class Journey {
   bool waitShowing(const QString& text, int ms = 10000);
   // Waits until `condition` holds; `what` names it in the failure report.
   bool waitUntil(const std::function<bool()>& condition, const QString& what, int ms = 10000);
+  // Waits until the toast reads `text` (toasts take no input, so find() passes over them).
+  bool waitToast(const QString& text, int ms = 10000);
 
   // --- Acting through the window.
   // Waits up to `ms` for `name` and clicks the centre of its reachable part.

@@ -1,5 +1,6 @@
-// The rules behind the shared avatar and emoji views.
+// The rules behind the shared avatar, emoji and date picker views.
 #include "shared/widgets/avatar_glyph.h"
+#include "shared/widgets/day_range.h"
 #include "shared/widgets/emoji_insertion.h"
 #include "shared/widgets/icon_item.h"
 #include "shared/widgets/shared_views.h"
@@ -78,6 +79,39 @@ class TestWidgetRules : public QObject {
     QFETCH(QString, result);
     QFETCH(int, cursor);
     QCOMPARE(quarn::insertEmoji(text, start, end, QStringLiteral("👍")), (EmojiInsertion{result, cursor}));
+  }
+
+  // The one range every date picker opens with: the day it opens on is moved into the range,
+  // both ends can be picked, nothing outside them.
+  void dayRange_data() {
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("wanted");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QDate>("initial");
+    QTest::addColumn<QDate>("lastKept");
+    const QDate a(2026, 12, 17);
+    const QDate b(2027, 1, 1);
+    QTest::newRow("inside") << a << QDate(2026, 12, 24) << b << QDate(2026, 12, 24) << b;
+    QTest::newRow("first day") << a << a << b << a << b;
+    QTest::newRow("before the first") << a << QDate(2026, 3, 1) << b << a << b;
+    QTest::newRow("after the last") << a << QDate(2027, 1, 16) << b << b << b;
+    QTest::newRow("no day wanted") << a << QDate() << b << a << b;
+    QTest::newRow("last before first") << b << a << a << b << b;
+  }
+  void dayRange() {
+    QFETCH(QDate, first);
+    QFETCH(QDate, wanted);
+    QFETCH(QDate, last);
+    QFETCH(QDate, initial);
+    QFETCH(QDate, lastKept);
+    const DayRange r = DayRange::around(first, wanted, last);
+    QCOMPARE(r, (DayRange{first, initial, lastKept}));
+    QVERIFY(r.contains(r.first) && r.contains(r.last) && r.contains(r.initial));
+    QVERIFY(!r.contains(r.first.addDays(-1)) && !r.contains(r.last.addDays(1)) && !r.contains(QDate()));
+    const QVariantMap texts = r.toVariantMap();
+    QCOMPARE(texts.value("first").toString(), first.toString(Qt::ISODate));
+    QCOMPARE(texts.value("initial").toString(), initial.toString(Qt::ISODate));
+    QCOMPARE(texts.value("last").toString(), lastKept.toString(Qt::ISODate));
   }
 
   void emojiList() {

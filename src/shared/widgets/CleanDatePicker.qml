@@ -23,6 +23,11 @@ Popup {
         const o = ordinal(y, m, d)
         return o >= ordinal(firstDay[0], firstDay[1], firstDay[2]) && o <= ordinal(lastDay[0], lastDay[1], lastDay[2])
     }
+    // What a screen reader says for a day: "December 24, 2026" / "2026年12月24日".
+    function dayName(y, m, d) {
+        return L10n.chinese ? y + "年" + m + "月" + d + "日"
+                            : calendarLocale.standaloneMonthName(m - 1) + " " + d + ", " + y
+    }
     function pick(y, m, d) {
         result = new Date(y, m - 1, d)
         close()
@@ -70,6 +75,8 @@ Popup {
                     objectName: modelData < 0 ? "previousMonth" : "nextMonth"
                     enabled: modelData < 0 ? picker.canGoBack : picker.canGoOn
                     implicitWidth: 28; implicitHeight: 28
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData < 0 ? L10n.t("Previous month", "上个月") : L10n.t("Next month", "下个月")
                     onClicked: picker.step(modelData)
                     contentItem: StyledText {
                         text: stepButton.modelData < 0 ? "‹" : "›"
@@ -105,6 +112,8 @@ Popup {
                 objectName: inMonth ? "day" + model.day : ""
                 enabled: selectable
                 implicitHeight: 34
+                Accessible.role: Accessible.Button
+                Accessible.name: inMonth ? picker.dayName(model.year, model.month + 1, model.day) : ""
                 onClicked: picker.pick(model.year, model.month + 1, model.day)
                 background: Rectangle {
                     anchors.centerIn: parent

@@ -38,6 +38,8 @@ Rectangle {
                     required property string modelData
                     required property int index
                     objectName: "emoji" + index
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData
                     width: grid.cell
                     height: grid.cell
                     Text {

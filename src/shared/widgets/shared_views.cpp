@@ -93,6 +93,11 @@ QJSValue SharedViews::showCleanDatePicker(QQuickItem* context, QDate firstDay, Q
                                           isChineseText() ? QLocale::China : QLocale::UnitedStates)}});
 }
 
+QJSValue SharedViews::showCleanDatePicker(QQuickItem* context, const DayRange& range) {
+  SharedViews views;
+  return views.showCleanDatePicker(context, range.first, range.initial, range.last);
+}
+
 void SharedViews::showConfirmationDialog(QQuickItem* context, const QString& message, const QJSValue& action,
                                          const QString& title) {
   open(context, QUrl(QStringLiteral("qrc:/Quarn/ConfirmationDialog.qml")),

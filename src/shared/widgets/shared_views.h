@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/day_range.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QDate>
 #include <QJSValue>
@@ -34,6 +36,8 @@ class SharedViews : public QObject {
   // or null when the dialog is dismissed.
   Q_INVOKABLE QJSValue showCleanDatePicker(QQuickItem* context, QDate firstDay, QDate initialDay,
                                            QDate lastDay);
+  // The same for the view models, with the range their rule gives.
+  static QJSValue showCleanDatePicker(QQuickItem* context, const DayRange& range);
 
   // Opens the modal yes/no dialog over `context`'s window and returns at once. "OK" starts
   // `action` (a function, not awaited) and closes; "Cancel", Escape and the barrier run nothing.

@@ -74,15 +74,11 @@ QStringList FieldEditRules::toggleChoice(const QStringList& chosen, const QStrin
   return next;
 }
 
-FieldEditRules::DateRange FieldEditRules::dateRange(const Json& value, const QDateTime& now) {
+DayRange FieldEditRules::dateRange(const Json& value, const QDateTime& now) {
   const QDate today = now.toLocalTime().date();
-  DateRange r;
-  r.first = QDate(today.year() - 10, 1, 1);
-  r.last = QDate(today.year() + 30, 1, 1);
   const std::optional<QDateTime> stored = BlockValue::date(value);
-  const QDate day = stored ? stored->toLocalTime().date() : today;
-  r.initial = std::clamp(day, r.first, r.last);
-  return r;
+  return DayRange::around(QDate(today.year() - 10, 1, 1), stored ? stored->toLocalTime().date() : today,
+                          QDate(today.year() + 30, 1, 1));
 }
 
 QString FieldEditRules::isoDay(QDate day) {
@@ -111,17 +107,11 @@ Json jsonOf(const QVariant& value) {
 }  // namespace
 
 QVariantMap FieldEditRules::dateRangeOf(const QVariant& value) const {
-  const DateRange r = dateRange(jsonOf(value), _clock->now());
-  const QString f = QStringLiteral("yyyy-MM-dd");
-  return {{QStringLiteral("first"), r.first.toString(f)},
-          {QStringLiteral("initial"), r.initial.toString(f)},
-          {QStringLiteral("last"), r.last.toString(f)}};
+  return dateRange(jsonOf(value), _clock->now()).toVariantMap();
 }
 
 QJSValue FieldEditRules::pickDate(QQuickItem* context, const QVariant& value) {
-  const DateRange r = dateRange(jsonOf(value), _clock->now());
-  SharedViews views;
-  return views.showCleanDatePicker(context, r.first, r.initial, r.last);
+  return SharedViews::showCleanDatePicker(context, dateRange(jsonOf(value), _clock->now()));
 }
 
 }  // namespace quarn

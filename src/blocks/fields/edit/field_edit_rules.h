@@ -2,6 +2,7 @@
 
 #include "blocks/card_definition.h"
 #include "shared/util/json_reader.h"
+#include "shared/widgets/day_range.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QDate>
@@ -41,12 +42,7 @@ class FieldEditRules : public QObject {
   static QStringList toggleChoice(const QStringList& chosen, const QString& option);
   // The date picker's range for a day in `now`'s year: 1 January ten years back to 1 January
   // thirty years ahead; the initial day is the stored date (else today) moved into that range.
-  struct DateRange {
-    QDate first;
-    QDate initial;
-    QDate last;
-  };
-  static DateRange dateRange(const Json& value, const QDateTime& now);
+  static DayRange dateRange(const Json& value, const QDateTime& now);
   // Midnight of `day` as local ISO-8601 text without an offset.
   static QString isoDay(QDate day);
 

@@ -26,14 +26,11 @@ QString streakText(int days) {
   return tr2(QStringLiteral("%1-day stretch").arg(days), QStringLiteral("一段 %1 天").arg(days));
 }
 
-DeadlineRange deadlineRange(const std::optional<QDateTime>& deadline, const QDateTime& now) {
+DayRange deadlineRange(const std::optional<QDateTime>& deadline, const QDateTime& now) {
   const QDate today = now.toLocalTime().date();
-  DeadlineRange r;
-  r.first = today;
-  r.last = QDate(today.year() + 1, 1, 1);
-  r.initial = deadline && deadline->isValid() && *deadline > now ? deadline->toLocalTime().date() : today;
-  r.initial = std::clamp(r.initial, r.first, r.last);
-  return r;
+  const bool ahead = deadline && deadline->isValid() && *deadline > now;
+  return DayRange::around(today, ahead ? deadline->toLocalTime().date() : today,
+                          QDate(today.year() + 1, 1, 1));
 }
 
 QDateTime deadlineOf(QDate day) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "publish_state.h"
+#include "shared/widgets/day_range.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,13 +25,7 @@ QString streakText(int days);
 
 // The deadline picker: from today to 1 January of next year, opening on the stored deadline
 // when it lies after now, else on today.
-struct DeadlineRange {
-  QDate first;
-  QDate initial;
-  QDate last;
-  bool operator==(const DeadlineRange&) const = default;
-};
-DeadlineRange deadlineRange(const std::optional<QDateTime>& deadline, const QDateTime& now);
+DayRange deadlineRange(const std::optional<QDateTime>& deadline, const QDateTime& now);
 // A picked day as a deadline: 23:59:59 local.
 QDateTime deadlineOf(QDate day);
 

@@ -130,20 +130,17 @@ void ComposingViewModel::chooseStreak(int days) {
 
 QVariantMap ComposingViewModel::deadlineRange() const {
   if (!_scope) return {};
-  const composing::DeadlineRange r = composing::deadlineRange(publishProvider(*_scope).state().matterDeadline,
-                                                              _scope->platform().clock->now());
-  const QString f = QStringLiteral("yyyy-MM-dd");
-  return {{QStringLiteral("first"), r.first.toString(f)},
-          {QStringLiteral("initial"), r.initial.toString(f)},
-          {QStringLiteral("last"), r.last.toString(f)}};
+  return _deadlineRange().toVariantMap();
+}
+
+DayRange ComposingViewModel::_deadlineRange() const {
+  return composing::deadlineRange(publishProvider(*_scope).state().matterDeadline,
+                                  _scope->platform().clock->now());
 }
 
 QJSValue ComposingViewModel::pickMatterDeadline(QQuickItem* context) {
   if (!_scope) return QJSValue(QJSValue::UndefinedValue);
-  const composing::DeadlineRange r = composing::deadlineRange(publishProvider(*_scope).state().matterDeadline,
-                                                              _scope->platform().clock->now());
-  SharedViews views;
-  return views.showCleanDatePicker(context, r.first, r.initial, r.last);
+  return SharedViews::showCleanDatePicker(context, _deadlineRange());
 }
 
 int ComposingViewModel::draftGeneration() const {
@@ -153,9 +150,7 @@ int ComposingViewModel::draftGeneration() const {
 void ComposingViewModel::deadlinePicked(const QDateTime& day, int generation) {
   if (!_scope || !day.isValid() || generation != draftGeneration()) return;
   const QDate local = day.toLocalTime().date();
-  const composing::DeadlineRange r = composing::deadlineRange(publishProvider(*_scope).state().matterDeadline,
-                                                              _scope->platform().clock->now());
-  if (local < r.first || local > r.last) return;
+  if (!_deadlineRange().contains(local)) return;
   publishProvider(*_scope).setMatterDeadline(composing::deadlineOf(local));
 }
 

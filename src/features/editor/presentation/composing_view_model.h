@@ -93,6 +93,7 @@ class ComposingViewModel : public QObject, public QQmlParserStatus {
   void blockValuesChanged();
 
  private:
+  DayRange _deadlineRange() const;
   void _bind(RootScope& scope);
   void _sync();
 

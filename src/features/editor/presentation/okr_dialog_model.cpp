@@ -116,15 +116,13 @@ void OkrDialogModel::chooseChip(int index) {
       {.endTime = start.addSecs(qint64(kChipDays[size_t(index)]) * 24 * 3600), .startTime = start});
 }
 
-QVariantMap OkrDialogModel::startRange() const {
+DayRange OkrDialogModel::startRange() const {
   const QDateTime n = now();
   QDate initial = n.date();
   if (scope())
     if (const auto& s = publishProvider(*scope()).state().okrSetting.startTime)
       initial = s->toLocalTime().date();
-  return {{QStringLiteral("first"), QDate(n.date().year() - 1, 1, 1)},
-          {QStringLiteral("initial"), initial},
-          {QStringLiteral("last"), QDate(n.date().year() + 30, 1, 1)}};
+  return DayRange::around(QDate(n.date().year() - 1, 1, 1), initial, QDate(n.date().year() + 30, 1, 1));
 }
 
 void OkrDialogModel::_pickStart(const QDate& day) {
@@ -137,7 +135,7 @@ void OkrDialogModel::_pickStart(const QDate& day) {
   draft.setOkrSetting(c);
 }
 
-QVariantMap OkrDialogModel::endRange() const {
+DayRange OkrDialogModel::endRange() const {
   QDateTime base = now();
   std::optional<QDateTime> end;
   if (scope()) {
@@ -146,10 +144,8 @@ QVariantMap OkrDialogModel::endRange() const {
     end = g.endTime;
   }
   const QDate first = base.date().addDays(1);
-  const QDate initial = end && *end > base ? end->toLocalTime().date() : first;
-  return {{QStringLiteral("first"), first},
-          {QStringLiteral("initial"), initial < first ? first : initial},
-          {QStringLiteral("last"), QDate(base.date().year() + 30, 1, 1)}};
+  return DayRange::around(first, end && *end > base ? end->toLocalTime().date() : first,
+                          QDate(base.date().year() + 30, 1, 1));
 }
 
 void OkrDialogModel::_pickEnd(const QDate& day) {
@@ -160,21 +156,12 @@ void OkrDialogModel::_pickEnd(const QDate& day) {
   draft.setOkrSetting(c);
 }
 
-namespace {
-QJSValue openPicker(QQuickItem* view, const QVariantMap& range) {
-  SharedViews views;
-  return views.showCleanDatePicker(view, range.value(QStringLiteral("first")).toDate(),
-                                   range.value(QStringLiteral("initial")).toDate(),
-                                   range.value(QStringLiteral("last")).toDate());
-}
-}  // namespace
-
 QJSValue OkrDialogModel::openStartPicker(QQuickItem* view) const {
-  return openPicker(view, startRange());
+  return SharedViews::showCleanDatePicker(view, startRange());
 }
 
 QJSValue OkrDialogModel::openEndPicker(QQuickItem* view) const {
-  return openPicker(view, endRange());
+  return SharedViews::showCleanDatePicker(view, endRange());
 }
 
 bool OkrDialogModel::done() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compose_view_model.h"
+#include "shared/widgets/day_range.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -57,10 +58,10 @@ class OkrDialogModel : public ComposeViewModel {
   QCoro::Task<void> _firstFrame();
   Q_INVOKABLE void chooseColor(int index);
   Q_INVOKABLE void chooseChip(int index);
-  // The pickers' ranges as {first, initial, last} (dates), and what a picked day does.
-  QVariantMap startRange() const;
+  // The pickers' ranges, and what a picked day does.
+  DayRange startRange() const;
   void _pickStart(const QDate& day);
-  QVariantMap endRange() const;
+  DayRange endRange() const;
   void _pickEnd(const QDate& day);
   // QML: opens the picker over `view` with the range; the promise resolves with the picked day
   // (a Date at local midnight) or null, which `pickedStart`/`pickedEnd` take.

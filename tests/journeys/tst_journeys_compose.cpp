@@ -1,0 +1,375 @@
+// Journeys of composing a record: text with an emoji through the preview, pictures and a video
+// from the toolbar, a goal with its period and colour, and the visibility of a draft.
+#include "journey.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace quarn::journey;
+
+namespace {
+
+// The texts a composing journey meets, in one language.
+struct Texts {
+  QString newRecord, field, post, confirm, backToEdit, emptyPost, published, emoji, media, removePicture,
+      picture1, picture2, goal, goalTitle, done, colour3, start, end, nextMonth, whoCanSee, everyone,
+      everyoneDesc, spaceOnlyDesc, video, postTo, alongTheWay;
+};
+
+Texts textsOf(const QString& language) {
+  if (language == QLatin1String("zh"))
+    return {"写记录",         "记录此刻…",  "发布",       "确认发布",   "返回修改",
+            "写点什么再发吧", "已发布",     "表情",       "图片或视频", "移除图片",
+            "图片 1",         "图片 2",     "目标",       "目标周期",   "完成",
+            "颜色 3",         "开始",       "结束",       "下个月",     "谁可以看",
+            "所有人可见",     "所有人可见", "仅空间成员", "视频",       "发到「Quarn Crew」",
+            "这一路记了什么"};
+  return {"New record",
+          "Note this moment…",
+          "Post",
+          "Confirm and post",
+          "Back to edit",
+          "Write something before posting",
+          "Published",
+          "Emoji",
+          "Image or video",
+          "Remove picture",
+          "Picture 1",
+          "Picture 2",
+          "Goal",
+          "Goal period",
+          "Done",
+          "Colour 3",
+          "Start",
+          "End",
+          "Next month",
+          "Who can see",
+          "Visible to everyone",
+          "Everyone",
+          "Space members only",
+          "Video",
+          "Post to \"Quarn Crew\"",
+          "What I logged along the way"};
+}
+
+void languageRows() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("en") << "en";
+  QTest::newRow("zh") << "zh";
+}
+
+// The bodies of the requests with exactly `method` and `path`, oldest first.
+QList<Json> bodiesOf(const Journey& j, const QString& method, const QString& path) {
+  QList<Json> bodies;
+  for (const Json& r : j.requests()) {
+    if (QString::fromStdString(r.value("method", "")) == method &&
+        QString::fromStdString(r.value("path", "")) == path)
+      bodies.append(r.value("body", Json()));
+  }
+  return bodies;
+}
+
+QString textField(const Json& body, const char* key) {
+  return QString::fromStdString(body.value(key, std::string()));
+}
+
+// The day the date picker reads out for `day` (its cells' accessible names).
+QString dayName(QDate day, const QString& language) {
+  if (language == QLatin1String("zh"))
+    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+  return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMMM d, yyyy"));
+}
+
+// Picks `day` in the open date picker, which shows the month of `shown` first.
+bool pickDay(Journey& j, const Texts& t, QDate shown, QDate day, const QString& language) {
+  const int months = (day.year() - shown.year()) * 12 + day.month() - shown.month();
+  for (int i = 0; i < months; ++i) {
+    if (!j.tap(t.nextMonth)) return false;
+  }
+  return j.tap(dayName(day, language));
+}
+
+// The compose field (named by its hint for a screen reader), once it shows; kept, as a sheet
+// over it leaves it out of reach.
+QPointer<QQuickItem> composeField(Journey& j, const Texts& t) {
+  return j.waitFor(t.field) ? j.find(t.field) : nullptr;
+}
+
+// Once the space shows, "+" opens the composer on its empty field.
+bool startComposing(Journey& j, const Texts& t) {
+  return j.started() && j.waitShowing(QStringLiteral("Quarn Crew"), 20000) && j.tap(t.newRecord, 10000) &&
+         j.waitFor(t.field);
+}
+
+// Taps the user's own avatar in the member strip (of the items named after the user, the
+// lowest). The feed reloaded after a post moves its pager once more meanwhile; a tap during
+// that move is undone by it, so the strip is given a moment first.
+bool tapOwnAvatar(Journey& j) {
+  QTest::qWait(2000);
+  if (!j.waitFor(QStringLiteral("linq"))) return false;
+  QQuickItem* lowest = nullptr;
+  for (QQuickItem* i : j.findAll(QStringLiteral("linq")))
+    if (!lowest || j.reachableRect(i).y() > j.reachableRect(lowest).y()) lowest = i;
+  return j.tapItem(lowest);
+}
+
+// A real picture file of `size` in `format` ("JPG", "PNG") with a pattern, so it is not tiny.
+QString writePicture(const QString& folder, const QString& name, const char* format, QColor tint) {
+  QImage image(320, 240, QImage::Format_RGB32);
+  image.fill(tint);
+  QPainter p(&image);
+  for (int i = 0; i < 12; ++i) {
+    p.setPen(QPen(QColor::fromHsv((i * 30) % 360, 200, 220), 6));
+    p.drawLine(0, i * 20, 320, 240 - i * 20);
+  }
+  p.end();
+  const QString path = QDir(folder).filePath(name);
+  return image.save(path, format) ? path : QString();
+}
+
+}  // namespace
+
+class TestComposeJourneys : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  // "+", a text with an emoji from the emoji sheet put in at the caret, "Post", the preview
+  // shows what goes out, "Confirm and post": the record reaches the service with its space and
+  // shows on the user's own card. The next "+" starts empty, and an empty post is refused.
+  void composeTextAndPost_data() { languageRows(); }
+  void composeTextAndPost() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    Journey j({.language = language});
+    QVERIFY(startComposing(j, t));
+    const QPointer<QQuickItem> field = composeField(j, t);
+    QVERIFY(field);
+    j.typeText(QStringLiteral("Ship day"));
+    // The caret back before "day": the emoji goes in there.
+    for (int i = 0; i < 3; ++i) j.key(Qt::Key_Left);
+    QVERIFY(j.tap(t.emoji));
+    QVERIFY(j.tap(QStringLiteral("😍")));
+    const QString text = QStringLiteral("Ship 😍day");
+    QVERIFY(j.waitUntil([&] { return Journey::textOf(field) == text; }, "the emoji in the field"));
+    j.screenshot(language + "-emoji");
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(QStringLiteral("😍")));
+
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.waitFor(t.confirm));
+    QVERIFY(j.waitFor(t.postTo));
+    QVERIFY(j.waitFor(text));  // the preview's text block
+    j.screenshot(language + "-preview");
+    QCOMPARE(j.countRequests("POST", "/api/v1/content"), 0);
+    const int feedLoads = j.countRequests("GET", "/api/v1/content/team");
+    QVERIFY(j.tap(t.confirm));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    const Json body = bodiesOf(j, "POST", "/api/v1/content").constLast();
+    QCOMPARE(textField(body, "content"), text);
+    QCOMPARE(textField(body, "team_id"), QStringLiteral("t1"));
+    QVERIFY(j.waitToast(t.published));
+
+    // The user's own card in the space shows the new record, once the feed has been reloaded.
+    QVERIFY(j.waitUntil([&] { return j.countRequests("GET", "/api/v1/content/team") > feedLoads; },
+                        "the feed's reload"));
+    QVERIFY(tapOwnAvatar(j));
+    QVERIFY(j.waitShowing(text, 10000));
+    j.screenshot(language + "-posted");
+
+    // The next "+" starts from an empty field, and an empty post sends nothing.
+    QVERIFY(j.tap(t.newRecord, 10000));
+    QVERIFY(composeField(j, t) == field);
+    QTRY_COMPARE_WITH_TIMEOUT(Journey::textOf(field), QString(), 3000);
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.waitToast(t.emptyPost));
+    QVERIFY(!j.find(t.confirm));
+    QTest::qWait(300);
+    QCOMPARE(j.countRequests("POST", "/api/v1/content"), 1);
+    // Typing in the new draft still reaches it: the field stayed bound after the emoji.
+    QVERIFY(j.tapItem(field));
+    j.typeText(QStringLiteral("Second"));
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.tap(t.confirm));
+    QTRY_COMPARE_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/content"), 2, 10000);
+    QCOMPARE(textField(bodiesOf(j, "POST", "/api/v1/content").constLast(), "content"),
+             QStringLiteral("Second"));
+  }
+
+  // Two pictures from the toolbar's picture button: both thumbnails show, one is removed and
+  // picked again, and posting uploads both and names them in the record. A video picked alone
+  // goes out with its frame, which the posted record shows.
+  void postTwoPictures_data() { languageRows(); }
+  void postTwoPictures() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString jpeg =
+        writePicture(folder.path(), QStringLiteral("harbour.jpg"), "JPG", QColor(40, 90, 160));
+    const QString png =
+        writePicture(folder.path(), QStringLiteral("sketch.png"), "PNG", QColor(230, 200, 120));
+    QVERIFY(!jpeg.isEmpty() && !png.isEmpty());
+
+    Journey j({.language = language});
+    QVERIFY(startComposing(j, t));
+    j.typeText(QStringLiteral("Two views"));
+
+    j.pickNext({jpeg, png});
+    QVERIFY(j.tap(t.media));
+    QVERIFY(j.waitFor(t.picture1));
+    QVERIFY(j.waitFor(t.picture2));
+    QTRY_COMPARE_WITH_TIMEOUT(j.findAll(t.removePicture).size(), 2, 5000);
+    // The first one removed, then picked again: it comes back after the other.
+    QVERIFY(j.tap(t.removePicture));
+    QVERIFY(j.waitGone(t.picture2));
+    j.pickNext({jpeg});
+    QVERIFY(j.tap(t.media));
+    QVERIFY(j.waitFor(t.picture2));
+    QVERIFY(j.waitUntil(
+        [&] {
+          const QList<QQuickItem*> images = j.findByObjectName(QStringLiteral("thumbImage"));
+          return images.size() == 2 && std::all_of(images.begin(), images.end(), [](QQuickItem* i) {
+                   return i->property("status").toInt() == 1;  // Image.Ready
+                 });
+        },
+        "both thumbnails loaded"));
+    j.screenshot(language + "-composer");
+
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.tap(t.confirm));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content", 20000));
+    const QList<Json> urls = j.requestsTo("GET", "/api/v1/oss/upload-url");
+    const QList<Json> puts = j.requestsTo("PUT", "/oss/put/");
+    QCOMPARE(urls.size(), 2);
+    QCOMPARE(puts.size(), 2);
+    // The PNG first (the JPEG was picked again after it), each sent whole with its type.
+    const QList<QString> order{png, jpeg};
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY2(QString::fromStdString(urls[i].value("query", ""))
+                   .contains(QStringLiteral("size=%1").arg(QFileInfo(order[i]).size())),
+               urls[i].dump().c_str());
+      QCOMPARE(puts[i].value("bodyBytes", 0), QFileInfo(order[i]).size());
+    }
+    QCOMPARE(QString::fromStdString(puts[0].value("contentType", "")), QStringLiteral("image/png"));
+    QCOMPARE(QString::fromStdString(puts[1].value("contentType", "")), QStringLiteral("image/jpeg"));
+    const Json body = bodiesOf(j, "POST", "/api/v1/content").constLast();
+    QCOMPARE(body.value("file_type", 0), 2);
+    QVERIFY(body.contains("files") && body["files"].size() == 2);
+    QCOMPARE(textField(body["files"][0], "file_name"), QStringLiteral("sketch.png"));
+    QCOMPARE(textField(body["files"][1], "file_name"), QStringLiteral("harbour.jpg"));
+    QVERIFY(j.waitToast(t.published));
+
+    // A video alone: it and its frame are uploaded, and the posted record shows the frame.
+    const QString video = QDir(folder.path()).filePath(QStringLiteral("clip.mp4"));
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+      QSKIP("no ffmpeg to make a video with");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "1",
+                  "-pix_fmt", "yuv420p", "-y", video});
+    QVERIFY(ffmpeg.waitForFinished(20000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+    QVERIFY(j.tap(t.newRecord, 10000));
+    QVERIFY(j.waitFor(t.field));
+    j.typeText(QStringLiteral("A short clip"));
+    j.pickNext({video});
+    QVERIFY(j.tap(t.media));
+    QVERIFY(j.waitShowing(t.video));
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.tap(t.confirm));
+    QTRY_COMPARE_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/content"), 2, 20000);
+    const Json clip = bodiesOf(j, "POST", "/api/v1/content").constLast();
+    QCOMPARE(clip.value("file_type", 0), 3);
+    QVERIFY(clip.contains("files") && clip["files"].size() == 2);
+    QCOMPARE(textField(clip["files"][0], "file_name"), QStringLiteral("videoFrame"));
+    QCOMPARE(textField(clip["files"][1], "file_name"), QStringLiteral("video"));
+    QCOMPARE(j.requestsTo("PUT", "/oss/put/").size(), 4);
+    QVERIFY(j.waitToast(t.published));
+    QVERIFY(tapOwnAvatar(j));
+    QVERIFY(j.waitShowing(QStringLiteral("A short clip"), 10000));
+    QVERIFY(j.waitUntil(
+        [&] {
+          for (QQuickItem* i : j.findByObjectName(QStringLiteral("thumbImage")))
+            if (i->property("status").toInt() == 1) return true;
+          return false;
+        },
+        "the video's frame on the posted record", 15000));
+    j.screenshot(language + "-video");
+  }
+
+  // The goal tool: a start and an end chosen in the date picker, a colour, "Done"; the status
+  // bar shows the period; the visibility dialog sets who can see it; both reach the service.
+  void goalWithPeriodAndColour_data() { languageRows(); }
+  void goalWithPeriodAndColour() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    Journey j({.language = language});
+    QVERIFY(startComposing(j, t));
+    j.typeText(QStringLiteral("Read three books"));
+
+    QVERIFY(j.tap(t.goal));
+    QVERIFY(j.waitFor(t.goalTitle));
+    // The dialog starts both dates on today.
+    const QDate today = QDate::currentDate();
+    const QString startBox = t.start + u' ' + today.toString(QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(j.waitFor(startBox));
+    // A start after the end moves the end a week on.
+    const QDate start = today.addDays(2);
+    QVERIFY(j.tap(startBox));
+    QVERIFY(pickDay(j, t, today, start, language));
+    QVERIFY(j.waitFor(t.end + u' ' + start.addDays(7).toString(QStringLiteral("yyyy-MM-dd"))));
+    const QDate end = start.addDays(12);
+    QVERIFY(j.tap(t.end + u' ' + start.addDays(7).toString(QStringLiteral("yyyy-MM-dd"))));
+    QVERIFY(pickDay(j, t, start.addDays(7), end, language));
+    QVERIFY(j.waitFor(t.end + u' ' + end.toString(QStringLiteral("yyyy-MM-dd"))));
+    QVERIFY(j.tap(t.colour3));
+    j.screenshot(language + "-dialog");
+    QVERIFY(j.tap(t.done));
+    QVERIFY(j.waitGone(t.goalTitle));
+
+    // The status bar shows the draft's goal period.
+    const QString period =
+        start.toString(QStringLiteral("MM.dd")) + u'–' + end.toString(QStringLiteral("MM.dd"));
+    QVERIFY(j.waitFor(t.goalTitle + u' ' + period));
+    // Its pill opens what was logged along the way; Escape closes it.
+    QVERIFY(j.tap(t.goalTitle + u' ' + period));
+    QVERIFY(j.waitFor(t.alongTheWay));
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(t.alongTheWay));
+
+    // Who can see it: everyone.
+    QVERIFY(j.tap(t.spaceOnlyDesc));
+    QVERIFY(j.waitFor(t.whoCanSee));
+    QVERIFY(j.tap(t.everyone, 10000));
+    QVERIFY(j.waitGone(t.whoCanSee));
+    QVERIFY(j.waitFor(t.everyoneDesc));
+    j.screenshot(language + "-status");
+
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.tap(t.confirm));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    const Json body = bodiesOf(j, "POST", "/api/v1/content").constLast();
+    QCOMPARE(textField(body, "content"), QStringLiteral("Read three books"));
+    QCOMPARE(body.value("record_type", 0), 2);
+    QCOMPARE(body.value("permissions", -1), 0);
+    QCOMPARE(textField(body, "color"), QString::number(0xFFC8AC72u));
+    QCOMPARE(QDateTime::fromString(textField(body, "okr_from"), Qt::ISODateWithMs),
+             QDateTime(start, QTime(0, 0)));
+    QCOMPARE(QDateTime::fromString(textField(body, "okr_to"), Qt::ISODateWithMs),
+             QDateTime(end, QTime(0, 0)));
+    QVERIFY(j.waitToast(t.published));
+  }
+};
+
+QUARN_JOURNEY_MAIN(TestComposeJourneys)
+#include "tst_journeys_compose.moc"
