@@ -7,8 +7,8 @@ import Quarn
 Item {
     id: host
 
-    // Toasts never take input from the page below.
-    enabled: false
+    // Toasts hold nothing that takes input, so the page below keeps its taps. The host stays
+    // enabled: a disabled text is one that screen readers report as unavailable.
 
     Rectangle {
         id: toast
@@ -92,6 +92,8 @@ Item {
                 width: Math.min(implicitWidth, toast.maxWidth - 32 - (toastIcon.visible ? toastIcon.width + row.spacing : 0))
                 text: ToastUtil.text
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 wrapMode: Text.Wrap
                 color: "#FFFFFF"
                 font.family: Theme.fontFamily
