@@ -122,12 +122,6 @@ QString SharedViews::avatarGlyph(const QString& name, const QString& fallback) c
   return quarn::avatarGlyph(name, fallback);
 }
 
-QVariantMap SharedViews::insertEmoji(const QString& text, int selectionStart, int selectionEnd,
-                                     const QString& emoji) const {
-  const EmojiInsertion r = quarn::insertEmoji(text, selectionStart, selectionEnd, emoji);
-  return {{QStringLiteral("text"), r.text}, {QStringLiteral("cursor"), r.cursor}};
-}
-
 QString SharedViews::insertEmojiInto(QObject* field, const QString& emoji) const {
   if (!field) return {};
   const QString text = field->property("text").toString();

@@ -53,9 +53,6 @@ class SharedViews : public QObject {
   Q_INVOKABLE bool isNamedPopupHost(QQuickItem* item) const;
 
   Q_INVOKABLE QString avatarGlyph(const QString& name, const QString& fallback) const;
-  // {text, cursor} after inserting `emoji` (see insertEmoji).
-  Q_INVOKABLE QVariantMap insertEmoji(const QString& text, int selectionStart, int selectionEnd,
-                                      const QString& emoji) const;
   // Inserts `emoji` into a text control (TextInput, TextEdit and the controls built on them) at its
   // selection, else its caret, through the control's own remove/insert, so that a binding on its
   // `text` stays; the caret ends after the emoji. Returns the control's new text.
