@@ -33,26 +33,15 @@ ApplicationWindow {
                 Component.onCompleted: {
                     Router.navigator = stack
                     stack.push(Router.pageUrl(Router.location), {}, StackView.Immediate)
-                    navigation.shownPath = Router.location
                 }
                 Component.onDestruction: Router.navigator = null
 
+                // The router decides the page and the transition; the stack only follows.
                 Connections {
-                    id: navigation
-                    // The route of the page on top of the stack (a pop animates by the page it leaves).
-                    property string shownPath: ""
                     target: Router
-                    function onNavigated(action, path) {
-                        const url = Router.pageUrl(path)
-                        const op = Router.animates(path) ? StackView.PushTransition : StackView.Immediate
-                        if (action === Router.Go)
-                            stack.replace(null, url, {}, StackView.Immediate)
-                        else if (action === Router.Push)
-                            stack.push(url, {}, op)
-                        else
-                            stack.pop(Router.animates(navigation.shownPath) ? StackView.PopTransition : StackView.Immediate)
-                        navigation.shownPath = path
-                    }
+                    function onReplaced(page) { stack.replace(null, page, {}, StackView.Immediate) }
+                    function onPushed(page, operation) { stack.push(page, {}, operation) }
+                    function onPopped(operation) { stack.pop(operation) }
                 }
             }
         }

@@ -61,6 +61,7 @@ bool Router::go(const QString& path) {
   _stack = QStringList{*to};
   Q_EMIT locationChanged();
   Q_EMIT navigated(Go, *to);
+  Q_EMIT replaced(pageUrl(*to));
   return true;
 }
 
@@ -73,20 +74,27 @@ bool Router::push(const QString& path) {
   _stack << *to;
   Q_EMIT locationChanged();
   Q_EMIT navigated(Push, *to);
+  Q_EMIT pushed(pageUrl(*to), animates(*to) ? kPushTransition : kImmediate);
   return true;
 }
 
 bool Router::pop() {
   if (_stack.size() <= 1) return false;
-  _stack.removeLast();
+  // A pop animates by the page it takes away.
+  const QString left = _stack.takeLast();
   Q_EMIT locationChanged();
   Q_EMIT navigated(Pop, _stack.last());
+  Q_EMIT popped(animates(left) ? kPopTransition : kImmediate);
   return true;
 }
 
 bool Router::returnTo(const QString& path) {
   if (_stack.size() > 1 && _stack[_stack.size() - 2] == path) return pop();
   return go(path);
+}
+
+bool Router::leave(const QString& fallback) {
+  return _stack.size() > 1 ? pop() : go(fallback);
 }
 
 QUrl Router::pageUrl(const QString& path) const {

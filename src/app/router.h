@@ -24,9 +24,9 @@ struct RouteEntry {
 // The redirect rule: every path but "/splash" and "/qrLogin" goes to "/qrLogin" unless signed in.
 std::optional<QString> loginRedirect(const QString& target, UserLoginStatus status);
 
-// The router: the five routes, the initial location "/splash", a redirect before every
-// navigation (at most five in a row), go / push / pop. QML's root StackView follows
-// `navigated` and registers itself as the navigator.
+// The router: the routes, the initial location "/splash", a redirect before every navigation (at
+// most five in a row), go / push / pop. QML's root StackView registers itself as the navigator
+// and does what `replaced`, `pushed` and `popped` say, with the transition they name.
 class Router : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -39,6 +39,10 @@ class Router : public QObject {
   Q_ENUM(Action)
 
   static constexpr int kRedirectLimit = 5;
+  // StackView's operations, as the navigator takes them.
+  static constexpr int kImmediate = 0;
+  static constexpr int kPushTransition = 1;
+  static constexpr int kPopTransition = 3;
   using Redirect = std::function<std::optional<QString>(const QString& target)>;
 
   explicit Router(Redirect redirect, QObject* parent = nullptr);
@@ -63,6 +67,8 @@ class Router : public QObject {
   // Back to `path`: pops to the page just below the top when it is `path` (kept with its
   // state), else replaces the whole stack with it.
   Q_INVOKABLE bool returnTo(const QString& path);
+  // Leaves the page on top: pops it when there is a page below, else goes to `fallback`.
+  Q_INVOKABLE bool leave(const QString& fallback);
   Q_INVOKABLE QUrl pageUrl(const QString& path) const;
   Q_INVOKABLE bool animates(const QString& path) const;
 
@@ -74,6 +80,11 @@ class Router : public QObject {
   void navigatorChanged();
   // action: Go, Push or Pop; path: the page now on top.
   void navigated(int action, const QString& path);
+  // What the navigator does: the whole stack replaced by `page` (no transition), `page` put on
+  // top, or the top page removed; `operation` is the StackView operation to run it with.
+  void replaced(const QUrl& page);
+  void pushed(const QUrl& page, int operation);
+  void popped(int operation);
 
  private:
   Redirect _redirect;

@@ -67,6 +67,48 @@ class TestRouter : public QObject {
     QCOMPARE(router.stack(), QStringList{"/home"});
   }
 
+  // What the navigator is told: a go replaces without a transition; a push and a pop animate by
+  // the settings screens they put on or take away, a pop by the page it leaves.
+  void navigatorOperations() {
+    Router router([](const QString& t) { return loginRedirect(t, UserLoginStatus::main); });
+    QSignalSpy replaced(&router, &Router::replaced);
+    QSignalSpy pushed(&router, &Router::pushed);
+    QSignalSpy popped(&router, &Router::popped);
+    const auto url = [&](const char* path) { return router.pageUrl(QString::fromLatin1(path)); };
+
+    QVERIFY(router.go(QStringLiteral("/home")));
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(replaced.last().at(0).toUrl(), url("/home"));
+    QVERIFY(router.push(QStringLiteral("/setting")));
+    QCOMPARE(pushed.last().at(0).toUrl(), url("/setting"));
+    QCOMPARE(pushed.last().at(1).toInt(), Router::kPushTransition);
+    QVERIFY(router.push(QStringLiteral("/setting/ai")));
+    QCOMPARE(pushed.last().at(0).toUrl(), QUrl(QStringLiteral("qrc:/Quarn/AiConnectPage.qml")));
+    QCOMPARE(router.stack(), (QStringList{"/home", "/setting", "/setting/ai"}));
+
+    // Back from the AI screen and from the settings, each animated by the screen it leaves.
+    QVERIFY(router.leave(QStringLiteral("/setting")));
+    QCOMPARE(popped.last().at(0).toInt(), Router::kPopTransition);
+    QCOMPARE(router.location(), QStringLiteral("/setting"));
+    QVERIFY(router.leave(QStringLiteral("/home")));
+    QCOMPARE(popped.last().at(0).toInt(), Router::kPopTransition);
+    QCOMPARE(router.stack(), QStringList{"/home"});
+
+    // The comment screen comes and goes without a transition.
+    QVERIFY(router.push(QStringLiteral("/comment")));
+    QCOMPARE(pushed.last().at(1).toInt(), Router::kImmediate);
+    QVERIFY(router.pop());
+    QCOMPARE(popped.last().at(0).toInt(), Router::kImmediate);
+
+    // A settings screen with nothing below leaves for the fallback, replacing the stack.
+    QVERIFY(router.go(QStringLiteral("/setting/ai")));
+    const int pops = popped.count();
+    QVERIFY(router.leave(QStringLiteral("/setting")));
+    QCOMPARE(popped.count(), pops);
+    QCOMPARE(replaced.last().at(0).toUrl(), url("/setting"));
+    QCOMPARE(router.stack(), QStringList{"/setting"});
+  }
+
   void unknownPathAndEndlessRedirectsAreRefused() {
     Router loop([](const QString& t) {
       return std::optional<QString>(t == QLatin1String("/home") ? QStringLiteral("/setting")
@@ -108,10 +150,10 @@ class TestRouter : public QObject {
     }
   }
 
-  void onlySettingAnimates() {
+  void onlySettingScreensAnimate() {
     Router router([](const QString&) { return std::nullopt; });
     for (const RouteEntry& r : Router::routes())
-      QCOMPARE(router.animates(r.path), r.path == QLatin1String("/setting"));
+      QCOMPARE(router.animates(r.path), r.path.startsWith(QLatin1String("/setting")));
     QCOMPARE(router.pageUrl(QStringLiteral("/qrLogin")),
              QUrl(QStringLiteral("qrc:/Quarn/QrLoginScreen.qml")));
   }

@@ -177,15 +177,16 @@ class TestPageFlip : public QObject {
   // The signed-in routes, in order, as the application router lists them after the login ones.
   void homeRoutes() {
     const QList<RouteEntry>& home = HomeRouter::routes();
-    QCOMPARE(home.size(), 3);
-    const QStringList paths{home[0].path, home[1].path, home[2].path};
-    QCOMPARE(paths, (QStringList{"/home", "/comment", "/setting"}));
+    QCOMPARE(home.size(), 4);
+    const QStringList paths{home[0].path, home[1].path, home[2].path, home[3].path};
+    QCOMPARE(paths, (QStringList{"/home", "/comment", "/setting", "/setting/ai"}));
     QCOMPARE(home[0].transition, false);
     QCOMPARE(home[1].transition, false);
     QCOMPARE(home[2].transition, true);
+    QCOMPARE(home[3].transition, true);
     const QList<RouteEntry>& all = Router::routes();
-    QCOMPARE(all.size(), 5);
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(all.size(), 6);
+    for (int i = 0; i < 4; ++i) {
       QCOMPARE(all[i + 2].path, home[i].path);
       QCOMPARE(all[i + 2].page, home[i].page);
     }

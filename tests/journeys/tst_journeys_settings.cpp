@@ -400,6 +400,7 @@ class TestSettingsJourneys : public QObject {
     QVERIFY(j.started());
     QVERIFY(openSettings(j, t));
     QVERIFY(tapControl(j, t.aiRow));
+    QQuickItem* anyControl = nullptr;
     QVERIFY(j.waitFor(QStringLiteral("Publish footprints to")));
     QVERIFY(j.waitGone(t.purple));  // the push has ended
     quarn::McpBridge& bridge = quarn::mcpBridgeProvider(j.scope());
@@ -461,6 +462,13 @@ class TestSettingsJourneys : public QObject {
         "the self-test's result"));
     QVERIFY(j.countRequests("GET", "/api/v1/team/list") > listings);
     j.screenshot(QStringLiteral("self-test"));
+
+    // Back to the settings screen, and from there home.
+    QVERIFY(tapControl(j, t.back));
+    QVERIFY(waitControl(j, t.purple, &anyControl));
+    QVERIFY(j.waitGone(QStringLiteral("Publish footprints to")));
+    QVERIFY(tapControl(j, t.back));
+    QVERIFY(j.waitShowing(QStringLiteral("Quarn Crew")));
   }
 
   // Hidden to the tray by the page's close button, shown again by a click on the icon; the

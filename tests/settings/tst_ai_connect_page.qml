@@ -185,14 +185,15 @@ Item {
             render("ai-connect-connect-failed-" + data.tag)
         }
 
-        function test_backPops() {
+        // Back returns to the settings screen through the router.
+        function test_backReturnsToSettings() {
             signIn(true)
-            stack.clear(StackView.Immediate)
-            stack.push(blankComponent, {}, StackView.Immediate)
-            const page = stack.push(pageComponent, {}, StackView.Immediate)
-            compare(stack.depth, 2)
-            page.leave()
-            tryCompare(stack, "depth", 1)
+            Router.go("/home")
+            Router.push("/setting")
+            Router.push("/setting/ai")
+            const page = openPage()
+            mouseClick(findChild(page, "settingsBack"))
+            compare(Router.stack, ["/home", "/setting"])
         }
     }
 }

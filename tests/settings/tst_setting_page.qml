@@ -278,19 +278,23 @@ Item {
             compare(TestDriver.count("POST", "/auth/sign-out"), 1)
         }
 
-        function test_aiRowPushesTheScreen() {
+        // The AI row and the back button go through the router (this stack is not its navigator).
+        function test_aiRowAndBackGoThroughTheRouter() {
+            TestDriver.signInUser("13812345678")
+            Router.go("/home")
+            Router.push("/setting")
             const page = openPage()
-            const before = Router.location
             const row = findChild(page, "aiRow")
             row.forceActiveFocus()
             keyClick(Qt.Key_Space)
-            compare(stack.depth, 2)
-            tryVerify(() => !stack.busy)
-            compare(Router.location, before)
-            verify(stack.currentItem.pageState !== undefined)
-            stack.currentItem.leave()
-            tryCompare(stack, "depth", 1)
-            tryVerify(() => !stack.busy)
+            compare(Router.stack, ["/home", "/setting", "/setting/ai"])
+            Router.pop()
+            mouseClick(findChild(page, "settingsBack"))
+            compare(Router.stack, ["/home"])
+            // Opened with nothing below, back leads home.
+            Router.go("/setting")
+            mouseClick(findChild(page, "settingsBack"))
+            compare(Router.stack, ["/home"])
         }
 
         function test_tabReachesEveryControl() {

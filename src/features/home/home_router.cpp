@@ -7,6 +7,7 @@ const QList<RouteEntry>& HomeRouter::routes() {
       {QStringLiteral("/home"), QStringLiteral("HomeScreen.qml"), false},
       {QStringLiteral("/comment"), QStringLiteral("CommentScreen.qml"), false},
       {QStringLiteral("/setting"), QStringLiteral("SettingPage.qml"), true},
+      {QStringLiteral("/setting/ai"), QStringLiteral("AiConnectPage.qml"), true},
   };
   return table;
 }

@@ -9,16 +9,12 @@ import Quarn
 Item {
     id: page
     readonly property alias pageState: pageState
+    readonly property string routePath: "/setting/ai"
     readonly property alias flickable: flick
     readonly property alias targetMenu: targetMenu
     readonly property color orange: "#FF9500"
 
     AiConnectPageState { id: pageState }
-
-    function leave() {
-        if (page.StackView.view)
-            page.StackView.view.pop()
-    }
 
     Rectangle { anchors.fill: parent; color: Theme.pageBackground }
 
@@ -27,7 +23,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 44
         title: L10n.t("Connect AI assistant", "连接 AI 助手")
-        onBack: page.leave()
+        onBack: pageState.leave()
     }
 
     Flickable {

@@ -15,17 +15,6 @@ Item {
 
     SettingPageState { id: pageState }
 
-    function leave() {
-        if (Router.stack.length > 1)
-            Router.pop()
-        else
-            Router.go("/home")
-    }
-    function openAiConnect() {
-        if (page.StackView.view)
-            page.StackView.view.push(Qt.resolvedUrl("AiConnectPage.qml"))
-    }
-
     Rectangle { anchors.fill: parent; color: Theme.pageBackground }
 
     SettingsAppBar {
@@ -33,7 +22,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 44
         title: L10n.t("Settings", "设置")
-        onBack: page.leave()
+        onBack: pageState.leave()
     }
 
     component SettingDivider: Rectangle {
@@ -41,11 +30,6 @@ Item {
         Layout.leftMargin: 16
         implicitHeight: 1
         color: "#0F000000"
-    }
-    component RowLabel: StyledText {
-        textStyle: Theme.bodyLarge
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     Flickable {
@@ -70,25 +54,23 @@ Item {
                 spacing: 0
 
                 // Theme
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    RowLabel { id: themeLabel; x: 16; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Theme", "主题设置") }
+                SettingRow {
+                    id: themeRow
+                    label: L10n.t("Theme", "主题设置")
                     SwitchColorBlock {
                         objectName: "themeDots"
                         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                         current: pageState.themeIndex
-                        accessibleName: themeLabel.text
+                        accessibleName: themeRow.label
                         onChosen: (index) => pageState.chooseTheme(index)
                     }
                 }
                 SettingDivider {}
 
                 // Language
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    RowLabel { id: languageRowLabel; x: 16; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Language", "语言") }
+                SettingRow {
+                    id: languageRow
+                    label: L10n.t("Language", "语言")
                     AbstractButton {
                         id: languageButton
                         objectName: "languageButton"
@@ -97,7 +79,7 @@ Item {
                         implicitHeight: 32
                         activeFocusOnTab: true
                         hoverEnabled: true
-                        Accessible.name: languageRowLabel.text
+                        Accessible.name: languageRow.label
                         Accessible.description: languageText.text
                         Accessible.role: Accessible.ComboBox
                         onClicked: languageMenu.open()
@@ -145,79 +127,77 @@ Item {
                 SettingDivider {}
 
                 // The three window switches
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    RowLabel { id: animationLabel; x: 16; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Animation mode", "动画模式") }
+                SettingRow {
+                    id: animationRow
+                    label: L10n.t("Animation mode", "动画模式")
                     SettingSwitch {
                         objectName: "animationSwitch"
                         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                         checked: pageState.animationMode
-                        Accessible.name: animationLabel.text
+                        Accessible.name: animationRow.label
                         onToggled: pageState.setAnimationMode(checked)
                     }
                 }
                 SettingDivider {}
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    RowLabel { id: onTopLabel; x: 16; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Keep window on top", "窗口置顶") }
+                SettingRow {
+                    id: onTopRow
+                    label: L10n.t("Keep window on top", "窗口置顶")
                     SettingSwitch {
                         objectName: "onTopSwitch"
                         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                         checked: pageState.alwaysOnTop
-                        Accessible.name: onTopLabel.text
+                        Accessible.name: onTopRow.label
                         onToggled: pageState.setAlwaysOnTop(checked)
                     }
                 }
                 SettingDivider {}
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    RowLabel { id: hideLabel; x: 16; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Hide when closing", "关闭时隐藏") }
+                SettingRow {
+                    id: hideRow
+                    label: L10n.t("Hide when closing", "关闭时隐藏")
                     SettingSwitch {
                         objectName: "hideSwitch"
                         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                         checked: pageState.closeInHide
-                        Accessible.name: hideLabel.text
+                        Accessible.name: hideRow.label
                         onToggled: pageState.setCloseInHide(checked)
                     }
                 }
                 SettingDivider {}
 
                 // Connect AI assistant: the whole row opens the screen.
-                AbstractButton {
-                    id: aiRow
-                    objectName: "aiRow"
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    activeFocusOnTab: true
-                    hoverEnabled: true
-                    text: L10n.t("Connect AI assistant", "连接 AI 助手")
-                    Accessible.name: text
-                    Keys.onReturnPressed: page.openAiConnect()
-                    Keys.onSpacePressed: page.openAiConnect()
-                    onClicked: page.openAiConnect()
-                    background: Rectangle {
-                        color: aiRow.pressed ? "#0A000000" : "transparent"
-                        border.color: Theme.primary
-                        border.width: aiRow.visualFocus ? 2 : 0
-                        radius: 4
-                    }
-                    contentItem: Item {
-                        RowLabel { x: 16; anchors.verticalCenter: parent.verticalCenter; text: aiRow.text }
-                        Shape {
-                            anchors { right: parent.right; rightMargin: 18; verticalCenter: parent.verticalCenter }
-                            width: 7; height: 12
-                            ShapePath {
-                                strokeColor: "#40000000"
-                                strokeWidth: 1.6
-                                fillColor: "transparent"
-                                capStyle: ShapePath.RoundCap
-                                joinStyle: ShapePath.RoundJoin
-                                startX: 1; startY: 1
-                                PathLine { x: 6; y: 6 }
-                                PathLine { x: 1; y: 11 }
+                SettingRow {
+                    label: aiRow.text
+                    AbstractButton {
+                        id: aiRow
+                        objectName: "aiRow"
+                        anchors.fill: parent
+                        activeFocusOnTab: true
+                        hoverEnabled: true
+                        text: L10n.t("Connect AI assistant", "连接 AI 助手")
+                        Accessible.name: text
+                        Keys.onReturnPressed: pageState.openAiConnect()
+                        Keys.onSpacePressed: pageState.openAiConnect()
+                        onClicked: pageState.openAiConnect()
+                        background: Rectangle {
+                            color: aiRow.pressed ? "#0A000000" : "transparent"
+                            border.color: Theme.primary
+                            border.width: aiRow.visualFocus ? 2 : 0
+                            radius: 4
+                        }
+                        contentItem: Item {
+                            Shape {
+                                anchors { right: parent.right; rightMargin: 18; verticalCenter: parent.verticalCenter }
+                                width: 7; height: 12
+                                ShapePath {
+                                    strokeColor: "#40000000"
+                                    strokeWidth: 1.6
+                                    fillColor: "transparent"
+                                    capStyle: ShapePath.RoundCap
+                                    joinStyle: ShapePath.RoundJoin
+                                    startX: 1; startY: 1
+                                    PathLine { x: 6; y: 6 }
+                                    PathLine { x: 1; y: 11 }
+                                }
                             }
                         }
                     }
@@ -225,10 +205,9 @@ Item {
                 SettingDivider {}
 
                 // Account
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 52
-                    RowLabel { id: accountLabel; x: 16; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Account", "账号") }
+                SettingRow {
+                    id: accountRow
+                    label: L10n.t("Account", "账号")
                     RowLayout {
                         anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                         spacing: 0
@@ -268,7 +247,7 @@ Item {
                                 visible: pageState.hasUser
                                 enabled: !pageState.avatarBusy
                                 activeFocusOnTab: true
-                                Accessible.name: accountLabel.text + " " + L10n.t("Choose avatar image", "选择头像图片")
+                                Accessible.name: accountRow.label + " " + L10n.t("Choose avatar image", "选择头像图片")
                                 Keys.onReturnPressed: pageState.pickAvatar()
                                 onClicked: pageState.pickAvatar()
                                 background: Rectangle {

@@ -18,6 +18,7 @@ CustomDragToMoveArea {
         }
         AppBackButton {
             id: backButton
+            objectName: "settingsBack"
             x: 4
             anchors.verticalCenter: parent.verticalCenter
             activeFocusOnTab: true

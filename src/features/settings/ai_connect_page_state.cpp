@@ -1,5 +1,7 @@
 #include "ai_connect_page_state.h"
 
+#include "app/router.h"
+
 #include "core/bridge/ai_client_registry.h"
 #include "core/bridge/footprint_target.h"
 #include "core/bridge/mcp_bridge.h"
@@ -180,6 +182,10 @@ QVariantList AiConnectPageState::targetMenu() const {
 
 void AiConnectPageState::chooseTarget(const QString& value) {
   _chooseTarget(value);
+}
+
+void AiConnectPageState::leave() {
+  if (_scope) routerProvider(*_scope).leave(QStringLiteral("/setting"));
 }
 
 QCoro::Task<void> AiConnectPageState::_chooseTarget(QString value) {

@@ -66,6 +66,8 @@ class AiConnectPageState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void disconnectClient(const QString& id);
   Q_INVOKABLE void selfTest();
   Q_INVOKABLE void chooseTarget(const QString& value);
+  // The back button: back to the settings screen.
+  Q_INVOKABLE void leave();
 
   AiClientListModel* clients() { return &_clients; }
   bool bridgeReady() const { return !_bridgeUrl().isEmpty(); }

@@ -1,5 +1,6 @@
 #include "setting_page_state.h"
 
+#include "app/router.h"
 #include "core/platform/file_picker.h"
 #include "core/state/root_scope.h"
 #include "core/window/window_util.h"
@@ -131,6 +132,14 @@ QString SettingPageState::accountText() const {
 
 void SettingPageState::switchAccount() {
   if (_scope) authControllerProvider(*_scope).logout();
+}
+
+void SettingPageState::leave() {
+  if (_scope) routerProvider(*_scope).leave(QStringLiteral("/home"));
+}
+
+void SettingPageState::openAiConnect() {
+  if (_scope) routerProvider(*_scope).push(QStringLiteral("/setting/ai"));
 }
 
 void SettingPageState::pickAvatar() {

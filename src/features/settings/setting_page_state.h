@@ -49,6 +49,10 @@ class SettingPageState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void setCloseInHide(bool on);
   Q_INVOKABLE void pickAvatar();
   Q_INVOKABLE void switchAccount();
+  // The back button: back to the page below, else the home screen.
+  Q_INVOKABLE void leave();
+  // "Connect AI assistant": the AI connection screen on top.
+  Q_INVOKABLE void openAiConnect();
   QCoro::Task<void> _pickAvatar();
 
   bool animationMode() const { return _isAnimationMode; }
