@@ -242,23 +242,37 @@ class TestHomeJourneys : public QObject {
     QQuickItem* pager = only(j.findByObjectName(QStringLiteral("feedPager")));
     QVERIFY(pager);
     const QString goal = goalPeriod + yiGoalPeriod();
+    // A swipe from page `from` to page `to`. The live "self_sync" reloads the feed every 20 s; a
+    // reload that empties and refills the pager under the finger may land the drag elsewhere, so
+    // such a swipe starts again from `from`.
+    const auto swipeTo = [&](qreal dx, int from, int to) {
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        const int loads = j.countRequests("GET", "/api/v1/content/team");
+        if (!j.swipe(pager, dx, 0)) return false;
+        if (j.waitUntil([&] { return showsMember(j, crew()[to]); }, crew()[to].name + " swiped to", 5000))
+          return true;
+        if (j.countRequests("GET", "/api/v1/content/team") == loads) return false;
+        if (!j.tapItem(stripAvatar(j, crew()[from].name)) ||
+            !j.waitUntil([&] { return showsMember(j, crew()[from]); }, "back on " + crew()[from].name))
+          return false;
+      }
+      return false;
+    };
     // Left, page by page, to Zhou Yi's goal.
     for (int page = 1; page <= 3; ++page) {
-      QVERIFY(j.swipe(pager, -300, 0));
-      const Member& m = crew()[page];
-      QVERIFY2(j.waitUntil([&] { return showsMember(j, m); }, m.name + " swiped to"), qPrintable(m.name));
-      if (page < 3) QVERIFY(j.waitUntil([&] { return goalPill(j).isEmpty(); }, "no goal for " + m.name));
+      QVERIFY2(swipeTo(-200, page - 1, page), qPrintable(crew()[page].name));
+      if (page < 3)
+        QVERIFY(j.waitUntil([&] { return goalPill(j).isEmpty(); }, "no goal for " + crew()[page].name));
     }
     QVERIFY(j.waitUntil([&] { return goalPill(j) == goal; }, "Zhou Yi's goal period in the status bar"));
     j.screenshot(language + "-goal");
     // Right again: the goal goes with the record.
-    QVERIFY(j.swipe(pager, 300, 0));
-    QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[2]); }, "小雨 swiped back to"));
+    QVERIFY(swipeTo(200, 3, 2));
     QVERIFY(j.waitUntil([&] { return goalPill(j).isEmpty(); }, "the goal period gone"));
-    QVERIFY(j.swipe(pager, -300, 0));
-    QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[3]) && goalPill(j) == goal; }, "Zhou Yi again"));
-    QVERIFY(j.swipe(pager, -300, 0));
-    QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[4]) && goalPill(j).isEmpty(); }, "Sam Reed"));
+    QVERIFY(swipeTo(-200, 2, 3));
+    QVERIFY(j.waitUntil([&] { return goalPill(j) == goal; }, "Zhou Yi's goal again"));
+    QVERIFY(swipeTo(-200, 3, 4));
+    QVERIFY(j.waitUntil([&] { return goalPill(j).isEmpty(); }, "no goal for Sam Reed"));
   }
 
   // After posting, the user's own record shows with the ring on the user; when the pager later
