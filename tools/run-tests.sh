@@ -6,5 +6,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
 build="${BUILD_DIR:-$root/build}"
+# One test per core (at least two): most tests wait on timers, sockets and other processes, but
+# the journeys wait on deadlines too, so the machine is not oversubscribed. TEST_JOBS overrides.
+jobs="$(nproc)"
+[ "$jobs" -ge 2 ] || jobs=2
+jobs="${TEST_JOBS:-$jobs}"
 exec dbus-run-session -- bash "$root/tools/with-keyring.sh" \
-  ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-3}" "$@"
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
