@@ -243,8 +243,7 @@ class TestSocialJourneys : public QObject {
   }
 
   // The comment screen by hand: the flip tab is a whole 60 × 38 target; a tap on a comment card
-  // closes the emoji panel and, in reply mode, leaves it; pulling the list down shows the
-  // refresh indicator clear of the first comment, and letting go reloads the first page.
+  // closes the emoji panel and, in reply mode, leaves it.
   void commentScreenByHand_data() { languageRows(); }
   void commentScreenByHand() {
     QFETCH(QString, language);
