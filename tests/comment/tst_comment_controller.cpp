@@ -2,6 +2,7 @@
 #include "core/state/root_scope.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_list_model.h"
+#include "features/comment/comment_page_model.h"
 #include "features/comment/comment_seen_controller.h"
 #include "features/comment/interaction_info_controller.h"
 
@@ -487,6 +488,130 @@ class TestCommentController : public QObject {
     QCOMPARE(b.s.fake.requestsTo(kApi + "/comment/top").last().queryValue("page_state"),
              QStringLiteral("a+b/c=="));
   }
+  // The pull header: ready past 50 px while held, a release then refreshes; the outcome holds
+  // the header for 600 ms. A pull that is let go before it is ready, or a flick past the top
+  // without a finger, refreshes nothing.
+  void pullHeader_data() {
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("done") << false << "done";
+    QTest::newRow("failed") << true << "failed";
+  }
+  void pullHeader() {
+    QFETCH(bool, failing);
+    QFETCH(QString, outcome);
+    Board b;
+    b.addTops(3);
+    b.open();
+    CommentPageModel page;
+    page.attach(*b.s.scope);
+    const int tops = b.requests("/comment/top");
+    QCOMPARE(page.pullState(), QStringLiteral("idle"));
+    page.pullMoved(-40, true);
+    QCOMPARE(page.pullState(), QStringLiteral("idle"));
+    page.pullMoved(-80, false);  // a flick past the top
+    QCOMPARE(page.pullState(), QStringLiteral("idle"));
+    page.pullMoved(-60, true);
+    QCOMPARE(page.pullState(), QStringLiteral("ready"));
+    QVERIFY(!page.headerInFlow());  // shown by the pull, above the first comment
+    page.pullMoved(-45, true);
+    QCOMPARE(page.pullState(), QStringLiteral("idle"));
+    page.pullReleased();
+    QCOMPARE(b.requests("/comment/top"), tops);
+
+    if (failing)
+      b.s.fake.on("GET", kApi + "/comment/top", [](const FakeRequest&) {
+        return FakeResponse::held("top", FakeResponse::error(500, 500, "x"));
+      });
+    else
+      b.holdTop = true;
+    page.pullMoved(-70, true);
+    page.pullReleased();
+    page.pullReleased();
+    QCOMPARE(page.pullState(), QStringLiteral("refreshing"));
+    QVERIFY(page.headerInFlow());
+    b.waitHeld("top");
+    b.s.fake.release("top");
+    QTRY_COMPARE(page.pullState(), outcome);
+    QCOMPARE(b.requests("/comment/top"), tops + 1);
+    QVERIFY(page.headerInFlow());
+    b.s.tp.clock->advance(std::chrono::milliseconds(599));
+    QCOMPARE(page.pullState(), outcome);
+    b.s.tp.clock->advance(std::chrono::milliseconds(1));
+    QCOMPARE(page.pullState(), QStringLiteral("idle"));
+    QVERIFY(!page.headerInFlow());
+    QCOMPARE(b.ids().size(), 3);  // a failed pull keeps what is shown
+  }
+
+  // Reaching the end of the list asks for the next page only when there is one, none is on its
+  // way and the list is not empty; the footer follows the load.
+  void endReached_data() {
+    QTest::addColumn<int>("comments");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("footer");
+    QTest::newRow("no comments") << 0 << 0 << "idle";
+    QTest::newRow("one page") << 12 << 0 << "idle";
+    QTest::newRow("two pages") << 25 << 1 << "noMore";
+    QTest::newRow("three pages") << 45 << 1 << "idle";
+  }
+  void endReached() {
+    QFETCH(int, comments);
+    QFETCH(int, requests);
+    QFETCH(QString, footer);
+    Board b;
+    b.addTops(comments);
+    b.open();
+    CommentPageModel page;
+    page.attach(*b.s.scope);
+    const int before = b.requests("/comment/top");
+    b.holdTop = true;
+    page.endReached();
+    page.endReached();  // while the page is on its way
+    if (requests > 0) {
+      b.waitHeld("top");
+      QCOMPARE(page.footerState(), QStringLiteral("loading"));
+      b.s.fake.release("top");
+    }
+    QTRY_COMPARE(page.footerState(), footer);
+    QCOMPARE(b.requests("/comment/top") - before, requests);
+  }
+
+  // One post at a time and never an empty one; a tap on the body closes the emoji panel and
+  // leaves reply mode, Escape does one of the two.
+  void sendAndBodyTaps() {
+    Board b;
+    b.addTops(2);
+    b.open();
+    b.s.fake.on("POST", kApi + "/comment", [](const FakeRequest&) {
+      return FakeResponse::held("post", FakeResponse::ok(Json::object()));
+    });
+    CommentPageModel page;
+    page.attach(*b.s.scope);
+    QSignalSpy finished(&page, &CommentPageModel::sendFinished);
+    page.send(QString());
+    page.send(QStringLiteral("  "));  // spaces go out as they are
+    page.send(QStringLiteral("again"));
+    b.waitHeld("post");
+    QVERIFY(page.sending());
+    b.s.fake.release("post");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(b.s.fake.countOf("POST", kApi + "/comment"), 1);
+    QCOMPARE(b.s.fake.requestsTo(kApi + "/comment").first().json()["comment"], Json("  "));
+
+    page.replyTo("c1", "c1");
+    page.setEmojiOpen(true);
+    page.tapBody();
+    QVERIFY(!page.emojiOpen());
+    QVERIFY(!page.isReply());
+    page.replyTo("c1", "c1");
+    page.setEmojiOpen(true);
+    page.escape();
+    QVERIFY(!page.emojiOpen());
+    QVERIFY(page.isReply());
+    page.escape();
+    QVERIFY(!page.isReply());
+  }
+
   // The list model follows reloads, paging, threads and deletions in place.
   void listModelChangesRowsInPlace() {
     Board b;
@@ -520,6 +645,14 @@ class TestCommentController : public QObject {
     model.sync(reordered, "me");
     QCOMPARE(model.indexOf("new"), 24);
     QCOMPARE(resets.count(), 0);
+    // A page appended with an id already shown (the service's pages overlapped) shows it once.
+    reordered.append(reordered.first());
+    model.sync(reordered, "me");
+    QCOMPARE(model.rowCount(), 25);
+    // Another signed-in user: whose comments are "mine" changes on every row.
+    QVERIFY(model.data(model.index(24), CommentListModel::MineRole).toBool());
+    model.sync(reordered, "someone");
+    QVERIFY(!model.data(model.index(24), CommentListModel::MineRole).toBool());
   }
 };
 

@@ -173,6 +173,29 @@ class TestFocusViews : public QObject {
     QCOMPARE(panel.rowCount(), 3);
   }
 
+  // A "Start:" button: the focus kind asks for the start sheet of a new matter and composes
+  // nothing; every other kind opens the composer on a draft starting a matter of that kind.
+  void startKinds_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("sheet");
+    QTest::newRow("get it done") << 0 << false;
+    QTest::newRow("keep it up") << 1 << false;
+    QTest::newRow("decide") << 2 << false;
+    QTest::newRow("focus") << 3 << true;
+  }
+  void startKinds() {
+    QFETCH(int, code);
+    QFETCH(bool, sheet);
+    SpaceFixture f;
+    FocusPanelModel panel(*f.scope);
+    QSignalSpy asked(&panel, &FocusPanelModel::startSheetRequested);
+    panel.startKind(code);
+    QCOMPARE(asked.count(), sheet ? 1 : 0);
+    QCOMPARE(composingProvider(*f.scope).state(), !sheet);
+    QCOMPARE(publishProvider(*f.scope).joinable(), !sheet);
+    if (!sheet) QCOMPARE(publishProvider(*f.scope).matterKind(), code);
+  }
+
   void startSheet() {
     SpaceFixture f;
     f.enter("t1");
@@ -333,9 +356,23 @@ class TestFocusViews : public QObject {
     QCOMPARE(f.fake.countOf("POST", kApi + "/participate"), 1);
     QCOMPARE(f.toast(), QStringLiteral("You're in, let's go"));
 
+    // "Wrap up" asks first, once; "Reconsider" or an answer nobody asked for sends nothing.
+    QSignalSpy asked(&sheet, &MatterSheetModel::wrapUpQuestionRequested);
+    sheet.answerWrapUp(true);
+    sheet.askWrapUp();
+    sheet.askWrapUp();
+    QCOMPARE(asked.count(), 1);
+    sheet.answerWrapUp(false);
+    sheet.answerWrapUp(true);
+    QCOMPARE(f.fake.countOf("POST", kApi + "/content/matter-close"), 0);
+
     // A refused wrap-up names who may, and the sheet stays.
     QSignalSpy close(&sheet, &MatterSheetModel::closeRequested);
-    sheet.wrapUp();
+    sheet.askWrapUp();
+    QCOMPARE(asked.count(), 2);
+    sheet.answerWrapUp(true);
+    sheet.askWrapUp();  // while it runs: no second question
+    QCOMPARE(asked.count(), 2);
     sheet.wrapUp();
     QTRY_COMPARE(f.toast(), QStringLiteral("Couldn't wrap up (only the initiator or an admin can)"));
     QCOMPARE(close.count(), 0);
@@ -352,6 +389,9 @@ class TestFocusViews : public QObject {
     other.setMatter(QVariantMap{{"id", "m4"}, {"teamId", "t1"}, {"userId", "1002"}, {"kind", 2}});
     QVERIFY(!other.isInitiator());
     QVERIFY(other.isVote());
+    QSignalSpy otherAsked(&other, &MatterSheetModel::wrapUpQuestionRequested);
+    other.askWrapUp();
+    QCOMPARE(otherAsked.count(), 0);
   }
 };
 

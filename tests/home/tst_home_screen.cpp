@@ -14,6 +14,7 @@
 #include "features/editor/presentation/today_controller.h"
 #include "features/home/focus_refresh_listener.h"
 #include "features/home/home_screen_state.h"
+#include "features/home/page_flip_builder_state.h"
 #include "features/home/refresh_current_surface.h"
 #include "features/home/ws_listener.h"
 #include "features/partner/partner_pulse_controller.h"
@@ -55,6 +56,33 @@ void enterSpace(HomeFixture& f, const QString& id) {
 class TestHomeScreen : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // The main page sits on the flip's front face while animation mode is on; turning the mode
+  // off while the comment face is up brings the front back, and the page onto the screen.
+  void mainPageBetweenFaceAndScreen() {
+    HomeFixture f;
+    f.signIn();
+    preferencesProvider(*f.scope);
+    HomeFixture::settle();
+    await(preferencesProvider(*f.scope).setSwitchEffect(true));
+    HomeScreenState home(*f.scope);
+    QVERIFY(!home.mainPageOnFace());  // no flip to sit on yet
+    PageFlipBuilderState flip;
+    home.setFlipState(&flip);
+    QVERIFY(home.mainPageOnFace());
+    flip.setValue(1);  // a turn to the comment face, ended
+    QVERIFY(!flip.frontUp());
+    QSignalSpy moved(&home, &HomeScreenState::switchEffectChanged);
+    await(preferencesProvider(*f.scope).setSwitchEffect(false));
+    QCOMPARE(moved.count(), 1);
+    QVERIFY(!home.mainPageOnFace());
+    QVERIFY(flip.frontUp());
+    QCOMPARE(flip.value(), 0.0);
+    // On again: the page goes back onto the face, which stays at the front.
+    await(preferencesProvider(*f.scope).setSwitchEffect(true));
+    QVERIFY(home.mainPageOnFace());
+    QVERIFY(flip.frontUp());
+  }
+
   // The user, the joined spaces, today's records, then the current space with its members.
   void startUpOrder() {
     HomeFixture f;

@@ -86,6 +86,26 @@ class TestPageFlip : public QObject {
     QCOMPARE(turned.count(), 1);
   }
 
+  // A turn to the back and one back again: each is one turn, and the second starts from the
+  // back (the animation stands at the end of the first when the second is set up).
+  void aTurnThereAndBack() {
+    PageFlipBuilderState s;
+    s.setDuration(60);
+    QSignalSpy turned(&s, &PageFlipBuilderState::turned);
+    s.flip();
+    QTRY_COMPARE(turned.count(), 1);
+    QVERIFY(!s.frontUp());
+    s.flip();
+    QCOMPARE(turned.count(), 1);
+    QVERIFY(!s.frontUp());
+    QCOMPARE(s.target(), -1.0);
+    QTRY_COMPARE(turned.count(), 2);
+    QVERIFY(s.frontUp());
+    QCOMPARE(s.getChild(), PageFlipBuilderState::Child::front);
+    QTest::qWait(120);
+    QCOMPARE(turned.count(), 2);
+  }
+
   void flagsClearAfterATurn() {
     PageFlipBuilderState s;
     s.setValue(0.8);

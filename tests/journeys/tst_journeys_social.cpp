@@ -49,6 +49,39 @@ bool waitNameContaining(const Journey& j, const QString& part, QString* found, i
   return false;
 }
 
+// Waits until `list` has stopped moving and changing for a moment (teammates' comments arrive
+// and the new-comment capsule scrolls to them), so what is found is still there when tapped.
+bool settle(Journey& j, QQuickItem* list) {
+  return j.waitUntil(
+      [list] {
+        const qreal y = list->property("contentY").toReal();
+        const int count = list->property("count").toInt();
+        QTest::qWait(400);
+        return !list->property("moving").toBool() && list->property("contentY").toReal() == y &&
+               list->property("count").toInt() == count;
+      },
+      QStringLiteral("the comment list still"), 15000);
+}
+
+// The topmost comment card whose top shows in `list`, and its text.
+QQuickItem* topCard(const Journey& j, QQuickItem* list) {
+  const QRectF view = j.reachableRect(list);
+  QQuickItem* top = nullptr;
+  qreal topY = 0;
+  for (QQuickItem* card : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+    if (!card->objectName().startsWith(QLatin1String("comment_")) || !card->isVisible()) continue;
+    const qreal y = card->mapToScene(QPointF(0, 0)).y();
+    if (y < view.top() || (top && y >= topY)) continue;
+    top = card;
+    topY = y;
+  }
+  return top;
+}
+QQuickItem* topCardText(const Journey& j, QQuickItem* list) {
+  QQuickItem* card = topCard(j, list);
+  return card ? card->findChild<QQuickItem*>(QStringLiteral("commentText")) : nullptr;
+}
+
 // The body of the last request to `path` with `method`.
 Json lastBody(const Journey& j, const QString& method, const QString& path) {
   Json body;
@@ -147,9 +180,17 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitFor(emoji));
     j.screenshot(language);
 
-    // Back to the main page through the flip tab.
+    // Back to the main page through the flip tab (the open emoji panel covers it, so it closes
+    // first): the comment input goes, the bell shows.
+    QVERIFY(j.tap(t.emoji));
+    QVERIFY(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
+                        QStringLiteral("the emoji panel closed")));
     QVERIFY(j.tap(t.back));
-    QVERIFY(j.waitFor(t.comments));
+    QVERIFY(j.waitGone(t.addComment));
+    QString bell;
+    QVERIFY(waitNameContaining(
+        j, language == QLatin1String("zh") ? QStringLiteral("伙伴动态") : QStringLiteral("Partner updates"),
+        &bell));
   }
 
   // A teammate answers the user's comment; the bell shows the notice, and its jump opens the
@@ -178,15 +219,17 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitFor(question));
     QVERIFY(j.tap(t.back));
     // The main page again: its bell shows (the comment screen has none).
-    QVERIFY(j.waitFor(language == QLatin1String("zh") ? QStringLiteral("伙伴动态")
-                                                      : QStringLiteral("Partner updates")));
+    QVERIFY(j.waitGone(t.addComment));
+    QString bell;
+    QVERIFY(waitNameContaining(
+        j, language == QLatin1String("zh") ? QStringLiteral("伙伴动态") : QStringLiteral("Partner updates"),
+        &bell));
     // Back on the own wall, so the jump has to change the member shown.
     QVERIFY(j.tap(QStringLiteral("linq"), 10000));
 
     QVERIFY(j.control("POST", "/standin/replies/now"));
     const QString bellName =
         language == QLatin1String("zh") ? QStringLiteral("伙伴动态,") : QStringLiteral("Partner updates, ");
-    QString bell;
     QVERIFY(waitNameContaining(j, bellName, &bell, 20000));
     QVERIFY(j.tap(bell));
     QVERIFY(j.tap(repliedToYou, 10000));
@@ -195,7 +238,78 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitFor(question));
     j.screenshot(language);
     QVERIFY(j.tap(t.back));
+    QVERIFY(j.waitGone(t.addComment));
     QVERIFY(j.waitFor(t.comments));
+  }
+
+  // The comment screen by hand: the flip tab is a whole 60 × 38 target; a tap on a comment card
+  // closes the emoji panel and, in reply mode, leaves it.
+  void commentScreenByHand_data() { languageRows(); }
+  void commentScreenByHand() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    const bool zh = language == QLatin1String("zh");
+    Journey j({.language = language});
+    QVERIFY(j.started());
+    QVERIFY(j.waitShowing(t.space, 20000));
+    QVERIFY(j.tap(QStringLiteral("Ava Hart"), 10000));
+    QVERIFY(j.tap(t.comments, 10000));
+    QVERIFY(j.waitFor(t.addComment));
+
+    // The checks below are independent: each fault is reported, and the journey goes on.
+    QStringList faults;
+    const auto check = [&faults](bool ok, const QString& fault) {
+      if (!ok) faults << fault;
+    };
+
+    QVERIFY(j.waitFor(t.back));
+    const QRectF tabRect = j.reachableRect(j.find(t.back));
+    const QList<QQuickItem*> pages = j.findByObjectName(QStringLiteral("commentPage"));
+    QVERIFY(!pages.isEmpty());
+    const qreal rightEdge = j.reachableRect(pages.first()).right();
+    check(tabRect.size() == QSizeF(60, 38) && tabRect.right() == rightEdge,
+          QStringLiteral("the flip tab reaches %1 × %2 at x %3")
+              .arg(tabRect.width())
+              .arg(tabRect.height())
+              .arg(tabRect.x()));
+
+    const QString text = QStringLiteral("A card to tap %1").arg(language);
+    QVERIFY(j.tap(t.addComment));
+    j.typeText(text);
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.waitFor(text));
+
+    // The emoji panel closes on a tap on a card (the topmost, clear of the panel).
+    const QList<QQuickItem*> lists = j.findByObjectName(QStringLiteral("commentList"));
+    QVERIFY(!lists.isEmpty());
+    QQuickItem* list = lists.first();
+    QVERIFY(j.tap(t.emoji));
+    QVERIFY(j.waitUntil([&] { return !j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
+                        QStringLiteral("the emoji panel open")));
+    QVERIFY(settle(j, list));
+    QQuickItem* card = topCard(j, list);
+    QVERIFY(card);
+    // The panel leaves only the top of the first card showing: a tap on its upper margin.
+    j.tapAt(card->mapToScene(QPointF(6, 6)));
+    check(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
+                      QStringLiteral("the emoji panel closed by a tap on the card"), 3000),
+          QStringLiteral("a tap on the card left the emoji panel open"));
+    if (!j.findByObjectName(QStringLiteral("emoji0")).isEmpty()) QVERIFY(j.tap(t.emoji));
+
+    // Reply mode ends on a tap on a card.
+    QVERIFY(settle(j, list));
+    QVERIFY(j.tapItem(nearest(j, t.reply, topCardText(j, list))));
+    const QString leaveReply = zh ? QStringLiteral("取消回复") : QStringLiteral("Leave reply mode");
+    QVERIFY(j.waitFor(leaveReply));
+    QVERIFY(j.waitGone(t.addComment));
+    QVERIFY(settle(j, list));
+    QVERIFY(j.tapItem(topCardText(j, list)));
+    check(j.waitGone(leaveReply, 3000), QStringLiteral("a tap on the card left reply mode on"));
+    if (j.find(leaveReply)) QVERIFY(j.tap(leaveReply));
+    QVERIFY(j.waitFor(t.addComment));
+
+    j.screenshot(language);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
   // A vote from the record on the member's page, then from the matter's sheet.
@@ -216,6 +330,55 @@ class TestSocialJourneys : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/vote"), 2, 10000);
     QCOMPARE(lastBody(j, "POST", "/api/v1/vote").value("option_key", ""), std::string("o1"));
     j.screenshot("sheet");
+  }
+
+  // The matters panel and the matter sheet: the wrap-up asks first ("Reconsider" sends
+  // nothing), and a yes closes the matter and the sheet; contributing closes the sheet into the
+  // composer; the "Start:" kinds open the composer with that kind, the focus kind the start sheet.
+  void mattersPanelAndSheet() {
+    Journey j;
+    QVERIFY(j.started());
+    QVERIFY(j.waitShowing("Quarn Crew", 20000));
+    QVERIFY(j.tap(QStringLiteral("Happenings"), 10000));
+    const QString mine = QStringLiteral("重写新手指南 Rewrite the onboarding guide");
+    QVERIFY(j.tap(mine, 10000));
+    QVERIFY(j.tap(QStringLiteral("Wrap up"), 10000));
+    QVERIFY(j.waitShowing("Wrap it up?"));
+    QVERIFY(j.tap(QStringLiteral("Reconsider")));
+    QVERIFY(j.waitGone(QStringLiteral("Wrap it up?")));
+    QCOMPARE(j.countRequests("POST", "/api/v1/content/matter-close"), 0);
+    QVERIFY(j.tap(QStringLiteral("Wrap up")));
+    QVERIFY(j.waitShowing("Wrap it up?"));
+    j.screenshot("wrap-up");
+    QVERIFY(j.tap(QStringLiteral("Wrap up")));  // the dialog's, over the sheet
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content/matter-close"));
+    QVERIFY(j.waitGone(mine));
+
+    QVERIFY(j.tap(QStringLiteral("Happenings")));
+    const QString fresh = QStringLiteral("Run 5 km every morning");
+    QVERIFY(j.tap(fresh, 10000));
+    QVERIFY(j.tap(QStringLiteral("Log today"), 10000));
+    QVERIFY(j.waitGone(fresh));
+    QVERIFY(j.waitFor(QStringLiteral("Cancel")));  // the composer
+    QVERIFY(j.tap(QStringLiteral("Cancel")));
+
+    // The "Start:" row lies below the matters: the panel scrolls to it.
+    QVERIFY(j.tap(QStringLiteral("Happenings"), 10000));
+    QVERIFY(j.waitFor(QStringLiteral("Happening now")));
+    QVERIFY(j.wheel(j.find(QStringLiteral("Happening now")), -10));
+    QVERIFY(j.tap(QStringLiteral("Get it done"), 10000));
+    QVERIFY(j.waitShowing("Start · Get it done together"));
+    QVERIFY(j.tap(QStringLiteral("Cancel")));
+
+    QVERIFY(j.tap(QStringLiteral("Happenings"), 10000));
+    QVERIFY(j.waitFor(QStringLiteral("Happening now")));
+    QVERIFY(j.wheel(j.find(QStringLiteral("Happening now")), -10));
+    QVERIFY(j.waitFor(QStringLiteral("Get it done")));
+    // The focus kind among the "Start:" buttons, not a row's "Focus" button.
+    QVERIFY(j.tapItem(nearest(j, QStringLiteral("Focus"), j.find(QStringLiteral("Get it done")))));
+    QVERIFY(j.waitShowing("Focus together"));
+    QVERIFY(j.waitFor(QStringLiteral("+ Start new")));
+    j.screenshot("start-sheet");
   }
 
   // Starting a shared matter from the composer: the record goes out joinable, with its kind.

@@ -23,6 +23,8 @@ Rectangle {
     // Reply to `commentId` in the thread of `threadId`; delete a comment or a reply. The page acts.
     signal replyRequested(string threadId, string commentId, bool focusInput)
     signal deleteRequested(string threadId, string commentId, bool isReply)
+    // A tap on the card outside its controls (a tap on the screen's body).
+    signal bodyTapped()
 
     objectName: "comment_" + commentId
     radius: 12
@@ -31,6 +33,13 @@ Rectangle {
     border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.25)
     implicitHeight: column.implicitHeight + 24
     height: implicitHeight
+
+    // Under the card's controls, which take their own taps.
+    MouseArea {
+        objectName: "cardTapArea"
+        anchors.fill: parent
+        onClicked: card.bodyTapped()
+    }
 
     Column {
         id: column
@@ -63,7 +72,7 @@ Rectangle {
                         width: Math.min(implicitWidth, 200)
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
-                        TapHandler { onTapped: card.replyRequested(card.commentId, card.commentId, false) }
+                        MouseArea { anchors.fill: parent; onClicked: card.replyRequested(card.commentId, card.commentId, false) }
                     }
                     StyledText {
                         text: L10n.chinese, TimeUtil.readable(card.createdTime)  // follows the language
@@ -77,7 +86,7 @@ Rectangle {
                         color: Theme.primary
                         font.pixelSize: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        TapHandler { onTapped: card.replyRequested(card.commentId, card.commentId, true) }
+                        MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.replyRequested(card.commentId, card.commentId, true) }
                     }
                 }
                 StyledText {
@@ -111,7 +120,7 @@ Rectangle {
             text: L10n.t(card.replyCount === 1 ? "Show 1 reply" : "Show %1 replies", "展开%1条回复").arg(card.replyCount)
             color: Theme.primary
             font.pixelSize: 12
-            TapHandler { onTapped: card.page.loadReplies(card.commentId) }
+            MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.page.loadReplies(card.commentId) }
         }
         Rectangle {
             objectName: "repliesBox"
@@ -134,7 +143,7 @@ Rectangle {
                         objectName: "reply_" + modelData.commentId
                         width: repliesColumn.width
                         height: replyText.y + replyText.height
-                        TapHandler { onTapped: card.replyRequested(card.commentId, replyRow.modelData.commentId, true) }
+                        MouseArea { anchors.fill: parent; onClicked: card.replyRequested(card.commentId, replyRow.modelData.commentId, true) }
                         AuthorAvatar {
                             id: replyAvatar
                             width: 22; height: 22
@@ -220,14 +229,14 @@ Rectangle {
                 text: L10n.t("Show more replies", "展开更多回复")
                 color: Theme.primary
                 font.pixelSize: 12
-                TapHandler { onTapped: card.page.loadMoreReplies(card.commentId) }
+                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.page.loadMoreReplies(card.commentId) }
             }
             StyledText {
                 objectName: "collapseReplies"
                 text: L10n.t(card.loadedReplyCount === 1 ? "Collapse 1 reply" : "Collapse %1 replies", "收起%1条回复").arg(card.loadedReplyCount)
                 color: Theme.textTertiary
                 font.pixelSize: 12
-                TapHandler { onTapped: card.page.collapseReplies(card.commentId) }
+                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.page.collapseReplies(card.commentId) }
             }
         }
     }

@@ -23,9 +23,9 @@ Item {
     readonly property alias pageModel: page
     readonly property alias input: input
     readonly property alias list: list
-    property bool emojiOpen: false
-    property string pullState: "idle"   // idle, ready, refreshing, done, failed
-    readonly property string footerState: page.footerState // idle, loading, noMore
+    property alias emojiOpen: page.emojiOpen
+    readonly property string pullState: page.pullState      // idle, ready, refreshing, done, failed
+    readonly property string footerState: page.footerState  // idle, loading, noMore
 
     width: 508
     height: 438
@@ -33,10 +33,6 @@ Item {
     CommentPageModel {
         id: page
         inFront: root.shown && root.visible
-        onRefreshFinished: failed => {
-            root.pullState = failed ? "failed" : "done"
-            pullHold.restart()
-        }
         onSendFinished: ok => {
             if (ok) {
                 input.text = ""
@@ -48,8 +44,6 @@ Item {
         onRevealRequested: row => root.reveal(row)
         onLeaveRequested: Router.returnTo("/home")
     }
-
-    Timer { id: pullHold; interval: 600; onTriggered: root.pullState = "idle" }
 
     // Positions the list at the comment first (a distant one has no live card yet), then eases
     // its top to 15 % of the list's height.
@@ -71,13 +65,13 @@ Item {
     }
 
     function post() {
-        if (page.sending || input.text.length === 0) return
         page.send(input.text)
     }
 
+    // Escape closes the emoji panel, else leaves reply mode.
     function closePanelOrReply() {
-        if (root.emojiOpen) root.emojiOpen = false
-        else if (page.isReply) page.cancelReply()
+        if (page.emojiOpen) page.emojiOpen = false
+        else page.cancelReply()
     }
 
     function askDelete(threadId, commentId, isReply) {
@@ -141,10 +135,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: {
-                root.emojiOpen = false
-                page.cancelReply()
-            }
+            onClicked: page.tapBody()
         }
 
         StyledText {
@@ -167,8 +158,7 @@ Item {
             cacheBuffer: 400
             header: Item {
                 width: ListView.view.width
-                height: root.pullState === "refreshing" || root.pullState === "done"
-                        || root.pullState === "failed" ? 50 : 0
+                height: root.pageModel.headerInFlow ? 50 : 0
                 Spinner { width: 22; height: 22;
                     anchors.centerIn: parent
                     running: root.pullState === "refreshing"
@@ -195,21 +185,10 @@ Item {
                     text: L10n.t("No more comments", "没有更多评论了")
                 }
             }
-            onVerticalOvershootChanged: {
-                if (root.pullState === "idle" && dragging && verticalOvershoot < -50) root.pullState = "ready"
-                else if (root.pullState === "ready" && verticalOvershoot > -50) root.pullState = "idle"
-            }
-            onDraggingChanged: {
-                if (!dragging && root.pullState === "ready") {
-                    root.pullState = "refreshing"
-                    page.refresh()
-                }
-            }
-            onAtYEndChanged: {
-                if (atYEnd && count > 0 && page.hasMore && root.footerState !== "loading") {
-                    page.loadMoreTop()
-                }
-            }
+            onVerticalOvershootChanged: page.pullMoved(verticalOvershoot, dragging)
+            onDraggingChanged: if (!dragging) page.pullReleased()
+            onAtYEndChanged: if (atYEnd) page.endReached()
+
             NumberAnimation on contentY {
                 id: scrollAnim
                 running: false
@@ -222,6 +201,7 @@ Item {
                 page: root.pageModel
                 onReplyRequested: (threadId, commentId, focusInput) => root.replyTo(threadId, commentId, focusInput)
                 onDeleteRequested: (threadId, commentId, isReply) => root.askDelete(threadId, commentId, isReply)
+                onBodyTapped: root.pageModel.tapBody()
                 highlighted: commentId === root.pageModel.highlightId
             }
         }
@@ -269,25 +249,27 @@ Item {
             }
         }
 
-        // Flip tab (animation mode only)
+        // Flip tab (animation mode only): 60 × 38 at the right edge; its right end, rounded like
+        // the left one, lies past the edge so only the left corners show curved.
         Rectangle {
             objectName: "flipTab"
             visible: root.switchEffect
-            width: 60
+            width: 60 + radius
             height: 38
-            x: parent.width - 60 + radius
+            x: parent.width - 60
             y: 235 * body.height / 334
             radius: 19
             color: Theme.primary
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                x: 14
+                x: (60 - width) / 2
                 width: 20; height: 20
                 name: "compose"
                 color: "white"
             }
             MouseArea {
-                anchors.fill: parent
+                width: 60
+                height: parent.height
                 Accessible.role: Accessible.Button
                 Accessible.name: L10n.t("Back to the record", "回到记录")
                 onClicked: root.flipRequested()
@@ -300,7 +282,7 @@ Item {
             objectName: "emojiPanel"
             width: parent.width
             height: 252
-            y: root.emojiOpen ? parent.height - height : parent.height
+            y: page.emojiOpen ? parent.height - height : parent.height
             visible: y < parent.height
             color: "white"
             Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
@@ -367,7 +349,7 @@ Item {
                 Keys.onReturnPressed: event => event.accepted = true
                 Keys.onEnterPressed: event => event.accepted = true
                 Keys.onEscapePressed: root.closePanelOrReply()
-                onActiveFocusChanged: root.emojiOpen = false
+                onActiveFocusChanged: page.emojiOpen = false
                 Accessible.name: hint
                 Text {
                     objectName: "commentHint"
@@ -391,9 +373,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 size: 30; iconSize: 18
                 glyph: "emoji"
-                tint: root.emojiOpen ? Theme.primary : Theme.textSecondary
+                tint: page.emojiOpen ? Theme.primary : Theme.textSecondary
                 Accessible.name: L10n.t("Emoji", "表情")
-                onClicked: root.emojiOpen = !root.emojiOpen
+                onClicked: page.emojiOpen = !page.emojiOpen
             }
         }
         Button {

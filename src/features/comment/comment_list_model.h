@@ -1,15 +1,15 @@
 #pragma once
 
 #include "features/comment/comment_state.h"
+#include "shared/models/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QQmlEngine>
 
 namespace quarn {
 
 // The shown top-level comments, keyed by id and changed in place (inserts, moves, removals and
 // dataChanged), so delegates, their keys and the scroll position survive reloads.
-class CommentListModel : public QAbstractListModel {
+class CommentListModel : public KeyedListModel<CommentInfo> {
   Q_OBJECT
   QML_ANONYMOUS
  public:
@@ -31,8 +31,6 @@ class CommentListModel : public QAbstractListModel {
 
   explicit CommentListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   // Brings the rows to `next` by id; `me` decides the "mine" roles.
@@ -40,8 +38,11 @@ class CommentListModel : public QAbstractListModel {
   int indexOf(const QString& id) const;
   const CommentInfo* at(int row) const;
 
+ protected:
+  QString keyOf(const CommentInfo& c) const override { return c.id; }
+  QVariant roleData(const CommentInfo& c, int role) const override;
+
  private:
-  QList<CommentInfo> _rows;
   QString _me;
 };
 

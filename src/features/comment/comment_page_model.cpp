@@ -125,8 +125,64 @@ void CommentPageModel::refresh() {
 QCoro::Task<> CommentPageModel::_refresh() {
   QPointer<CommentPageModel> self(this);
   if (!_ctl) co_return;
+  _setPull(QStringLiteral("refreshing"));
   co_await _ctl->loadMore(LoadCommentType::refresh);
-  if (self) emit refreshFinished(_ctl->state().commentRefreshStatus == CommentRefreshStatus::failure);
+  if (!self) co_return;
+  const bool failed = _ctl->state().commentRefreshStatus == CommentRefreshStatus::failure;
+  // The outcome stays in the header for 600 ms.
+  _setPull(failed ? QStringLiteral("failed") : QStringLiteral("done"));
+  if (_scope) {
+    _pullHold = _scope->platform().clock->createTimer();
+    connect(_pullHold.get(), &ClockTimer::timeout, this, [this] { _setPull(QStringLiteral("idle")); });
+    _pullHold->start(std::chrono::milliseconds(600), true);
+  }
+  emit refreshFinished(failed);
+}
+
+bool CommentPageModel::headerInFlow() const {
+  return _pullState != QLatin1String("idle") && _pullState != QLatin1String("ready");
+}
+
+void CommentPageModel::_setPull(const QString& pull) {
+  if (_pullState == pull) return;
+  _pullState = pull;
+  emit pullStateChanged();
+}
+
+void CommentPageModel::pullMoved(qreal overshoot, bool dragging) {
+  // Past 50 px while held it is ready; drawn back above that it is not.
+  constexpr qreal kTrigger = -50;
+  if (_pullState == QLatin1String("idle") && dragging && overshoot < kTrigger)
+    _setPull(QStringLiteral("ready"));
+  else if (_pullState == QLatin1String("ready") && overshoot > kTrigger)
+    _setPull(QStringLiteral("idle"));
+}
+
+void CommentPageModel::pullReleased() {
+  if (_pullState == QLatin1String("ready")) refresh();
+}
+
+void CommentPageModel::endReached() {
+  if (empty() || !hasMore()) return;
+  loadMoreTop();
+}
+
+void CommentPageModel::setEmojiOpen(bool open) {
+  if (_emojiOpen == open) return;
+  _emojiOpen = open;
+  emit emojiOpenChanged();
+}
+
+void CommentPageModel::tapBody() {
+  setEmojiOpen(false);
+  if (isReply()) cancelReply();
+}
+
+void CommentPageModel::escape() {
+  if (_emojiOpen)
+    setEmojiOpen(false);
+  else if (isReply())
+    cancelReply();
 }
 
 void CommentPageModel::_setFooter(const QString& footer) {

@@ -41,6 +41,13 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString highlightId READ highlightId NOTIFY highlightChanged)
   // The list footer: "idle", "loading" (a next page is on its way) or "noMore".
   Q_PROPERTY(QString footerState READ footerState NOTIFY footerStateChanged)
+  // The pull header: "idle", "ready" (releasing would refresh), "refreshing", then "done" or
+  // "failed" for 600 ms. `headerInFlow`: the header takes its 50 px in the list; otherwise it
+  // waits above the first comment, shown by the pull itself.
+  Q_PROPERTY(QString pullState READ pullState NOTIFY pullStateChanged)
+  Q_PROPERTY(bool headerInFlow READ headerInFlow NOTIFY pullStateChanged)
+  // The emoji panel along the bottom of the body.
+  Q_PROPERTY(bool emojiOpen READ emojiOpen WRITE setEmojiOpen NOTIFY emojiOpenChanged)
  public:
   explicit CommentPageModel(QObject* parent = nullptr);
   ~CommentPageModel() override;
@@ -59,10 +66,24 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   int navIndex() const;
   QString highlightId() const { return _highlightId; }
   QString footerState() const { return _footerState; }
+  QString pullState() const { return _pullState; }
+  bool headerInFlow() const;
+  bool emojiOpen() const { return _emojiOpen; }
+  void setEmojiOpen(bool open);
 
   // Pull down: refreshFinished(failed). Pull up: loadMoreFinished(hasMore).
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void loadMoreTop();
+  // The list's pull: how far it is drawn past its top (negative) and whether a finger holds it;
+  // a release while "ready" refreshes.
+  Q_INVOKABLE void pullMoved(qreal overshoot, bool dragging);
+  Q_INVOKABLE void pullReleased();
+  // The list has been scrolled to its end: the next page, when there is one and none is loading.
+  Q_INVOKABLE void endReached();
+  // A tap on the body outside its controls: closes the emoji panel and leaves reply mode.
+  Q_INVOKABLE void tapBody();
+  // Escape: closes the emoji panel, else leaves reply mode.
+  Q_INVOKABLE void escape();
   Q_INVOKABLE void loadReplies(const QString& threadId);
   Q_INVOKABLE void loadMoreReplies(const QString& threadId);
   Q_INVOKABLE void collapseReplies(const QString& threadId);
@@ -89,6 +110,8 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   void pollingChanged();
   void highlightChanged();
   void footerStateChanged();
+  void pullStateChanged();
+  void emojiOpenChanged();
   void refreshFinished(bool failed);
   void loadMoreFinished(bool hasMore);
   void sendFinished(bool ok);
@@ -105,6 +128,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   void _onState();
   void _maybeAutoLocate();
   void _setFooter(const QString& footer);
+  void _setPull(const QString& pull);
   QCoro::Task<> _refresh();
   QCoro::Task<> _loadMoreTop();
   QCoro::Task<> _send(QString text);
@@ -113,6 +137,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   CommentController* _ctl = nullptr;
   CommentListModel _list;
   std::unique_ptr<ClockTimer> _timer;
+  std::unique_ptr<ClockTimer> _pullHold;
   bool _visible = true;
   bool _inFront = false;
   bool _sending = false;
@@ -121,6 +146,8 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   QString _lastAutoLocated;
   QString _lastShown;
   QString _footerState = QStringLiteral("idle");
+  QString _pullState = QStringLiteral("idle");
+  bool _emojiOpen = false;
 };
 
 }  // namespace quarn

@@ -10,7 +10,13 @@ FocusSheetFrame {
     objectName: "mattersPanel"
     property Item button: null
 
-    readonly property FocusPanelModel viewModel: FocusPanelModel { id: rows }
+    readonly property FocusPanelModel viewModel: FocusPanelModel {
+        id: rows
+        onStartSheetRequested: {
+            const b = panel.button
+            if (b) b._showStartSheet(true, null)
+        }
+    }
 
     StyledText {
         text: L10n.t("Happening now", "正在一起")
@@ -189,13 +195,9 @@ FocusSheetFrame {
                     color: Theme.primary
                 }
                 onClicked: {
-                    const b = panel.button
-                    const presence = modelData.presence
                     const code = modelData.code
                     panel.close(undefined)
-                    if (!b) return
-                    if (presence) b._showStartSheet(true, null)
-                    else b.model._startComposeWithKind(code)
+                    rows.startKind(code)
                 }
             }
         }

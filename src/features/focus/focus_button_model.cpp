@@ -161,6 +161,15 @@ void FocusPanelModel::_rebuild() {
   Q_EMIT filled();
 }
 
+void FocusPanelModel::startKind(int code) {
+  if (!_scope) return;
+  if (MatterKindRegistry::of(code).status == MatterStatus::presence) {
+    Q_EMIT startSheetRequested();
+    return;
+  }
+  startComposing(*_scope, true).setJoinable(true, code);
+}
+
 QVariantList FocusPanelModel::kinds() const {
   QVariantList out;
   for (const MatterKindSpec& k : MatterKindRegistry::pickable())

@@ -108,8 +108,13 @@ class FocusPanelModel : public KeyedListModel<FocusPanelRow>, public QQmlParserS
   bool empty() const { return items().isEmpty(); }
   void fill();
 
+  // A "Start:" button: a presence kind asks for the start sheet of a new matter; any other kind
+  // opens the composer on a draft that starts a matter of that kind.
+  Q_INVOKABLE void startKind(int code);
+
  Q_SIGNALS:
   void filled();
+  void startSheetRequested();
 
  protected:
   QString keyOf(const FocusPanelRow& row) const override { return row.id; }

@@ -12,6 +12,7 @@ Item {
 
     HomeScreenStateModel {
         id: homeState
+        flipState: pageFlip.flipState
     }
 
     // The start-up loads run once, after the screen's first frame.
@@ -54,18 +55,10 @@ Item {
     // the whole screen; it is never rebuilt by a change of the preference.
     EditPage {
         id: mainPage
-        parent: homeState.switchEffect && pageFlip.frontItem ? pageFlip.frontItem : home
+        parent: homeState.mainPageOnFace && pageFlip.frontItem ? pageFlip.frontItem : home
         anchors.fill: parent
         flipGiven: homeState.switchEffect
         // `flip` here would name the page's own signal, not the flip.
         onFlip: pageFlip.flip()
-    }
-
-    Connections {
-        target: homeState
-        function onSwitchEffectChanged() {
-            // Off while the comment face is up: the main page comes back to the front.
-            if (!homeState.switchEffect) pageFlip.flipState.showFront()
-        }
     }
 }

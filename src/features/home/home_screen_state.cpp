@@ -9,6 +9,7 @@
 #include "features/editor/presentation/publish_progress.h"
 #include "features/editor/presentation/space_feed_controller.h"
 #include "features/editor/presentation/today_controller.h"
+#include "features/home/page_flip_builder_state.h"
 #include "features/partner/partner_pulse_controller.h"
 #include "features/preferences/preferences_controller.h"
 #include "features/team/team_api.h"
@@ -37,9 +38,21 @@ void HomeScreenState::_bind(RootScope& scope) {
   if (_scope) return;
   _scope = &scope;
   preferencesProvider(scope).watch(
-      this, [](const UserPreferences& p) { return p.isSwitchEffect; },
-      [this](bool) { Q_EMIT switchEffectChanged(); });
+      this, [](const UserPreferences& p) { return p.isSwitchEffect; }, [this](bool) { _onSwitchEffect(); });
   // Bindings read the value before the scope was known (false): they read it again now.
+  Q_EMIT switchEffectChanged();
+}
+
+void HomeScreenState::setFlipState(PageFlipBuilderState* flip) {
+  if (_flip == flip) return;
+  _flip = flip;
+  Q_EMIT flipStateChanged();
+  Q_EMIT switchEffectChanged();
+}
+
+void HomeScreenState::_onSwitchEffect() {
+  // Off while the comment face is up: the main page comes back to the front, on the screen.
+  if (!switchEffect() && _flip) _flip->showFront();
   Q_EMIT switchEffectChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "page_flip_builder_state.h"
 
+#include <QSignalBlocker>
+
 #include <cmath>
 
 namespace quarn {
@@ -42,9 +44,14 @@ void PageFlipBuilderState::flip() {
   const double to = _frontUp ? 1.0 : -1.0;
   const double distance = std::abs(to - _value);
   if (distance <= 0) return;
-  _animation.setStartValue(_value);
-  _animation.setEndValue(to);
-  _animation.setDuration(std::max(1, int(std::lround(_duration * distance))));
+  {
+    // After a turn the animation still stands at its end time: new end points would make it
+    // report the value there at once, ending this turn before it begins.
+    const QSignalBlocker quiet(&_animation);
+    _animation.setStartValue(_value);
+    _animation.setEndValue(to);
+    _animation.setDuration(std::max(1, int(std::lround(_duration * distance))));
+  }
   _animation.start();
 }
 

@@ -9,19 +9,14 @@ Column {
     objectName: "matterSheetHeader"
     property var matter: ({})
     readonly property alias model: actions
+    // Asks the sheet this header is shown in to close.
+    signal closeRequested()
 
     readonly property MatterSheetModel viewModel: MatterSheetModel {
         id: actions
         matter: head.matter
-        onCloseRequested: head._closeSheet()
-    }
-
-    // Closes the records timeline sheet this header is shown in.
-    function _closeSheet() {
-        let p = head.parent
-        while (p && p.objectName !== "timelineSheet") p = p.parent
-        const timeline = p as RecordsTimelineSheet
-        if (timeline && timeline.sheet) timeline.sheet.done(undefined)
+        onCloseRequested: head.closeRequested()
+        onWrapUpQuestionRequested: head._confirmWrapUp()
     }
 
     // The participants wall: up to eight overlapping avatars and how many take part.
@@ -148,10 +143,7 @@ Column {
                 font.pixelSize: 12
                 color: "#8C000000"
             }
-            onClicked: {
-                if (actions.busy) return
-                head._confirmWrapUp()
-            }
+            onClicked: actions.askWrapUp()
         }
     }
 
@@ -160,7 +152,7 @@ Column {
             L10n.t("Once wrapped up, no one can join; existing progress stays viewable.", "告一段落后不再可参与,已有的进展保留可回看。"),
             L10n.t("Wrap up", "告一段落"),
             L10n.t("Wrap it up?", "告一段落?")).then(function(yes) {
-                if (yes === true && head.visible) actions.wrapUp()
+                if (actions) actions.answerWrapUp(yes === true)
             })
     }
 

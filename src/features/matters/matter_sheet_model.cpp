@@ -165,6 +165,18 @@ void MatterSheetModel::wrapUp() {
   _close();
 }
 
+void MatterSheetModel::askWrapUp() {
+  if (!_scope || _busy || _asking || !isInitiator()) return;
+  _asking = true;
+  Q_EMIT wrapUpQuestionRequested();
+}
+
+void MatterSheetModel::answerWrapUp(bool yes) {
+  if (!_asking) return;
+  _asking = false;
+  if (yes) wrapUp();
+}
+
 QCoro::Task<> MatterSheetModel::_close() {
   QPointer<MatterSheetModel> self(this);
   RootScope& scope = *_scope;

@@ -64,6 +64,10 @@ class MatterSheetModel : public KeyedListModel<MatterSheetAvatar>, public QQmlPa
   Q_INVOKABLE void contribute();
   // After the user confirmed: closes the matter.
   Q_INVOKABLE void wrapUp();
+  // "Wrap up": asks the view for the confirmation (one question at a time, none while busy);
+  // only a yes to the open question wraps up.
+  Q_INVOKABLE void askWrapUp();
+  Q_INVOKABLE void answerWrapUp(bool yes);
 
   static void registerRecordsLoader();
 
@@ -71,6 +75,7 @@ class MatterSheetModel : public KeyedListModel<MatterSheetAvatar>, public QQmlPa
   void matterChanged();
   void changed();
   void closeRequested();
+  void wrapUpQuestionRequested();
 
  protected:
   QString keyOf(const MatterSheetAvatar& row) const override { return row.userId; }
@@ -88,6 +93,7 @@ class MatterSheetModel : public KeyedListModel<MatterSheetAvatar>, public QQmlPa
   bool _loaded = false;
   bool _joined = false;
   bool _busy = false;
+  bool _asking = false;
 };
 
 // Registers the matter sheet's records loader with the timeline sheet (idempotent).

@@ -7,16 +7,14 @@ import Quarn
 AbstractButton {
     id: bell
     objectName: "partnerBell"
-    readonly property alias notices: notices
-    readonly property bool hasDot: notices.unread > 0
+    readonly property PartnerNoticesModel notices: PartnerNoticesModel {}
+    readonly property bool hasDot: bell.notices.unread > 0
     implicitWidth: 32
     implicitHeight: 32
     activeFocusOnTab: true
     hoverEnabled: true
-    Accessible.name: notices.unread > 0 ? L10n.t("Partner updates, %1 unread", "伙伴动态,%1 条未读").arg(notices.unread)
+    Accessible.name: bell.notices.unread > 0 ? L10n.t("Partner updates, %1 unread", "伙伴动态,%1 条未读").arg(bell.notices.unread)
                                         : L10n.t("Partner updates", "伙伴动态")
-
-    PartnerNoticesModel { id: notices }
 
     function _showSheet() {
         return SharedViews.showAppSheet(bell, sheetComponent)
@@ -35,7 +33,7 @@ AbstractButton {
             width: 21
             height: 21
             name: "bell"
-            color: notices.count === 0 ? "#59000000" : "#8C000000"
+            color: bell.notices.count === 0 ? "#59000000" : "#8C000000"
         }
         Rectangle {
             objectName: "bellDot"

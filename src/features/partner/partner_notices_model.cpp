@@ -11,7 +11,6 @@
 #include "shared/util/toast_util.h"
 
 #include <QQmlEngine>
-#include <QSet>
 
 #include <algorithm>
 
@@ -29,7 +28,7 @@ QCoro::Task<> touchQuietly(TeamApi& api, QString teamId) {
 
 }  // namespace
 
-PartnerNoticesModel::PartnerNoticesModel(QObject* parent) : QAbstractListModel(parent) {}
+PartnerNoticesModel::PartnerNoticesModel(QObject* parent) : KeyedListModel<PartnerNotice>(parent) {}
 
 void PartnerNoticesModel::componentComplete() {
   if (RootScope* scope = RootScope::of(qmlEngine(this))) attach(*scope);
@@ -43,12 +42,8 @@ void PartnerNoticesModel::attach(RootScope& scope) {
   sync(pulse.state().notices);
 }
 
-int PartnerNoticesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(_rows.size());
-}
-
 int PartnerNoticesModel::unread() const {
-  return PartnerPulseState{_rows}.unread();
+  return PartnerPulseState{items()}.unread();
 }
 
 QHash<int, QByteArray> PartnerNoticesModel::roleNames() const {
@@ -63,9 +58,7 @@ QString PartnerNoticesModel::suffixOf(const PartnerNotice& n, bool chinese) {
                  : QStringLiteral("'s record has %1 new comments").arg(n.commentDelta);
 }
 
-QVariant PartnerNoticesModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const PartnerNotice& n = _rows[index.row()];
+QVariant PartnerNoticesModel::roleData(const PartnerNotice& n, int role) const {
   switch (role) {
     case KeyRole:
       return n.key();
@@ -88,49 +81,16 @@ QVariant PartnerNoticesModel::data(const QModelIndex& index, int role) const {
 
 void PartnerNoticesModel::sync(const QList<PartnerNotice>& next) {
   const int unreadBefore = unread();
-  const qsizetype countBefore = _rows.size();
-  QSet<QString> wanted;
-  for (const PartnerNotice& n : next) wanted.insert(n.key());
-  for (qsizetype i = _rows.size() - 1; i >= 0; --i) {
-    if (wanted.contains(_rows[i].key())) continue;
-    beginRemoveRows({}, int(i), int(i));
-    _rows.removeAt(i);
-    endRemoveRows();
-  }
-  for (qsizetype i = 0; i < next.size(); ++i) {
-    const PartnerNotice& n = next[i];
-    const QString key = n.key();
-    qsizetype from = -1;
-    for (qsizetype j = i; j < _rows.size(); ++j)
-      if (_rows[j].key() == key) {
-        from = j;
-        break;
-      }
-    if (from < 0) {
-      beginInsertRows({}, int(i), int(i));
-      _rows.insert(i, n);
-      endInsertRows();
-      continue;
-    }
-    if (from != i) {
-      beginMoveRows({}, int(from), int(from), {}, int(i));
-      _rows.move(from, i);
-      endMoveRows();
-    }
-    if (!(_rows[i] == n)) {
-      _rows[i] = n;
-      emit dataChanged(index(int(i)), index(int(i)));
-    }
-  }
-  if (unreadBefore != unread() || countBefore != _rows.size()) emit countsChanged();
+  const int countBefore = count();
+  KeyedListModel<PartnerNotice>::sync(next);
+  if (unreadBefore != unread() || countBefore != count()) emit countsChanged();
 }
 
 bool PartnerNoticesModel::jump(const QString& key) {
   if (!_scope) return false;
-  const auto it =
-      std::find_if(_rows.cbegin(), _rows.cend(), [&](const PartnerNotice& n) { return n.key() == key; });
-  if (it == _rows.cend()) return false;
-  const PartnerNotice n = *it;
+  const int row = rowOf(key);
+  if (row < 0) return false;
+  const PartnerNotice n = items().at(row);
   const QList<VirtualTeamInfoObject>& joined = virtualProvider(*_scope).state().virtualObjectList;
   const auto space = std::find_if(joined.cbegin(), joined.cend(),
                                   [&](const VirtualTeamInfoObject& t) { return t.id == n.teamId; });

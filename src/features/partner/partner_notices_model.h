@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/partner/partner_pulse_controller.h"
+#include "shared/models/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QQmlParserStatus>
 
 namespace quarn {
@@ -11,7 +11,7 @@ namespace quarn {
 class RootScope;
 
 // The partner notices for the bell and its sheet, keyed by notice key and changed in place.
-class PartnerNoticesModel : public QAbstractListModel, public QQmlParserStatus {
+class PartnerNoticesModel : public KeyedListModel<PartnerNotice>, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -30,11 +30,9 @@ class PartnerNoticesModel : public QAbstractListModel, public QQmlParserStatus {
 
   explicit PartnerNoticesModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  int count() const { return int(_rows.size()); }
+  int count() const { return int(items().size()); }
   int unread() const;
 
   // The text after the name: " replied to you", " posted a new record", "'s record has n new comments".
@@ -53,10 +51,11 @@ class PartnerNoticesModel : public QAbstractListModel, public QQmlParserStatus {
  protected:
   void classBegin() override {}
   void componentComplete() override;
+  QString keyOf(const PartnerNotice& n) const override { return n.key(); }
+  QVariant roleData(const PartnerNotice& n, int role) const override;
 
  private:
   RootScope* _scope = nullptr;
-  QList<PartnerNotice> _rows;
 };
 
 }  // namespace quarn

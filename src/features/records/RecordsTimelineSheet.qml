@@ -61,9 +61,16 @@ Column {
             width: area.width
             Item { width: 1; height: body.header ? 8 : 0 }
             Loader {
+                id: headerLoader
                 width: body.innerWidth
                 active: body.header !== null
                 sourceComponent: body.header
+            }
+            // A header may ask to close the sheet (the matter sheet's actions do).
+            Connections {
+                target: headerLoader.item
+                ignoreUnknownSignals: true
+                function onCloseRequested() { if (body.sheet) body.sheet.done(undefined) }
             }
             Item { width: 1; height: 10 }
 

@@ -296,6 +296,20 @@ TestCase {
         verify(!find(page, "emptyText").visible)
     }
 
+    // A drag that starts on a card scrolls the list: the card's tap area gives way to it.
+    function test_dragOnACardScrolls() {
+        TestDriver.seed(20, 0)
+        TestDriver.open("r22")
+        const page = makePage()
+        compare(page.list.count, 20)
+        const c = card(page, "c1")
+        page.list.positionViewAtBeginning()
+        wait(50)
+        verify(page.list.contentY <= page.list.originY + 1)
+        mouseDrag(c, c.width / 2, c.height / 2, 0, -200, Qt.LeftButton, Qt.NoModifier, 10)
+        tryVerify(function() { return page.list.contentY > page.list.originY + 50 })
+    }
+
     // The footer follows the page loads only: other changes of the list leave it as it is.
     function test_footerFollowsTheLoads() {
         TestDriver.seed(25, 0)
