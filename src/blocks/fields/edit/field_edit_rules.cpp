@@ -86,7 +86,7 @@ FieldEditRules::DateRange FieldEditRules::dateRange(const Json& value, const QDa
 }
 
 QString FieldEditRules::isoDay(QDate day) {
-  return QDateTime(day, QTime(0, 0)).toString(Qt::ISODate);
+  return QDateTime(day, QTime(0, 0)).toString(Qt::ISODateWithMs);
 }
 
 QString FieldEditRules::editorName(const QString& kind) const {

@@ -47,7 +47,8 @@ class FieldEditRules : public QObject {
     QDate last;
   };
   static DateRange dateRange(const Json& value, const QDateTime& now);
-  // Midnight of `day` as local ISO-8601 text without an offset.
+  // Midnight of `day` as local ISO-8601 text with milliseconds and without an offset
+  // (2025-03-01T00:00:00.000).
   static QString isoDay(QDate day);
 
   // QML forms.
