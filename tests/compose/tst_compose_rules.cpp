@@ -323,6 +323,28 @@ class TstComposeRules : public QObject {
     QCOMPARE(model.mediaMode(), QStringLiteral("video"));
   }
 
+  // A card set anew, the same type again included, asks for a fresh form; a field change or
+  // another setting of the draft does not.
+  void freshFormWhenTheCardIsSet() {
+    draft().startCompose(true);
+    ComposingViewModel model(*scope);
+    QSignalSpy fresh(&model, &ComposingViewModel::blockFormChanged);
+    draft().setBlockType(14);
+    QCOMPARE(fresh.count(), 1);
+    model.setField(QStringLiteral("value"), 5);
+    draft().setContent(QStringLiteral("run"));
+    QCOMPARE(fresh.count(), 1);
+    draft().setBlockType(14);
+    QCOMPARE(fresh.count(), 2);
+    QCOMPARE(model.blockValues(), QVariantMap());
+    draft().setBlockType(15);
+    QCOMPARE(fresh.count(), 3);
+    draft().clearBlock();
+    QCOMPARE(fresh.count(), 4);
+    draft().startCompose(true);
+    QCOMPARE(fresh.count(), 5);
+  }
+
   // --- field editor rules ---
 
   void numberText_data() {
@@ -382,7 +404,7 @@ class TstComposeRules : public QObject {
     QCOMPARE(r.first, QDate(2016, 1, 1));
     QCOMPARE(r.last, QDate(2056, 1, 1));
     QCOMPARE(r.initial, initial);
-    QCOMPARE(FieldEditRules::isoDay(QDate(2027, 3, 14)), QStringLiteral("2027-03-14T00:00:00"));
+    QCOMPARE(FieldEditRules::isoDay(QDate(2027, 3, 14)), QStringLiteral("2027-03-14T00:00:00.000"));
   }
 
   void editorByKind() {
@@ -496,12 +518,17 @@ class TstComposeRules : public QObject {
     QCOMPARE(resets.count(), 0);
     editor.remove(editor.data(editor.index(1), AiFootprintEditorModel::KeyRole).toString());
     QCOMPARE(editor.rowCount(), 1);
+    const int scan = editor.data(editor.index(0), AiFootprintEditorModel::ScanRole).toInt();
     editor.rescan();
     QVERIFY(editor.scanning());
     editor.rescan();  // inert while scanning
     QTRY_VERIFY(!editor.scanning());
     QCOMPARE(titles(draft().state().blockSetting.data),
              QStringList({QStringLiteral("write the parser"), QStringLiteral("fix the login")}));
+    // Every row tells its field that the scan replaced the titles, the edited one's included.
+    QCOMPARE(editor.data(editor.index(0), AiFootprintEditorModel::KeyRole).toString(), first);
+    for (int row = 0; row < editor.rowCount(); ++row)
+      QCOMPARE(editor.data(editor.index(row), AiFootprintEditorModel::ScanRole).toInt(), scan + 1);
   }
 
   // With no session folder the scan has nothing to wait for; it still runs after the editor is
@@ -593,6 +620,17 @@ class TstComposeRules : public QObject {
     QCOMPARE(editor.data(editor.index(0), AiFootprintEditorModel::FactsRole).toString(),
              QStringLiteral("3 次提交"));
     QVERIFY(editor.totalsText().startsWith(QStringLiteral("合计 2 个会话 · 2 分 · 1 个项目")));
+    // Removing the first keeps the second on its own row: its field never shows the removed title.
+    QSignalSpy changes(&editor, &QAbstractItemModel::dataChanged);
+    editor.remove(k1);
+    QCOMPARE(editor.rowCount(), 1);
+    QCOMPARE(editor.data(editor.index(0), AiFootprintEditorModel::KeyRole).toString(), k2);
+    QCOMPARE(editor.data(editor.index(0), AiFootprintEditorModel::TitleRole).toString(),
+             QStringLiteral("second"));
+    QCOMPARE(changes.count(), 0);
+    editor.setTitle(k2, QStringLiteral("2nd"));
+    QCOMPARE(editor.data(editor.index(0), AiFootprintEditorModel::KeyRole).toString(), k2);
+    QCOMPARE(titles(draft().state().blockSetting.data), QStringList({QStringLiteral("2nd")}));
   }
 };
 

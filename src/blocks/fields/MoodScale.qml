@@ -10,8 +10,9 @@ Row {
     property bool tappable: false
     signal tapped(int index)
 
-    readonly property string word: [L10n.t("Terrible", "很糟"), L10n.t("Poor", "不佳"), L10n.t("Okay", "一般"),
-                                    L10n.t("Good", "还不错"), L10n.t("Great", "很好")][value - 1] || ""
+    readonly property var words: [L10n.t("Terrible", "很糟"), L10n.t("Poor", "不佳"), L10n.t("Okay", "一般"),
+                                  L10n.t("Good", "还不错"), L10n.t("Great", "很好")]
+    readonly property string word: words[value - 1] || ""
     spacing: 8
     Accessible.role: Accessible.StaticText
     Accessible.name: word
@@ -28,6 +29,9 @@ Row {
                 height: moodScale.size
                 radius: moodScale.size / 2
                 color: index + 1 <= moodScale.value ? "#8C000000" : "#14000000"
+                // A tappable dot is a button named by its mood for a screen reader.
+                Accessible.role: moodScale.tappable ? Accessible.Button : Accessible.NoRole
+                Accessible.name: moodScale.tappable ? moodScale.words[index] : ""
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4

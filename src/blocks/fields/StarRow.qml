@@ -24,6 +24,9 @@ Row {
             height: stars.size
             name: index + 1 <= stars.value ? "star-filled" : "star"
             color: index + 1 <= stars.value ? "#D9A441" : "#59000000"
+            // A tappable star is a button of its own for a screen reader.
+            Accessible.role: stars.tappable ? Accessible.Button : Accessible.NoRole
+            Accessible.name: stars.tappable ? L10n.t(index === 0 ? "1 star" : (index + 1) + " stars", (index + 1) + " 星") : ""
             MouseArea {
                 anchors.fill: parent
                 enabled: stars.tappable

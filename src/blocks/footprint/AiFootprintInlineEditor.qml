@@ -31,6 +31,7 @@ Column {
             required property string project
             required property string title
             required property string facts
+            required property int scan
             required property int index
             objectName: "fpRow" + index
             visible: !fp.scanning
@@ -76,10 +77,7 @@ Column {
                     Accessible.name: row.project
                     Component.onCompleted: { text = row.title; cursorPosition = 0 }
                     onTextEdited: fp.setTitle(row.key, text)
-                    Connections {
-                        target: row
-                        function onTitleChanged() { if (!titleInput.activeFocus && titleInput.text !== row.title) titleInput.text = row.title }
-                    }
+                    OutsideText { input: titleInput; value: row.title; reset: row.scan }
                 }
                 Item {
                     id: removeMark

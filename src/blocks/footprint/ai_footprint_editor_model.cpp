@@ -78,7 +78,9 @@ void AiFootprintEditorModel::_bind(RootScope& scope) {
   _generation = publish.draftGeneration();
   publish.watch(this, [this](const PublishState&) { _sync(); });
   connect(L10nBridge::instance(), &L10nBridge::changed, this, [this] {
-    sync(rowsOf(_sessions));
+    QList<AiFootprintEditRow> rows = rowsOf(_sessions);
+    _keyRows(rows);
+    sync(rows);
     _totalsText = totalsLine(_sessions);
     Q_EMIT textsChanged();
   });
@@ -108,7 +110,9 @@ void AiFootprintEditorModel::_sync(bool scan) {
     _setScanning(false);
   }
   _sessions = sessionsOf(publish.state());
-  sync(rowsOf(_sessions));
+  QList<AiFootprintEditRow> rows = rowsOf(_sessions);
+  _keyRows(rows);
+  sync(rows);
   const QString line = totalsLine(_sessions);
   if (line != _totalsText) {
     _totalsText = line;
@@ -143,7 +147,26 @@ QCoro::Task<> AiFootprintEditorModel::_scan() {
   if (publish.draftGeneration() != generation || publish.state().blockSetting.type != kFootprint) co_return;
   Json sessions = Json::array();
   for (const AiFootprintScanRow& row : rows) sessions.push_back(row.toJson());
+  ++_scans;
   _write(sessions);
+}
+
+void AiFootprintEditorModel::_keyRows(QList<AiFootprintEditRow>& rows) {
+  QStringList starts;
+  for (const Json& s : _sessions) {
+    const Json* start = jsonread::find(s, "start");
+    starts << (start ? BlockValue::text(*start) : QString());
+  }
+  QStringList keys;
+  if (_ownKeys && _ownKeys->size() == rows.size()) {
+    keys = *_ownKeys;
+  } else if (starts == _starts) {
+    for (const AiFootprintEditRow& row : items()) keys << row.key;
+  }
+  if (keys.size() == rows.size())
+    for (qsizetype i = 0; i < rows.size(); ++i) rows[i].key = keys.at(i);
+  for (AiFootprintEditRow& row : rows) row.scan = _scans;
+  _starts = starts;
 }
 
 void AiFootprintEditorModel::_write(const Json& sessions) {
@@ -177,7 +200,14 @@ void AiFootprintEditorModel::remove(const QString& key) {
   if (!_scope || at < 0) return;
   Json next = _sessions;
   next.erase(next.begin() + at);
+  // The other rows keep their keys: a later session with the same start must not take over the
+  // removed one's row (and its focused field).
+  QStringList keys;
+  for (const AiFootprintEditRow& row : items()) keys << row.key;
+  keys.removeAt(at);
+  _ownKeys = keys;
   _write(next);
+  _ownKeys.reset();
 }
 
 Json AiFootprintEditorModel::totals(const Json& sessions) {
@@ -253,11 +283,8 @@ QList<AiFootprintEditRow> AiFootprintEditorModel::rowsOf(const Json& sessions) {
 }
 
 QHash<int, QByteArray> AiFootprintEditorModel::roleNames() const {
-  return {{KeyRole, "key"},
-          {TimeSpanRole, "timeSpan"},
-          {ProjectRole, "project"},
-          {TitleRole, "title"},
-          {FactsRole, "facts"}};
+  return {{KeyRole, "key"},     {TimeSpanRole, "timeSpan"}, {ProjectRole, "project"},
+          {TitleRole, "title"}, {FactsRole, "facts"},       {ScanRole, "scan"}};
 }
 
 QVariant AiFootprintEditorModel::roleData(const AiFootprintEditRow& row, int role) const {
@@ -272,6 +299,8 @@ QVariant AiFootprintEditorModel::roleData(const AiFootprintEditRow& row, int rol
       return row.title;
     case FactsRole:
       return row.facts;
+    case ScanRole:
+      return row.scan;
     default:
       return {};
   }

@@ -5,6 +5,9 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QQmlParserStatus>
+#include <QStringList>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +22,7 @@ struct AiFootprintEditRow {
   QString project;
   QString title;
   QString facts;  // "3 commits · 2 files", "" when there is nothing to say
+  int scan = 0;   // raised by every scan written: the titles shown then take the scanned ones
   bool operator==(const AiFootprintEditRow&) const = default;
 };
 
@@ -34,7 +38,7 @@ class AiFootprintEditorModel : public KeyedListModel<AiFootprintEditRow>, public
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   Q_PROPERTY(QString totalsText READ totalsText NOTIFY textsChanged)
  public:
-  enum Role { KeyRole = Qt::UserRole + 1, TimeSpanRole, ProjectRole, TitleRole, FactsRole };
+  enum Role { KeyRole = Qt::UserRole + 1, TimeSpanRole, ProjectRole, TitleRole, FactsRole, ScanRole };
 
   explicit AiFootprintEditorModel(QObject* parent = nullptr);
   explicit AiFootprintEditorModel(RootScope& scope, QObject* parent = nullptr);
@@ -81,6 +85,9 @@ class AiFootprintEditorModel : public KeyedListModel<AiFootprintEditRow>, public
   void _write(const Json& sessions);
   void _setScanning(bool on);
   int _indexOf(const QString& key) const;
+  // The row keys of `rows`: kept while the sessions keep their starts in order (a title edit),
+  // or given by the editor's own removal, so each field stays over its session.
+  void _keyRows(QList<AiFootprintEditRow>& rows);
 
   RootScope* _scope = nullptr;
   Json _sessions = Json::array();
@@ -88,6 +95,9 @@ class AiFootprintEditorModel : public KeyedListModel<AiFootprintEditRow>, public
   bool _scanning = false;
   int _scanSerial = 0;
   int _generation = -1;
+  int _scans = 0;
+  QStringList _starts;                  // the sessions' starts, in row order
+  std::optional<QStringList> _ownKeys;  // the keys an own removal leaves, while it writes
 };
 
 }  // namespace quarn

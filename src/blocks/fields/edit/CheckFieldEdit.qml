@@ -59,6 +59,7 @@ Column {
                 font.strikeout: row.done
                 color: row.done ? Theme.textTertiary : Theme.textPrimary
                 placeholderText: L10n.t("List item", "清单项")
+                Accessible.name: placeholderText
                 placeholderTextColor: Theme.hintColor
                 selectByMouse: true
                 leftPadding: 4; rightPadding: 4

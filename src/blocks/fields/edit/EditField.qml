@@ -51,7 +51,7 @@ Column {
         }
         Component {
             id: numberEdit
-            NumberFieldEdit { unit: fieldRoot.unit; numberText: fieldRoot.numberText; onEdited: (v) => fieldRoot.edited(v) }
+            NumberFieldEdit { label: fieldRoot.label; unit: fieldRoot.unit; numberText: fieldRoot.numberText; onEdited: (v) => fieldRoot.edited(v) }
         }
         Component {
             id: dateEdit

@@ -7,6 +7,7 @@ import Quarn
 // kept; a later stored value does not replace it.
 TextField {
     id: input
+    property string label
     property string unit
     property string numberText
     signal edited(var value)
@@ -28,6 +29,7 @@ TextField {
         border.width: input.activeFocus ? 1.5 : 0
         border.color: Theme.primary
     }
+    Accessible.name: label
     Component.onCompleted: text = numberText
     onTextEdited: {
         const kept = FieldEditRules.filterNumber(text)

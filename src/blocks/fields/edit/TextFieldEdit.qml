@@ -4,7 +4,7 @@ import Quarn
 
 // A filled single-line text input. It starts with the stored text and reports the whole text
 // after every edit; a stored text that differs replaces what shows only while the input is not
-// focused (on a new value, or when the focus leaves).
+// focused (OutsideText).
 TextField {
     id: input
     property string label
@@ -29,7 +29,6 @@ TextField {
     }
     Accessible.name: label
     Component.onCompleted: { text = valueText; cursorPosition = 0 }
-    onValueTextChanged: if (!activeFocus && valueText !== text) text = valueText
-    onActiveFocusChanged: if (!activeFocus && valueText !== text) text = valueText
     onTextEdited: edited(text)
+    OutsideText { input: input; value: input.valueText }
 }

@@ -82,7 +82,7 @@ DayRange FieldEditRules::dateRange(const Json& value, const QDateTime& now) {
 }
 
 QString FieldEditRules::isoDay(QDate day) {
-  return QDateTime(day, QTime(0, 0)).toString(Qt::ISODate);
+  return QDateTime(day, QTime(0, 0)).toString(Qt::ISODateWithMs);
 }
 
 QString FieldEditRules::editorName(const QString& kind) const {

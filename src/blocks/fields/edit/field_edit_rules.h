@@ -43,7 +43,8 @@ class FieldEditRules : public QObject {
   // The date picker's range for a day in `now`'s year: 1 January ten years back to 1 January
   // thirty years ahead; the initial day is the stored date (else today) moved into that range.
   static DayRange dateRange(const Json& value, const QDateTime& now);
-  // Midnight of `day` as local ISO-8601 text without an offset.
+  // Midnight of `day` as local ISO-8601 text with milliseconds and without an offset
+  // (2025-03-01T00:00:00.000).
   static QString isoDay(QDate day);
 
   // QML forms.

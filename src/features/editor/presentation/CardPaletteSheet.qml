@@ -65,68 +65,87 @@ Item {
                     }
                 }
             }
-            Flow {
-                id: cells
+            // The shown groups: 12 px, the title, 8 px, then the cells in rows 8 px apart
+            // across and 10 px down. Each title row of the model heads its group's grid.
+            Column {
+                id: groups
                 objectName: "paletteCells"
                 width: content.width - 40
-                spacing: 8
                 Repeater {
                     model: paletteModel.rows
-                    // A group title across the whole row, or a card cell (`_cell`).
-                    delegate: Item {
-                        id: entry
+                    delegate: Column {
+                        id: groupBlock
                         required property bool isTitle
                         required property string title
-                        required property int code
-                        required property string label
-                        required property string glyph
-                        required property bool chosen
-                        width: isTitle ? cells.width : 58
-                        height: isTitle ? 12 + groupText.implicitHeight : 42 + 5 + cellLabel.implicitHeight + 2
+                        required property string group
+                        visible: isTitle
+                        width: groups.width
+                        topPadding: 12
+                        spacing: 8
                         StyledText {
-                            id: groupText
-                            visible: entry.isTitle
-                            y: 12
-                            text: entry.title
+                            visible: groupBlock.isTitle
+                            text: groupBlock.title
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
                             color: "#59000000"
                         }
-                        AbstractButton {
-                            id: tile
-                            visible: !entry.isTitle
-                            objectName: entry.isTitle ? "" : "cell" + entry.code
-                            anchors.fill: parent
-                            focusPolicy: entry.isTitle ? Qt.NoFocus : Qt.StrongFocus
-                            Accessible.role: Accessible.Button
-                            Accessible.name: entry.label
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
-                            onClicked: { paletteModel.choose(entry.code); body._close() }
-                            background: Item {}
-                            contentItem: Column {
-                                spacing: 5
-                                Rectangle {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    width: 42; height: 42; radius: 12
-                                    color: entry.chosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : Theme.fieldFill
-                                    border.width: tile.visualFocus ? 1.5 : 0
-                                    border.color: Theme.primary
-                                    Icon {
-                                        anchors.centerIn: parent
-                                        width: 19; height: 19
-                                        name: entry.glyph
-                                        color: entry.chosen ? Theme.primary : "#8C000000"
-                                    }
-                                }
-                                StyledText {
-                                    id: cellLabel
+                        Grid {
+                            width: groupBlock.width
+                            columnSpacing: 8
+                            rowSpacing: 10
+                            columns: Math.max(1, Math.floor((width + columnSpacing) / (58 + columnSpacing)))
+                            Repeater {
+                                model: groupBlock.isTitle ? paletteModel.rows : null
+                                // `_cell`: a card of this group.
+                                delegate: AbstractButton {
+                                    id: tile
+                                    required property bool isTitle
+                                    required property string group
+                                    required property int code
+                                    required property string label
+                                    required property string glyph
+                                    required property bool chosen
+                                    visible: !isTitle && group === groupBlock.group
+                                    objectName: "cell" + code
                                     width: 58
-                                    horizontalAlignment: Text.AlignHCenter
-                                    elide: Text.ElideRight
-                                    text: entry.label
-                                    font.pixelSize: 11
-                                    color: "#8C000000"
+                                    height: 42 + 5 + cellLabel.implicitHeight
+                                    focusPolicy: Qt.StrongFocus
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: label
+                                    Keys.onReturnPressed: clicked()
+                                    Keys.onEnterPressed: clicked()
+                                    onClicked: { paletteModel.choose(tile.code); body._close() }
+                                    background: Item {}
+                                    contentItem: Item {
+                                        Rectangle {
+                                            id: tileBox
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: 42; height: 42; radius: 12
+                                            color: tile.chosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : Theme.fieldFill
+                                            border.width: tile.visualFocus ? 1.5 : 0
+                                            border.color: Theme.primary
+                                            Icon {
+                                                anchors.centerIn: parent
+                                                width: 19; height: 19
+                                                name: tile.glyph
+                                                color: tile.chosen ? Theme.primary : "#8C000000"
+                                            }
+                                        }
+                                        // The whole label: it may use the gaps beside the
+                                        // cell and wraps onto a second line at a blank.
+                                        StyledText {
+                                            id: cellLabel
+                                            anchors.top: tileBox.bottom
+                                            anchors.topMargin: 5
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: 58 + 8
+                                            horizontalAlignment: Text.AlignHCenter
+                                            wrapMode: Text.WordWrap
+                                            text: tile.label
+                                            font.pixelSize: 11
+                                            color: "#8C000000"
+                                        }
+                                    }
                                 }
                             }
                         }

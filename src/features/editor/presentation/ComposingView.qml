@@ -228,6 +228,11 @@ FocusScope {
                     sourceComponent: cvm.blockEditor === "vote" ? voteEditor
                                    : cvm.blockEditor === "footprint" ? footprintEditor
                                    : cvm.blockEditor === "fields" ? fieldsEditor : null
+                    // A card set anew gets a fresh editor: no typed text or list of the last one.
+                    Connections {
+                        target: cvm
+                        function onBlockFormChanged() { blockEditor.active = false; blockEditor.active = true }
+                    }
                 }
             }
 

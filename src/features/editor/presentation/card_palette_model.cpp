@@ -37,8 +37,8 @@ const QList<Group>& groups() {
 }  // namespace
 
 QHash<int, QByteArray> PaletteRowModel::roleNames() const {
-  return {{KeyRole, "key"},     {IsTitleRole, "isTitle"}, {TitleRole, "title"},  {CodeRole, "code"},
-          {LabelRole, "label"}, {IconRole, "glyph"},      {ChosenRole, "chosen"}};
+  return {{KeyRole, "key"},     {IsTitleRole, "isTitle"}, {TitleRole, "title"},   {CodeRole, "code"},
+          {LabelRole, "label"}, {IconRole, "glyph"},      {ChosenRole, "chosen"}, {GroupRole, "group"}};
 }
 
 QVariant PaletteRowModel::roleData(const PaletteRow& row, int role) const {
@@ -60,6 +60,8 @@ QVariant PaletteRowModel::roleData(const PaletteRow& row, int role) const {
       return row.isTitle ? QString() : recordview::cardTypeIcon(BlockType(row.code));
     case ChosenRole:
       return !row.isTitle && row.code == _chosen;
+    case GroupRole:
+      return row.group;
   }
   return {};
 }
@@ -99,10 +101,11 @@ QList<PaletteRow> CardPaletteModel::offered(const Offer& offer) {
     for (BlockType t : g.types) {
       const int code = int(t);
       if (off.contains(code)) continue;
-      cells.append({QStringLiteral("card:%1").arg(code), false, {}, code});
+      cells.append({QStringLiteral("card:%1").arg(code), false, {}, code, QString::fromLatin1(g.name)});
     }
     if (cells.isEmpty()) continue;
-    rows.append({QStringLiteral("group:") + QLatin1String(g.name), true, QString::fromLatin1(g.name), 0});
+    rows.append({QStringLiteral("group:") + QLatin1String(g.name), true, QString::fromLatin1(g.name), 0,
+                 QString::fromLatin1(g.name)});
     rows.append(cells);
   }
   return rows;

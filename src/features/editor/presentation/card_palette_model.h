@@ -13,13 +13,23 @@ struct PaletteRow {
   bool isTitle = false;
   QString title;  // the group title of a title row
   int code = 0;   // the card code of a cell
+  QString group;  // the group a title heads or a cell belongs to
   bool operator==(const PaletteRow&) const = default;
 };
 
 class PaletteRowModel final : public KeyedListModel<PaletteRow> {
   Q_OBJECT
  public:
-  enum Role { KeyRole = Qt::UserRole + 1, IsTitleRole, TitleRole, CodeRole, LabelRole, IconRole, ChosenRole };
+  enum Role {
+    KeyRole = Qt::UserRole + 1,
+    IsTitleRole,
+    TitleRole,
+    CodeRole,
+    LabelRole,
+    IconRole,
+    ChosenRole,
+    GroupRole
+  };
   using KeyedListModel::KeyedListModel;
   QHash<int, QByteArray> roleNames() const override;
   void setChosen(int code);

@@ -74,7 +74,11 @@ void ComposingViewModel::_sync() {
   const bool valuesChanged = values != _blockValues;
   _blockValues = values;
   if (valuesChanged) Q_EMIT blockValuesChanged();
+  const int form = publishProvider(*_scope).cardGeneration();
+  const bool formChanged = form != _blockForm;
+  _blockForm = form;
   Q_EMIT changed();
+  if (formChanged) Q_EMIT blockFormChanged();
 }
 
 QString ComposingViewModel::matterMode() const {

@@ -37,6 +37,8 @@ class ComposingViewModel : public QObject, public QQmlParserStatus {
   // "", "vote", "footprint", "fields"
   Q_PROPERTY(QString blockEditor READ blockEditor NOTIFY changed)
   Q_PROPERTY(QVariantMap blockValues READ blockValues NOTIFY blockValuesChanged)
+  // Changes whenever the card is set anew: the card's editor is then built afresh.
+  Q_PROPERTY(int blockForm READ blockForm NOTIFY blockFormChanged)
   // "none", "grid", "video", "audio"
   Q_PROPERTY(QString mediaMode READ mediaMode NOTIFY changed)
   Q_PROPERTY(QStringList addresses READ addresses NOTIFY changed)
@@ -60,6 +62,7 @@ class ComposingViewModel : public QObject, public QQmlParserStatus {
   QString blockIcon() const { return _blockIcon; }
   QString blockEditor() const;
   QVariantMap blockValues() const { return _blockValues; }
+  int blockForm() const { return _blockForm; }
   QString mediaMode() const { return _mediaMode; }
   QStringList addresses() const { return _addresses; }
   bool canEdit() const { return _canEdit; }
@@ -91,6 +94,7 @@ class ComposingViewModel : public QObject, public QQmlParserStatus {
  Q_SIGNALS:
   void changed();
   void blockValuesChanged();
+  void blockFormChanged();
 
  private:
   DayRange _deadlineRange() const;
@@ -105,6 +109,7 @@ class ComposingViewModel : public QObject, public QQmlParserStatus {
   QString _blockLabel;
   QString _blockIcon;
   QVariantMap _blockValues;
+  int _blockForm = -1;
   QString _mediaMode = QStringLiteral("none");
   QStringList _addresses;
   QStringList _ids;

@@ -92,6 +92,7 @@ PublishController* PublishController::create(QQmlEngine* engine, QJSEngine*) {
 
 void PublishController::_replace(PublishState next, bool newDraft) {
   if (newDraft) ++_generation;
+  if (newDraft || next.blockSetting.type != state().blockSetting.type) ++_cardGeneration;
   _media->sync(next.aVSetting);
   setState(std::move(next));
   if (newDraft) Q_EMIT draftGenerationChanged();
@@ -165,6 +166,7 @@ void PublishController::deleteAudioVideo(const QStringList& ids) {
 }
 
 void PublishController::setBlockType(int code) {
+  if (code == state().blockSetting.type) ++_cardGeneration;  // the same card again: emptied
   _replace(state().copyWith({.blockSetting = PublishBlockSetting{code, Json::object()}}), false);
   if (code == kPlace) _prefillPlace();
 }

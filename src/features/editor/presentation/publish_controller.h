@@ -99,6 +99,9 @@ class PublishController : public Holder<PublishState> {
 
   // Raised by startCompose and loadContent: a late writer compares it with the one it took.
   int draftGeneration() const { return _generation; }
+  // Raised whenever the card is set anew (setBlockType, also with the type it has; another card
+  // type; a new draft): the card's form is then built afresh, never kept from the last card.
+  int cardGeneration() const { return _cardGeneration; }
 
   // Card values from QML as JSON: whole finite numbers stay integers; none for null/undefined
   // and for a value nested past 128 levels (`tooDeep` then says so).
@@ -145,6 +148,7 @@ class PublishController : public Holder<PublishState> {
   std::shared_ptr<Clock> _clock;
   std::unique_ptr<DraftMediaModel> _media;
   int _generation = 0;
+  int _cardGeneration = 0;
 };
 
 PublishController& publishProvider(RootScope& scope);
