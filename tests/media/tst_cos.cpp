@@ -255,6 +255,30 @@ class TestCos : public QObject {
     QVERIFY(cache.get(QStringLiteral("more59")));
   }
 
+  // A picture for rounded corners is cut to its box; one without is handed back whole, so
+  // that a view fitting it (the image viewer) shows all of it.
+  void providerShapesOnlyForCorners_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("landscape, no radius") << QSize(584, 390) << 0 << QSize(584, 390);
+    QTest::newRow("portrait, no radius") << QSize(460, 818) << 0 << QSize(460, 818);
+    QTest::newRow("landscape, rounded") << QSize(584, 390) << 12 << QSize(460, 390);
+    QTest::newRow("smaller than the box, rounded") << QSize(200, 100) << 12 << QSize(200, 100);
+  }
+  void providerShapesOnlyForCorners() {
+    QFETCH(QSize, picture);
+    QFETCH(int, radius);
+    QFETCH(QSize, expected);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QImage shaped = CacheImageProvider::shapeToBox(image, QSize(460, 390), radius);
+    QCOMPARE(shaped.size(), expected);
+    // Rounded corners are transparent; the middle keeps the picture.
+    QCOMPARE(shaped.pixelColor(shaped.width() / 2, shaped.height() / 2), QColor(Qt::red));
+    if (radius > 0) QCOMPARE(shaped.pixelColor(0, 0).alpha(), 0);
+  }
+
   void providerIdRoundTrip() {
     const QString address = QStringLiteral("http://h:1/desktop/a b/c.jpg?q-signature=x/y&z=%2F");
     const QString key = QStringLiteral("http://h:1/desktop/a b/c.jpg");

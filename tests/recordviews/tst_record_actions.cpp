@@ -341,12 +341,20 @@ class TstRecordActions : public QObject {
     QTest::addColumn<bool>("pageStays");
     QTest::addColumn<QStringList>("reloads");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("space record") << "t1" << 200 << true << QStringList{"feed:t1"} << "Deleted";
-    QTest::newRow("space record, page gone") << "t1" << 200 << false << QStringList{"feed:t1"} << "";
-    QTest::newRow("personal record") << "" << 200 << true << QStringList{"wall"} << "Deleted";
-    QTest::newRow("space id is the author") << "1001" << 200 << true << QStringList{"wall"} << "Deleted";
-    QTest::newRow("failure") << "t1" << 500 << true << QStringList{} << "Something went wrong, try again";
-    QTest::newRow("failure, page gone") << "t1" << 500 << false << QStringList{} << "";
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("space record") << "t1" << 200 << true << QStringList{"feed:t1"} << "Deleted" << false;
+    QTest::newRow("space record, page gone") << "t1" << 200 << false << QStringList{"feed:t1"} << "" << false;
+    QTest::newRow("personal record") << "" << 200 << true << QStringList{"wall"} << "Deleted" << false;
+    QTest::newRow("space id is the author")
+        << "1001" << 200 << true << QStringList{"wall"} << "Deleted" << false;
+    QTest::newRow("failure") << "t1" << 500 << true << QStringList{} << "Something went wrong, try again"
+                             << false;
+    QTest::newRow("failure, page gone") << "t1" << 500 << false << QStringList{} << "" << false;
+    // The confirmation that asked is gone, but a page built again for the record shows it.
+    QTest::newRow("asker gone, page rebuilt")
+        << "t1" << 200 << false << QStringList{"feed:t1"} << "Deleted" << true;
+    QTest::newRow("failure, asker gone, page rebuilt")
+        << "t1" << 500 << false << QStringList{} << "Something went wrong, try again" << true;
   }
   void deletion() {
     QFETCH(QString, team);
@@ -354,6 +362,7 @@ class TstRecordActions : public QObject {
     QFETCH(bool, pageStays);
     QFETCH(QStringList, reloads);
     QFETCH(QString, toast);
+    QFETCH(bool, rebuilt);
     Fixture f;
     f.fake.onPrefix(
         QStringLiteral("DELETE"), kApi + QStringLiteral("/content/"), [status](const FakeRequest&) {
@@ -371,6 +380,11 @@ class TstRecordActions : public QObject {
     page->remove();
     page->toggleLike();  // a like cannot overlap the deletion
     if (!pageStays) page.reset();
+    std::unique_ptr<RecordViewModel> again;
+    if (rebuilt) {
+      again = std::make_unique<RecordViewModel>(*f.scope);
+      again->setRecord(QVariant::fromValue(r));
+    }
     f.fake.release(QStringLiteral("del"));
     QTRY_VERIFY(!f.actions().busy(r.id));
     QCOMPARE(f.fake.requestsTo(kApi + QStringLiteral("/content/r9")).size(), 1);

@@ -112,13 +112,14 @@ bool CacheImageProvider::parseId(const QString& id, QString* cacheKey, QString* 
 }
 
 QImage CacheImageProvider::shapeToBox(const QImage& image, const QSize& box, int radius) {
-  if (image.isNull() || box.width() <= 0 || box.height() <= 0) return image;
+  // Without corners to round the picture stays whole: the Image's fill mode decides what of it
+  // shows (the viewer fits it, a thumbnail crops it).
+  if (image.isNull() || radius <= 0 || box.width() <= 0 || box.height() <= 0) return image;
   QImage cut = image;
   if (image.width() >= box.width() && image.height() >= box.height()) {
     cut = image.copy((image.width() - box.width()) / 2, (image.height() - box.height()) / 2, box.width(),
                      box.height());
   }
-  if (radius <= 0) return cut;
   QImage rounded(cut.size(), QImage::Format_ARGB32_Premultiplied);
   rounded.fill(Qt::transparent);
   QPainter painter(&rounded);

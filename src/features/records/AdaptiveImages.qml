@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Quarn
 
 // The pictures of a record or a draft as a wrapping grid of thumbnails, 6 px apart; a tap opens
@@ -15,11 +15,12 @@ Flow {
     visible: addresses.length > 0
     height: visible ? implicitHeight : 0
 
+    // The viewer is built from its own file, so it keeps working when the page that opened it
+    // is rebuilt (a reload of the feed under it).
     function openImageViewer(list, index) {
         if (!MediaViews.claimViewer()) return null
-        const viewer = viewerComponent.createObject(SharedViews.popupHost(grid), { addresses: list, startIndex: index })
-        if (!viewer) { MediaViews.releaseViewer(); return null }
-        viewer.open()
+        const viewer = SharedViews.openPopup(grid, Qt.resolvedUrl("ImageViewer.qml"), { addresses: list, startIndex: index })
+        if (!viewer) MediaViews.releaseViewer()
         return viewer
     }
 
@@ -35,10 +36,5 @@ Flow {
             onOpened: (i) => grid.openImageViewer(grid.addresses, i)
             onDeleteRequested: (i) => grid.deleteRequested(i)
         }
-    }
-
-    Component {
-        id: viewerComponent
-        ImageViewer {}
     }
 }

@@ -3,11 +3,16 @@ import QtQuick
 import QtQuick.Controls
 import Quarn
 
-// "Delete this record?": answered(true) for Delete, answered(false) for Cancel or a dismissal.
+// "Delete this record?" for `record` (a ContentInfo): Delete deletes it, Cancel or a dismissal
+// leaves it; answered(yes) tells which. The dialog acts for the record itself, not for the page
+// that opened it, which a reload of its list may have rebuilt meanwhile.
 Popup {
     id: dialog
+    property var record
     signal answered(bool yes)
     property bool _answered: false
+
+    RecordViewModel { id: target; record: dialog.record }
 
     objectName: "deleteDialog"
     modal: true
@@ -25,13 +30,12 @@ Popup {
     function answer(yes) {
         if (_answered) return
         _answered = true
+        if (yes) target.remove()
         answered(yes)
         close()
     }
-    onClosed: {
-        answer(false)
-        dialog.destroy()
-    }
+    // The window deletes the dialog once closed.
+    onClosed: answer(false)
 
     contentItem: Column {
         spacing: 12

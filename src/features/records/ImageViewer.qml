@@ -6,13 +6,16 @@ import Quarn
 // The full-window picture viewer: a pager over the pictures on black at 92 %, wheel and pinch
 // zoom with panning (the pager holds still while zoomed), "i / n" for several pictures. A tap,
 // the close button or Escape closes it; Left and Right turn pages. Only the current page and
-// its neighbours decode, at the size shown.
+// its neighbours decode, at the size shown. The click that opened it may be the first of a
+// double click: taps close it only once its second press can no longer arrive.
 Popup {
     id: viewer
     property var addresses: []
     property int startIndex: 0
     property int _idx: startIndex
-    readonly property bool zoomed: pager.currentItem !== null && (pager.currentItem as ZoomPage).zoom > 1.01
+    // The zoom of the page on display.
+    property real _zoom: 1
+    readonly property bool zoomed: _zoom > 1.01
 
     // One page of the pager: a picture that zooms and pans.
     component ZoomPage: Flickable {
@@ -29,13 +32,12 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
+    PressOutsideGuard { id: tapGuard; popup: viewer }
     background: Item {}
     Overlay.modal: PopupBarrier { objectName: "viewerBarrier"; host: viewer.parent; color: Qt.rgba(0, 0, 0, 0.92) }
 
-    onClosed: {
-        MediaViews.releaseViewer()
-        viewer.destroy()
-    }
+    // The window deletes the viewer once closed.
+    onClosed: MediaViews.releaseViewer()
 
     contentItem: Item {
         focus: true
@@ -83,6 +85,13 @@ Popup {
                     contentY = Math.max(0, Math.min(contentHeight - height, fy * contentHeight - py))
                 }
                 onNearChanged: if (!near) { zoom = 1; contentX = 0; contentY = 0 }
+                Binding {
+                    target: viewer
+                    property: "_zoom"
+                    value: page.zoom
+                    when: page.index === pager.currentIndex
+                    restoreMode: Binding.RestoreNone
+                }
 
                 CosLink {
                     id: link
@@ -122,7 +131,7 @@ Popup {
                     onWheel: (event) => page.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, point.position.x, point.position.y)
                 }
                 TapHandler {
-                    onTapped: viewer.close()
+                    onTapped: if (tapGuard.armed) viewer.close()
                 }
             }
         }

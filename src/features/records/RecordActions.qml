@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quarn
 
 // The like control with its count, and the bin on the user's own records. While the record's
@@ -13,16 +12,12 @@ Item {
     implicitHeight: visible ? 12 + 28 : 0
     height: implicitHeight
 
+    // The dialog is built from its own file and deletes by itself, so a reload that rebuilds
+    // this page while it is open changes nothing.
     function confirmDelete() {
         if (!presenter || presenter.busy) return null
-        const dialog = dialogComponent.createObject(SharedViews.popupHost(actions))
-        const p = presenter
-        dialog.answered.connect(function(yes) { if (yes && p) p.remove() })
-        dialog.open()
-        return dialog
+        return SharedViews.openPopup(actions, Qt.resolvedUrl("DeleteRecordDialog.qml"), { record: presenter.record })
     }
-
-    Component { id: dialogComponent; DeleteRecordDialog {} }
 
     Item {
         objectName: "likeControl"

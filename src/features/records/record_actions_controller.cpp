@@ -177,10 +177,12 @@ QCoro::Task<void> RecordActionsController::deleteRecord(ContentInfo record, QPoi
   after.busy = false;
   _setLocal(record.id, after);
   _dropIfUnseen(record.id);
+  // The confirmation that asked is gone by now; a page that still shows the record tells.
+  const bool shown = view || _views.contains(record.id);
   if (failure) {
     qCWarning(lcInteraction).noquote()
         << "[interaction] 删除记录失败: " + httpErrMsg(failure, somethingWrongText());
-    if (view) _toasts.fail(httpErrMsg(failure, somethingWrongText()));
+    if (shown) _toasts.fail(httpErrMsg(failure, somethingWrongText()));
     co_return;
   }
   // The lists reload even when the page is gone: the deleted record must leave them.
@@ -188,7 +190,7 @@ QCoro::Task<void> RecordActionsController::deleteRecord(ContentInfo record, QPoi
     _lists.reloadFeed(record.teamId);
   else
     _lists.refreshWall();
-  if (view) _toasts.success(tr2(QStringLiteral("Deleted"), QStringLiteral("已删除")));
+  if (shown) _toasts.success(tr2(QStringLiteral("Deleted"), QStringLiteral("已删除")));
 }
 
 QCoro::Task<void> RecordActionsController::toggleCheckItem(ContentInfo record, QString key, int index,

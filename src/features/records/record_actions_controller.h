@@ -59,7 +59,7 @@ class RecordActionsController : public Holder<RecordActionsState> {
   void leaving(const QString& recordId);
 
   QCoro::Task<void> toggleLike(ContentInfo record, QPointer<QObject> view);
-  // Deletes after the user confirmed.
+  // Deletes after the user confirmed. Its toasts show while `view` or any page shows the record.
   QCoro::Task<void> deleteRecord(ContentInfo record, QPointer<QObject> view);
   // Sets "done" of item `index` of the checklist under `key`; only the author's own lists.
   QCoro::Task<void> toggleCheckItem(ContentInfo record, QString key, int index, bool done,

@@ -3,10 +3,13 @@ import QtQuick.Controls
 import Quarn
 
 // The shared modal bottom sheet (opened through SharedViews.showAppSheet). The content is built
-// from `contentComponent`; it closes the sheet with a value through `sheet.done(value)`.
+// from `contentComponent`, or from the file `contentUrl` with `contentProperties`; it closes the
+// sheet with a value through `sheet.done(value)`.
 Popup {
     id: sheet
     property Component contentComponent
+    property url contentUrl
+    property var contentProperties: ({})
     property real barrierAlpha: 0.25
     property var resolver: null
     property var result: undefined
@@ -76,6 +79,7 @@ Popup {
             width: flick.width
             sourceComponent: sheet.contentComponent
             onLoaded: if (item.hasOwnProperty("sheet")) item.sheet = sheet
+            Component.onCompleted: if (String(sheet.contentUrl) !== "") loader.setSource(sheet.contentUrl, sheet.contentProperties)
         }
     }
 

@@ -42,9 +42,32 @@ QStringList SharedViews::commonEmojis() {
   return list;
 }
 
-QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantMap& properties) {
+QObject* SharedViews::_build(QQuickItem* context, const QUrl& url, QVariantMap properties) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
   if (!engine || !context->window()) {
+    qCWarning(lcSharedViews) << "cannot open" << url << "without a shown view";
+    return nullptr;
+  }
+  QQuickItem* host = popupHost(context);
+  properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(host));
+  QQmlComponent component(engine, url);
+  QObject* view = component.isError()
+                      ? nullptr
+                      : component.createWithInitialProperties(properties, engine->rootContext());
+  if (!view) {
+    qCWarning(lcSharedViews) << component.errors();
+    return nullptr;
+  }
+  // Kept by the window until it has closed (JavaScript holds no reference to it).
+  QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+  view->setParent(host);
+  connect(view, SIGNAL(closed()), view, SLOT(deleteLater()));
+  return view;
+}
+
+QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantMap& properties) {
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (!engine) {
     qCWarning(lcSharedViews) << "cannot open" << url << "without a shown view";
     return QJSValue(QJSValue::UndefinedValue);
   }
@@ -55,28 +78,33 @@ QJSValue SharedViews::open(QQuickItem* context, const QUrl& url, const QVariantM
 
   // The view calls `resolver` with its value once it has closed.
   QVariantMap initial = properties;
-  QQuickItem* host = popupHost(context);
-  initial.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(host));
   initial.insert(QStringLiteral("resolver"), QVariant::fromValue(resolve));
-  QQmlComponent component(engine, url);
-  if (component.isError()) qCWarning(lcSharedViews) << component.errors();
-  QObject* view = component.createWithInitialProperties(initial, qmlContext(context));
+  QObject* view = _build(context, url, initial);
   if (!view) {
-    qCWarning(lcSharedViews) << component.errors();
     resolve.call({QJSValue(QJSValue::UndefinedValue)});
     return deferred.property(QStringLiteral("promise"));
   }
-  // Kept by the window until it has closed (JavaScript holds no reference to it).
-  QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
-  view->setParent(host);
-  connect(view, SIGNAL(closed()), view, SLOT(deleteLater()));
   QMetaObject::invokeMethod(view, "open");
   return deferred.property(QStringLiteral("promise"));
+}
+
+QObject* SharedViews::openPopup(QQuickItem* context, const QUrl& url, const QVariantMap& properties) {
+  QObject* view = _build(context, url, properties);
+  if (view) QMetaObject::invokeMethod(view, "open");
+  return view;
 }
 
 QJSValue SharedViews::showAppSheet(QQuickItem* context, QQmlComponent* content, qreal barrierAlpha) {
   return open(context, QUrl(QStringLiteral("qrc:/Quarn/AppSheet.qml")),
               {{QStringLiteral("contentComponent"), QVariant::fromValue<QObject*>(content)},
+               {QStringLiteral("barrierAlpha"), barrierAlpha}});
+}
+
+QJSValue SharedViews::showAppSheetOf(QQuickItem* context, const QUrl& contentUrl,
+                                     const QVariantMap& contentProperties, qreal barrierAlpha) {
+  return open(context, QUrl(QStringLiteral("qrc:/Quarn/AppSheet.qml")),
+              {{QStringLiteral("contentUrl"), contentUrl},
+               {QStringLiteral("contentProperties"), contentProperties},
                {QStringLiteral("barrierAlpha"), barrierAlpha}});
 }
 

@@ -7,6 +7,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 class QQmlComponent;
@@ -31,6 +32,14 @@ class SharedViews : public QObject {
   // the sheet closes, with the value given to the sheet's done(value), or undefined when dismissed.
   // The content reaches the sheet through a `sheet` property when it declares one.
   Q_INVOKABLE QJSValue showAppSheet(QQuickItem* context, QQmlComponent* content, qreal barrierAlpha = 0.25);
+  // The same with the content built from the QML file `contentUrl` with `contentProperties`, so
+  // that nothing of the sheet belongs to the view that opened it.
+  Q_INVOKABLE QJSValue showAppSheetOf(QQuickItem* context, const QUrl& contentUrl,
+                                      const QVariantMap& contentProperties, qreal barrierAlpha = 0.25);
+
+  // Opens the popup of the QML file `url` with `properties` over `context`'s window and returns
+  // it (null when it cannot be built). It is kept by the window until it has closed.
+  Q_INVOKABLE QObject* openPopup(QQuickItem* context, const QUrl& url, const QVariantMap& properties);
 
   // Opens the date dialog; the promise resolves with the picked day (a Date at local midnight)
   // or null when the dialog is dismissed.
@@ -60,6 +69,10 @@ class SharedViews : public QObject {
 
  private:
   QJSValue open(QQuickItem* context, const QUrl& url, const QVariantMap& properties);
+  // Builds the popup of `url` in the engine's root context, never in the context of the view
+  // that asks (a wall page, a list delegate): when that view goes, its context takes the
+  // bindings and handlers of everything built in it along, and the popup could no longer close.
+  QObject* _build(QQuickItem* context, const QUrl& url, QVariantMap properties);
 };
 
 }  // namespace quarn
