@@ -8,10 +8,17 @@ Item {
     id: host
 
     // Toasts hold nothing that takes input, so the page below keeps its taps. The host stays
-    // enabled: a disabled text is one that screen readers report as unavailable.
+    // enabled (a disabled text is one that screen readers report as unavailable), but no part of
+    // it is under the pointer: the overlay would otherwise hand a wheel turned over a toast, or
+    // anywhere over the host, to the modal popup below, which swallows it.
+    readonly property QtObject nowhere: QtObject {
+        function contains(point: point): bool { return false }
+    }
+    containmentMask: nowhere
 
     Rectangle {
         id: toast
+        containmentMask: host.nowhere
         objectName: "toast"
 
         readonly property string kind: ToastUtil.kind
@@ -34,11 +41,13 @@ Item {
 
         Row {
             id: row
+            containmentMask: host.nowhere
             anchors.centerIn: parent
             spacing: 8
 
             Item {
                 id: toastIcon
+                containmentMask: host.nowhere
                 visible: toast.hasIcon
                 width: 17
                 height: 17
@@ -46,6 +55,7 @@ Item {
 
                 // Bold error mark: a filled circle with an exclamation mark cut out.
                 Shape {
+                    containmentMask: host.nowhere
                     anchors.fill: parent
                     visible: toast.kind === "fail"
                     ShapePath {
@@ -70,6 +80,7 @@ Item {
 
                 // Bold tick.
                 Shape {
+                    containmentMask: host.nowhere
                     anchors.fill: parent
                     visible: toast.kind === "success"
                     ShapePath {
@@ -87,6 +98,7 @@ Item {
 
             Text {
                 id: label
+                containmentMask: host.nowhere
                 objectName: "toastText"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, toast.maxWidth - 32 - (toastIcon.visible ? toastIcon.width + row.spacing : 0))
