@@ -104,10 +104,17 @@ void EditorBodyModel::_bind(RootScope& scope) {
       _afterFrame([this] {
         if (_feedAttached) Q_EMIT feedJumpRequested(0);
       });
-    } else if (was.items.isEmpty() && !now.items.isEmpty()) {
-      _afterFrame([this] {
+    } else if (!now.items.isEmpty()) {
+      // A refill, or new answers in place (a post puts its author first): the selected member's
+      // page again. A move asked for before the answer heads for where that page was, and the
+      // pager's index can already read the new page while the move runs: both end in a jump.
+      const bool refill = was.items.isEmpty();
+      _afterFrame([this, refill] {
         const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
-        if (_feedAttached && at >= 0 && at != _feedPage) Q_EMIT feedJumpRequested(at);
+        if (!_feedAttached || at < 0) return;
+        if (!refill && !_animating && at == _feedPage) return;
+        _setAnimating(false);
+        Q_EMIT feedJumpRequested(at);
       });
     }
     _followFeed();
