@@ -23,6 +23,15 @@
 namespace quarn {
 
 namespace {
+
+// The same records in the same order (a change of the loading flag, a like written in place).
+bool sameRecords(const QList<ContentInfo>& a, const QList<ContentInfo>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i].id != b[i].id) return false;
+  }
+  return true;
+}
 QString spaceIdOf(const WatchState& w) {
   return w.virtualInfoObject ? w.virtualInfoObject->id : QString();
 }
@@ -104,7 +113,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
       _afterFrame([this] {
         if (_feedAttached) Q_EMIT feedJumpRequested(0);
       });
-    } else if (!now.items.isEmpty()) {
+    } else if (!now.items.isEmpty() && !sameRecords(was.items, now.items)) {
       // A refill, or new answers in place (a post puts its author first): the selected member's
       // page again. A move asked for before the answer heads for where that page was, and the
       // pager's index can already read the new page while the move runs: both end in a jump.
