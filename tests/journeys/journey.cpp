@@ -514,4 +514,34 @@ QString Journey::screenshot(const QString& name) const {
   return path;
 }
 
+QList<Json> bodiesOf(const Journey& j, const QString& method, const QString& path) {
+  QList<Json> bodies;
+  for (const Json& r : j.requests()) {
+    if (QString::fromStdString(r.value("method", "")) == method &&
+        QString::fromStdString(r.value("path", "")) == path)
+      bodies.append(r.value("body", Json()));
+  }
+  return bodies;
+}
+
+Json lastBody(const Journey& j, const QString& method, const QString& path) {
+  const QList<Json> bodies = bodiesOf(j, method, path);
+  return bodies.isEmpty() ? Json() : bodies.constLast();
+}
+
+QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor) {
+  if (!anchor) return nullptr;
+  const qreal y = j.reachableRect(anchor).center().y();
+  QQuickItem* best = nullptr;
+  qreal distance = 0;
+  for (QQuickItem* i : j.findAll(name)) {
+    const qreal d = std::abs(j.reachableRect(i).center().y() - y);
+    if (!best || d < distance) {
+      best = i;
+      distance = d;
+    }
+  }
+  return best;
+}
+
 }  // namespace quarn::journey

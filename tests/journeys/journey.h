@@ -131,6 +131,14 @@ class Journey {
   bool _started = false;
 };
 
+// The bodies of the requests the stand-in received with exactly `method` and `path`, oldest first.
+QList<Json> bodiesOf(const Journey& j, const QString& method, const QString& path);
+// The body of the last of them; null when there is none.
+Json lastBody(const Journey& j, const QString& method, const QString& path);
+// The reachable item named `name` whose centre lies nearest, vertically, to that of `anchor`:
+// the "Reply" link of the comment whose delete icon is `anchor`, the "Focus" button of a row.
+QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor);
+
 // The process set-up of a journey executable, around creating the application object exactly
 // as main does: a temporary HOME and a profile of its own, the offscreen platform, then the
 // client's own preamble and configuration.

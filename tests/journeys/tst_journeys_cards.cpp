@@ -16,17 +16,6 @@ using namespace quarn::journey;
 
 namespace {
 
-// The body of the last request to `path` with `method`.
-Json lastBody(const Journey& j, const QString& method, const QString& path) {
-  Json body;
-  for (const Json& r : j.requests()) {
-    if (QString::fromStdString(r.value("method", "")) == method &&
-        QString::fromStdString(r.value("path", "")) == path)
-      body = r.value("body", Json());
-  }
-  return body;
-}
-
 // The card data a record was posted with: its "block_data" text read as JSON, null when absent.
 Json blockDataOf(const Json& body) {
   if (!body.contains("block_data") || !body["block_data"].is_string()) return nullptr;
@@ -86,22 +75,6 @@ QQuickItem* findNamed(const Journey& j, const QString& name, const QString& obje
   for (QQuickItem* i : j.findAll(name))
     if (i->objectName() == objectName) return i;
   return nullptr;
-}
-
-// The reachable item named `name` whose centre lies nearest, vertically, to that of `anchor`.
-QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor) {
-  if (!anchor) return nullptr;
-  const qreal y = j.reachableRect(anchor).center().y();
-  QQuickItem* best = nullptr;
-  qreal distance = 0;
-  for (QQuickItem* i : j.findAll(name)) {
-    const qreal d = std::abs(j.reachableRect(i).center().y() - y);
-    if (!best || d < distance) {
-      best = i;
-      distance = d;
-    }
-  }
-  return best;
 }
 
 // Today's AI-assistant session logs under the journey's HOME, as the assistant writes them: two

@@ -69,17 +69,6 @@ void languageRows() {
   QTest::newRow("zh") << "zh";
 }
 
-// The bodies of the requests with exactly `method` and `path`, oldest first.
-QList<Json> bodiesOf(const Journey& j, const QString& method, const QString& path) {
-  QList<Json> bodies;
-  for (const Json& r : j.requests()) {
-    if (QString::fromStdString(r.value("method", "")) == method &&
-        QString::fromStdString(r.value("path", "")) == path)
-      bodies.append(r.value("body", Json()));
-  }
-  return bodies;
-}
-
 QString textField(const Json& body, const char* key) {
   return QString::fromStdString(body.value(key, std::string()));
 }

@@ -160,15 +160,6 @@ bool checkedOf(QQuickItem* item) {
   return a && a->state().checked;
 }
 
-// The body of the last request with `method` to `path`.
-Json lastBody(const Journey& j, const QString& method, const QString& path) {
-  Json body;
-  for (const Json& r : j.requestsTo(method, path)) {
-    if (QString::fromStdString(r.value("path", "")) == path) body = r.value("body", Json());
-  }
-  return body;
-}
-
 struct Texts {
   QString picture1, picture2, close, myPosts, deleteRecord, deleteTitle, confirm, cancel;
 };

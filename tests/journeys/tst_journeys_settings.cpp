@@ -58,17 +58,6 @@ bool isChecked(const QQuickItem* item) {
   return item && item->property("checked").toBool();
 }
 
-// The bodies of every request to `path` with `method`, in order.
-QList<Json> bodiesOf(const Journey& j, const QString& method, const QString& path) {
-  QList<Json> out;
-  for (const Json& r : j.requests()) {
-    if (QString::fromStdString(r.value("method", "")) == method &&
-        QString::fromStdString(r.value("path", "")) == path)
-      out.append(r.value("body", Json()));
-  }
-  return out;
-}
-
 // Waits for a preferences write that carries exactly `key` = `value`.
 bool waitForPreferenceWrite(Journey& j, const char* key, bool value) {
   const Json expected{{key, value}};

@@ -10,23 +10,6 @@ using namespace quarn::journey;
 
 namespace {
 
-// The reachable item named `name` whose centre lies nearest, vertically, to that of `anchor`:
-// the "Reply" link of the comment whose delete icon is `anchor`, the "Focus" button of a row.
-QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor) {
-  if (!anchor) return nullptr;
-  const qreal y = j.reachableRect(anchor).center().y();
-  QQuickItem* best = nullptr;
-  qreal distance = 0;
-  for (QQuickItem* i : j.findAll(name)) {
-    const qreal d = std::abs(j.reachableRect(i).center().y() - y);
-    if (!best || d < distance) {
-      best = i;
-      distance = d;
-    }
-  }
-  return best;
-}
-
 // The first name or text on screen that contains `part`, "" when none does.
 QString nameContaining(const Journey& j, const QString& part) {
   for (const QString& entry : j.namesOnScreen()) {
@@ -80,17 +63,6 @@ QQuickItem* topCard(const Journey& j, QQuickItem* list) {
 QQuickItem* topCardText(const Journey& j, QQuickItem* list) {
   QQuickItem* card = topCard(j, list);
   return card ? card->findChild<QQuickItem*>(QStringLiteral("commentText")) : nullptr;
-}
-
-// The body of the last request to `path` with `method`.
-Json lastBody(const Journey& j, const QString& method, const QString& path) {
-  Json body;
-  for (const Json& r : j.requests()) {
-    if (QString::fromStdString(r.value("method", "")) == method &&
-        QString::fromStdString(r.value("path", "")) == path)
-      body = r.value("body", Json());
-  }
-  return body;
 }
 
 // The texts of the comment screen and the main page in one language.
