@@ -143,7 +143,21 @@ class TestSocialJourneys : public QObject {
       QTest::qWait(50);
     }
     QVERIFY(!cells.isEmpty());
+    // The panel slides in: tap the cell once it has come to rest, as a user does.
+    QRectF was;
+    QVERIFY(j.waitUntil(
+        [&] {
+          const QRectF now = j.reachableRect(cells.first());
+          const bool still = !now.isEmpty() && now == was;
+          was = now;
+          QTest::qWait(100);
+          return still;
+        },
+        "the emoji panel at rest"));
     QVERIFY(j.tapItem(cells.first()));
+    QQuickItem* input = j.find(t.addComment);
+    QVERIFY(
+        j.waitUntil([&] { return input && !Journey::textOf(input).isEmpty(); }, "the emoji in the input"));
     const int posts = j.countRequests("POST", "/api/v1/comment");
     QVERIFY(j.tap(t.post));
     QTRY_COMPARE_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/comment"), posts + 1, 10000);
