@@ -384,14 +384,9 @@ bool Journey::waitUntil(const std::function<bool()>& condition, const QString& w
 bool Journey::waitToast(const QString& text, int ms) {
   return waitUntil(
       [&] {
-        bool shown = false;
-        if (window())
-          walk(window()->contentItem(), [&](QQuickItem* i) {
-            if (i->objectName() == QLatin1String("toastText") && i->isVisible() &&
-                effectiveOpacity(i) > 0.01 && visibleText(i) == text)
-              shown = true;
-          });
-        return shown;
+        const QList<QQuickItem*> found = findAll(text);
+        return std::any_of(found.begin(), found.end(),
+                           [](const QQuickItem* i) { return i->objectName() == QLatin1String("toastText"); });
       },
       QStringLiteral("the toast \"%1\"").arg(text), ms);
 }

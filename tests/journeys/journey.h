@@ -79,7 +79,7 @@ class Journey {
   bool waitShowing(const QString& text, int ms = 10000);
   // Waits until `condition` holds; `what` names it in the failure report.
   bool waitUntil(const std::function<bool()>& condition, const QString& what, int ms = 10000);
-  // Waits until the toast reads `text` (toasts take no input, so find() passes over them).
+  // Waits until the toast, not some other text, reads `text`.
   bool waitToast(const QString& text, int ms = 10000);
 
   // --- Acting through the window.

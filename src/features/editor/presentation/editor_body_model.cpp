@@ -101,11 +101,10 @@ void EditorBodyModel::_bind(RootScope& scope) {
     const QString id = _teamId();
     if (!id.isEmpty()) spaceFeedProvider(*_scope).load(id, group);
   });
-  // 5: a new feed key puts the pager back on page 0. Every load empties the list first, so the
-  // new pages arrive as a refill: the pager shows the selected member's page when the new feed
-  // has one (a forced reload, a group holding them, a jump to a member in another space) and
-  // stays on page 0 otherwise, where the feed view selects page 0's member. Neither jump is
-  // reported as a user's page change.
+  // 5: a new feed key puts the pager back on page 0. New records under the same key (a refill, or
+  // an answer in place) bring the pager to the selected member's page when the feed has one (a
+  // forced reload, a group holding them, a post putting its author first) and leave it otherwise,
+  // where the feed view selects page 0's member. Neither jump is reported as a user's page change.
   feed.listen(this, [this](const SpaceFeedState& was, const SpaceFeedState& now) {
     _syncFeed();
     Q_EMIT feedStateChanged();
@@ -114,9 +113,8 @@ void EditorBodyModel::_bind(RootScope& scope) {
         if (_feedAttached) Q_EMIT feedJumpRequested(0);
       });
     } else if (!now.items.isEmpty() && !sameRecords(was.items, now.items)) {
-      // A refill, or new answers in place (a post puts its author first): the selected member's
-      // page again. A move asked for before the answer heads for where that page was, and the
-      // pager's index can already read the new page while the move runs: both end in a jump.
+      // A move asked for before the answer heads for where the page was, and the pager's index
+      // can already read the new page while the move runs: both end in a jump.
       const bool refill = was.items.isEmpty();
       _afterFrame([this, refill] {
         const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
