@@ -76,3 +76,24 @@ function(quarn_finish)
     qt_add_resources(quarnlib "quarn_assets" PREFIX "/assets" FILES ${assets})
   endif()
 endfunction()
+
+# Precompiled headers. Most of the build's time went into parsing the same Qt, QCoro and JSON
+# headers again for every file; two precompiled headers hold them instead: one built with the
+# library (src/quarn_precompiled.h) and one with the test support (tests/support/test_precompiled.h),
+# each reused by the targets whose compile flags match it. A file whose flags differ (another -O
+# level) sets SKIP_PRECOMPILE_HEADERS; GCC would otherwise warn that it cannot use the header.
+option(QUARN_PCH "Precompile the external headers most files include" ON)
+
+# For targets that link quarnlib (and not quarn_testsupport): quarnlib's own precompiled header.
+function(quarn_precompiled_headers target)
+  if(QUARN_PCH)
+    target_precompile_headers(${target} REUSE_FROM quarnlib)
+  endif()
+endfunction()
+
+# For targets that link quarn_testsupport: the tests' precompiled header.
+function(quarn_test_precompiled_headers target)
+  if(QUARN_PCH)
+    target_precompile_headers(${target} REUSE_FROM quarn_testsupport)
+  endif()
+endfunction()

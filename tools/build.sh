@@ -3,8 +3,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+# QUARN_DEBUG_INFO (full, lines or none) sets the debug information of a new build tree.
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    ${QUARN_DEBUG_INFO:+-DQUARN_DEBUG_INFO="$QUARN_DEBUG_INFO"}
 fi
 # CMAKE_BUILD_PARALLEL_LEVEL limits the jobs on a shared machine; by default every core builds.
 cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
