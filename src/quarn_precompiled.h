@@ -5,6 +5,8 @@
 #include <QtQml/qqmlprivate.h>
 #include <QtQml/qqmlregistration.h>
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -28,8 +30,6 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <nlohmann/json.hpp>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <chrono>

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtTest>
 
+#include <qcoro/qcorotask.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,7 +22,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <nlohmann/json.hpp>
-#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <chrono>
