@@ -78,18 +78,12 @@ function(quarn_finish)
 endfunction()
 
 # Precompiled headers. Most of the build's time went into parsing the same Qt, QCoro and JSON
-# headers again for every file; two precompiled headers hold them instead: one built with the
-# library (src/quarn_precompiled.h) and one with the test support (tests/support/test_precompiled.h),
-# each reused by the targets whose compile flags match it. A file whose flags differ (another -O
-# level) sets SKIP_PRECOMPILE_HEADERS; GCC would otherwise warn that it cannot use the header.
+# headers again for every file; two precompiled headers hold them instead: the library's
+# (src/quarn_precompiled.h) and the tests' (tests/support/test_precompiled.h), which every target
+# linking quarn_testsupport reuses. GCC uses a precompiled header only where the macros it was built
+# with are defined alike, so the library's stays its own (it has private definitions), and a file
+# compiled with other options (another -O level) sets SKIP_PRECOMPILE_HEADERS.
 option(QUARN_PCH "Precompile the external headers most files include" ON)
-
-# For targets that link quarnlib (and not quarn_testsupport): quarnlib's own precompiled header.
-function(quarn_precompiled_headers target)
-  if(QUARN_PCH)
-    target_precompile_headers(${target} REUSE_FROM quarnlib)
-  endif()
-endfunction()
 
 # For targets that link quarn_testsupport: the tests' precompiled header.
 function(quarn_test_precompiled_headers target)

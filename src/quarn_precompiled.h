@@ -1,5 +1,5 @@
 // Precompiled once for the client's library and compiled into each of its files (see
-// quarn_precompiled_headers() in cmake/Quarn.cmake): the external headers most of its files include.
+// cmake/Quarn.cmake): the external headers most of its files include.
 // Only headers from outside the project belong here, so that a change to one of the client's own
 // headers does not rebuild every file.
 #include <QtQml/qqmlprivate.h>
