@@ -91,3 +91,19 @@ function(quarn_test_precompiled_headers target)
     target_precompile_headers(${target} REUSE_FROM quarn_testsupport)
   endif()
 endfunction()
+
+# A target's generated mocs_compilation.cpp only compiles the moc output of the headers among its
+# sources (or beside them, by the same name); without such headers it is empty, and loading the
+# precompiled header into it would cost more than the rest of it. Call after the target exists.
+function(quarn_skip_empty_moc_pch target)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(abs "${f}" ABSOLUTE)
+    get_filename_component(ext "${abs}" LAST_EXT)
+    string(REGEX REPLACE "\\.[^.]*$" ".h" beside "${abs}")
+    if(ext MATCHES "^\\.(h|hpp)$" OR EXISTS "${beside}")
+      return()
+    endif()
+  endforeach()
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
