@@ -38,11 +38,10 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: L10n.t("Settings", "设置")
             onClicked: rows.openSettings()
-            background: Rectangle {
+            background: FocusOutline {
+                shown: settingsBtn.visualFocus
                 radius: 8
                 color: settingsBtn.down ? "#0F000000" : "transparent"
-                border.width: settingsBtn.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
             }
             contentItem: Item {
                 Icon { anchors.centerIn: parent; width: 19; height: 19; name: "settings"; color: "#8C000000" }
@@ -70,10 +69,9 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: title
             onClicked: rows.choose(index)
-            background: Rectangle {
+            background: FocusOutline {
+                shown: row.visualFocus
                 color: row.down ? "#08000000" : "transparent"
-                border.width: row.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
                 // The divider before each space row.
                 Rectangle {
                     visible: !row.personal
