@@ -6,7 +6,7 @@ import Quarn
 // "Attach a card": the offered card types in their groups and "No card" (`_PaletteBody`).
 Item {
     id: body
-    property var sheet: null
+    property AppSheet sheet: null
     readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.78 - 12
     implicitHeight: Math.min(content.implicitHeight, cap)
     Keys.onEscapePressed: if (sheet) sheet.close()

@@ -17,7 +17,7 @@ Item {
         Item {
             id: body
             objectName: "matterLaunchBody"
-            property var sheet: null
+            property AppSheet sheet: null
             implicitHeight: column.implicitHeight + 28
             readonly property MatterLaunchModel viewModel: MatterLaunchModel { id: chips }
 

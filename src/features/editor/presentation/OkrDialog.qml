@@ -6,7 +6,7 @@ import Quarn
 // "Goal period": the tag colour, a quick period or two dates, then Done turns the goal on.
 Column {
     id: dialog
-    property var sheet: null
+    property AppSheet sheet: null
     width: parent ? parent.width : 0
     bottomPadding: 16
     Keys.onEscapePressed: if (sheet) sheet.close()

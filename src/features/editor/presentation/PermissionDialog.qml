@@ -7,7 +7,7 @@ import Quarn
 // record's visibility (after the sheet closed) and closes.
 Column {
     id: dialog
-    property var sheet: null
+    property AppSheet sheet: null
     width: parent ? parent.width : 0
     bottomPadding: 8
     Keys.onEscapePressed: if (sheet) sheet.close()

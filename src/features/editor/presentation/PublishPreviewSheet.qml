@@ -6,7 +6,7 @@ import Quarn
 // through "Confirm and post"; any other close counts as false.
 Item {
     id: preview
-    property var sheet: null
+    property AppSheet sheet: null
     property string title: ""
     property string bodyText: ""
     property string mediaLine: ""

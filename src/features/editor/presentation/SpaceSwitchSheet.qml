@@ -6,7 +6,7 @@ import Quarn
 // The "Switch space" sheet: "My records" and every joined space, the shown one checked.
 Item {
     id: switcher
-    property var sheet: null
+    property AppSheet sheet: null
     readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.8 - 12
     implicitHeight: Math.min(sheetHead.y + sheetHead.height + 4 + list.contentHeight + 12, cap)
 
