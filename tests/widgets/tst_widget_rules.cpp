@@ -3,11 +3,27 @@
 #include "shared/widgets/day_range.h"
 #include "shared/widgets/emoji_insertion.h"
 #include "shared/widgets/icon_item.h"
+#include "shared/widgets/key_activation.h"
 #include "shared/widgets/shared_views.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace quarn;
+
+namespace {
+
+// An item that counts the key presses that reach its own handling, and passes them on.
+struct KeyCounter : QQuickItem {
+  int presses = 0;
+  void keyPressEvent(QKeyEvent* e) override {
+    ++presses;
+    e->ignore();
+  }
+};
+
+}  // namespace
 
 class TestWidgetRules : public QObject {
   Q_OBJECT
@@ -153,7 +169,52 @@ class TestWidgetRules : public QObject {
       QVERIFY(IconItem::render(bad, QSize(24, 24), tint).isNull());
     }
   }
+
+  // Keys sent through a real window to the focused control: Return, Enter and Space activate it
+  // once (a held key does not repeat) and go no further; other keys reach the control and its
+  // parent as before.
+  void keyActivation_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("activations");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << false << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << 1;
+    QTest::newRow("Space held") << int(Qt::Key_Space) << true << 1;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false << 0;
+  }
+  void keyActivation() {
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, activations);
+    QQuickWindow window;
+    KeyCounter outer;
+    outer.setParentItem(window.contentItem());
+    KeyCounter control;
+    control.setParentItem(&outer);
+    KeyActivation* activation = KeyActivation::qmlAttachedProperties(&control);
+    QCOMPARE(activation->parent(), &control);
+    int activated = 0;
+    connect(activation, &KeyActivation::activated, this, [&] { ++activated; });
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    control.forceActiveFocus();
+    QVERIFY(control.hasActiveFocus());
+
+    QTest::sendKeyEvent(QTest::Press, &window, Qt::Key(key), QString(), Qt::NoModifier);
+    if (autoRepeat) {
+      QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+      QGuiApplication::sendEvent(&window, &repeat);
+    }
+    QTest::sendKeyEvent(QTest::Release, &window, Qt::Key(key), QString(), Qt::NoModifier);
+    QCOMPARE(activated, activations);
+    const int passedOn = activations ? 0 : 1;
+    QCOMPARE(control.presses, passedOn);
+    QCOMPARE(outer.presses, passedOn);
+  }
 };
 
-QTEST_GUILESS_MAIN(TestWidgetRules)
+QTEST_MAIN(TestWidgetRules)
 #include "tst_widget_rules.moc"

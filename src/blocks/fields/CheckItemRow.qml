@@ -39,8 +39,7 @@ Item {
             onClicked: checkRow.toggled()
         }
         activeFocusOnTab: checkRow.tappable
-        Keys.onSpacePressed: checkRow.toggled()
-        Keys.onReturnPressed: checkRow.toggled()
+        KeyActivation.onActivated: checkRow.toggled()
         Accessible.role: Accessible.CheckBox
         Accessible.checked: checkRow.done
         Accessible.name: checkRow.text

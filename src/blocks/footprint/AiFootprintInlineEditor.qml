@@ -68,11 +68,10 @@ Column {
                     color: Theme.textPrimary
                     leftPadding: 8; rightPadding: 8
                     selectByMouse: true
-                    background: Rectangle {
+                    background: FocusOutline {
+                        shown: titleInput.activeFocus
                         radius: 8
                         color: Theme.fieldFill
-                        border.width: titleInput.activeFocus ? 1.5 : 0
-                        border.color: Theme.primary
                     }
                     Accessible.name: row.project
                     Component.onCompleted: { text = row.title; cursorPosition = 0 }
@@ -87,9 +86,8 @@ Column {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: L10n.t("Remove session", "移除会话")
-                    Keys.onSpacePressed: fp.remove(row.key)
-                    Keys.onReturnPressed: fp.remove(row.key)
-                    Rectangle { anchors.fill: parent; radius: 12; color: "transparent"; border.width: removeMark.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+                    KeyActivation.onActivated: fp.remove(row.key)
+                    FocusOutline { radius: 12; shown: removeMark.activeFocus }
                     Icon { anchors.centerIn: parent; width: 14; height: 14; name: "close"; color: Theme.textTertiary }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: fp.remove(row.key) }
                 }
@@ -135,9 +133,8 @@ Column {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: rescanText.text
-            Keys.onSpacePressed: fp.rescan()
-            Keys.onReturnPressed: fp.rescan()
-            Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: rescan.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+            KeyActivation.onActivated: fp.rescan()
+            FocusOutline { radius: 8; shown: rescan.activeFocus }
             StyledText {
                 id: rescanText
                 anchors.centerIn: parent

@@ -12,26 +12,21 @@ Item {
     implicitHeight: strip.height + body.childrenRect.height
 
     // Beneath the child: taps and vertical drags that the child leaves alone.
+    SheetDragGesture {
+        id: gesture
+        onDragStarted: WindowShell.beginVerticalDrag()
+        onDragMoved: WindowShell.dragUpdate()
+        onDragFinished: WindowShell.endDrag()
+        onTapped: frame.closeRequested()
+    }
     MouseArea {
         id: backdrop
         objectName: "sheetBackdrop"
         anchors.fill: parent
-        property real pressY: 0
-        property bool moving: false
-        onPressed: mouse => { pressY = mouse.y; moving = false }
-        onPositionChanged: mouse => {
-            if (!moving && Math.abs(mouse.y - pressY) >= Qt.styleHints.startDragDistance) {
-                moving = true
-                WindowShell.beginVerticalDrag()
-            }
-            if (moving) WindowShell.dragUpdate()
-        }
-        onReleased: {
-            if (moving) WindowShell.endDrag()
-            else frame.closeRequested()
-            moving = false
-        }
-        onCanceled: if (moving) { WindowShell.endDrag(); moving = false }
+        onPressed: mouse => gesture.press(mouse.y)
+        onPositionChanged: mouse => gesture.move(mouse.y)
+        onReleased: gesture.release()
+        onCanceled: gesture.cancel()
     }
 
     CustomDragToMoveArea {

@@ -13,11 +13,11 @@ AbstractButton {
     implicitHeight: size
     activeFocusOnTab: true
     hoverEnabled: true
-    background: Rectangle {
+    background: FocusOutline {
+        shown: button.visualFocus
+        ringWidth: 2
         radius: width / 2
         color: button.hovered ? "#0D000000" : "transparent"
-        border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.primary
     }
     contentItem: Item {
         Icon {

@@ -18,8 +18,7 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: pillModel.label
-    Keys.onReturnPressed: pillModel.tap()
-    Keys.onSpacePressed: pillModel.tap()
+    KeyActivation.onActivated: pillModel.tap()
     onClicked: pillModel.tap()
 
     FocusButtonModel {
@@ -29,12 +28,11 @@ AbstractButton {
         onOpenFinished: pill._showFinishedSheet()
     }
 
-    background: Rectangle {
+    background: FocusOutline {
+        shown: pill.visualFocus
         radius: 13
         color: pill.tinted ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10)
                            : (pill.down ? "#0A000000" : "transparent")
-        border.width: pill.visualFocus ? 1.5 : 0
-        border.color: Theme.primary
     }
     contentItem: Item {
         Row {

@@ -14,13 +14,11 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.checked: chosen
-    Keys.onReturnPressed: clicked()
-    Keys.onSpacePressed: clicked()
-    background: Rectangle {
+    KeyActivation.onActivated: clicked()
+    background: FocusOutline {
+        shown: chip.visualFocus
         radius: height / 2
         color: chip.chosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "#F8F7F3"
-        border.width: chip.visualFocus ? 1.5 : 0
-        border.color: Theme.primary
     }
     contentItem: StyledText {
         id: label

@@ -53,14 +53,12 @@ Popup {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: L10n.t("Back", "返回")
-                Keys.onReturnPressed: view.close()
-                Keys.onSpacePressed: view.close()
+                KeyActivation.onActivated: view.close()
                 onClicked: view.close()
-                background: Rectangle {
+                background: FocusOutline {
+                    shown: back.visualFocus
                     radius: 8
                     color: back.down ? "#0F000000" : "transparent"
-                    border.width: back.visualFocus ? 1.5 : 0
-                    border.color: Theme.primary
                 }
                 contentItem: Item {
                     Icon { anchors.centerIn: parent; width: 20; height: 20; name: "back"; color: "#CC000000" }

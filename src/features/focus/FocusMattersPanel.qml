@@ -58,19 +58,17 @@ FocusSheetFrame {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: title
-            Keys.onReturnPressed: clicked()
-            Keys.onSpacePressed: clicked()
+            KeyActivation.onActivated: clicked()
             onClicked: {
                 const m = matter
                 const b = panel.button
                 panel.close(undefined)
                 if (b) b._showMatterSheet(m)
             }
-            background: Rectangle {
+            background: FocusOutline {
+                shown: row.visualFocus
                 color: row.down ? "#08000000" : "transparent"
                 radius: 8
-                border.width: row.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
                 Rectangle {
                     visible: row.index > 0
                     width: parent.width; height: 0.5
@@ -177,13 +175,11 @@ FocusSheetFrame {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.shortName
-                Keys.onReturnPressed: clicked()
-                Keys.onSpacePressed: clicked()
-                background: Rectangle {
+                KeyActivation.onActivated: clicked()
+                background: FocusOutline {
+                    shown: kindBtn.visualFocus
                     radius: 8
                     color: kindBtn.down ? "#0A000000" : "transparent"
-                    border.width: kindBtn.visualFocus ? 1.5 : 0
-                    border.color: Theme.primary
                 }
                 contentItem: StyledText {
                     id: kindText

@@ -5,7 +5,7 @@ import Quarn
 // the window high (the sheet scrolls what does not fit), closed with Escape.
 Column {
     id: frame
-    property var sheet: null
+    property AppSheet sheet: null
     default property alias body: inner.data
     onSheetChanged: if (sheet) sheet.height = Qt.binding(function() {
         return Math.min(sheet.implicitHeight, sheet.parent ? sheet.parent.height * 0.72 : sheet.implicitHeight)

@@ -12,8 +12,7 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onSpacePressed: clicked()
+    KeyActivation.onActivated: clicked()
     background: Rectangle {
         radius: height / 2
         color: btn.kind === "filled" ? (btn.down ? Qt.darker(Theme.primary, 1.1) : Theme.primary)

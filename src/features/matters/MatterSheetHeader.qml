@@ -127,14 +127,8 @@ Column {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: wrapText.text
-            Keys.onReturnPressed: clicked()
-            Keys.onSpacePressed: clicked()
-            background: Rectangle {
-                radius: 6
-                color: "transparent"
-                border.width: wrap.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
-            }
+            KeyActivation.onActivated: clicked()
+            background: FocusOutline { radius: 6; shown: wrap.visualFocus }
             contentItem: StyledText {
                 id: wrapText
                 horizontalAlignment: Text.AlignHCenter

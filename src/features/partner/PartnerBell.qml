@@ -20,11 +20,11 @@ AbstractButton {
         return SharedViews.showAppSheet(bell, sheetComponent)
     }
 
-    background: Rectangle {
+    background: FocusOutline {
+        shown: bell.visualFocus
+        ringWidth: 2
         radius: 8
         color: bell.hovered ? "#0D000000" : "transparent"
-        border.width: bell.visualFocus ? 2 : 0
-        border.color: Theme.primary
     }
     contentItem: Item {
         Icon {

@@ -9,7 +9,7 @@ Item {
     objectName: "noticesSheet"
     property PartnerNoticesModel notices: null
     // The AppSheet around this content (set by the sheet when it loads it).
-    property var sheet: null
+    property AppSheet sheet: null
     // The sheet's window height caps the list (70 % of it with the header).
     readonly property real maxHeight: (Window.window ? Window.window.height : 438) * 0.7
     implicitHeight: Math.min(maxHeight, sheetHead.height + (listView.count === 0 ? 80 : listView.contentHeight) + 16)

@@ -38,13 +38,8 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: countText.text
                 onClicked: barModel.openMatter()
-                Keys.onReturnPressed: barModel.openMatter()
-                background: Rectangle {
-                    radius: 6
-                    color: "transparent"
-                    border.width: countTap.visualFocus ? 1.5 : 0
-                    border.color: Theme.primary
-                }
+                KeyActivation.onActivated: barModel.openMatter()
+                background: FocusOutline { radius: 6; shown: countTap.visualFocus }
                 contentItem: Item {
                     Row {
                         id: countRow
@@ -74,12 +69,11 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: pillText.text
                 onClicked: barModel.tapPill()
-                Keys.onReturnPressed: barModel.tapPill()
-                background: Rectangle {
+                KeyActivation.onActivated: barModel.tapPill()
+                background: FocusOutline {
+                    shown: pill.visualFocus
                     radius: height / 2
                     color: pill.down ? "#EDEBE5" : "#F8F7F3"
-                    border.width: pill.visualFocus ? 1.5 : 0
-                    border.color: Theme.primary
                 }
                 contentItem: StyledText {
                     id: pillText
@@ -103,13 +97,8 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: lastText.text
             onClicked: barModel.openMatter()
-            Keys.onReturnPressed: barModel.openMatter()
-            background: Rectangle {
-                radius: 6
-                color: "transparent"
-                border.width: lastTap.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
-            }
+            KeyActivation.onActivated: barModel.openMatter()
+            background: FocusOutline { radius: 6; shown: lastTap.visualFocus }
             contentItem: StyledText {
                 id: lastText
                 objectName: "matterLastText"

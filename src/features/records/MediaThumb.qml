@@ -26,8 +26,7 @@ Item {
         onClicked: thumb.opened(thumb.position)
     }
     activeFocusOnTab: true
-    Keys.onReturnPressed: thumb.opened(thumb.position)
-    Keys.onSpacePressed: thumb.opened(thumb.position)
+    KeyActivation.onActivated: thumb.opened(thumb.position)
     Accessible.role: Accessible.Button
     Accessible.name: L10n.t("Picture ", "图片 ") + (thumb.position + 1)
     Rectangle {

@@ -63,7 +63,7 @@ RecordPage {
             width: myPostsRow.implicitWidth
             height: 20
             activeFocusOnTab: visible
-            Keys.onReturnPressed: card._showMyRecords(recordModel.teamId)
+            KeyActivation.onActivated: card._showMyRecords(recordModel.teamId)
             Accessible.role: Accessible.Link
             Accessible.name: L10n.t("My posts", "我发过的")
             Row {

@@ -63,12 +63,11 @@ Item {
         width: 16 + 12
         height: 16 + 12
         activeFocusOnTab: true
-        Keys.onReturnPressed: view.filterTapped()
-        Keys.onSpacePressed: view.filterTapped()
+        KeyActivation.onActivated: view.filterTapped()
         Accessible.role: Accessible.CheckBox
         Accessible.checked: view.pocketOnly
         Accessible.name: L10n.t("Only my AI footprints", "只看我的 AI 足迹")
-        Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: parent.activeFocus ? 1 : 0; border.color: Theme.primary }
+        FocusOutline { radius: 8; ringWidth: 1 }
         Icon {
             anchors.centerIn: parent
             width: 16

@@ -25,12 +25,11 @@ Item {
         width: likeRow.implicitWidth + 8
         height: 28
         activeFocusOnTab: true
-        Keys.onReturnPressed: actions.presenter.toggleLike()
-        Keys.onSpacePressed: actions.presenter.toggleLike()
+        KeyActivation.onActivated: actions.presenter.toggleLike()
         Accessible.role: Accessible.Button
         Accessible.name: (actions.presenter && actions.presenter.liked ? L10n.t("Unlike", "取消赞") : L10n.t("Like", "赞"))
                          + (actions.presenter && actions.presenter.likeCount > 0 ? " " + actions.presenter.likeCount : "")
-        Rectangle { anchors.fill: parent; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 1 : 0; border.color: Theme.primary }
+        FocusOutline { radius: 6; ringWidth: 1 }
         Row {
             id: likeRow
             x: 4
@@ -66,11 +65,10 @@ Item {
         width: 24
         height: 28
         activeFocusOnTab: visible
-        Keys.onReturnPressed: actions.confirmDelete()
-        Keys.onSpacePressed: actions.confirmDelete()
+        KeyActivation.onActivated: actions.confirmDelete()
         Accessible.role: Accessible.Button
         Accessible.name: L10n.t("Delete", "删除")
-        Rectangle { anchors.fill: parent; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 1 : 0; border.color: Theme.primary }
+        FocusOutline { radius: 6; ringWidth: 1 }
         Icon { anchors.centerIn: parent; width: 16; height: 16; name: "trash"; color: "#59000000" }
         MouseArea {
             anchors.fill: parent

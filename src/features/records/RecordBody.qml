@@ -72,8 +72,7 @@ Column {
                 color: linkArea.containsMouse || parent.activeFocus ? "#ECECFB" : "#F8F7F3"
             }
             activeFocusOnTab: true
-            Keys.onReturnPressed: body.presenter.openLink()
-            Keys.onSpacePressed: body.presenter.openLink()
+            KeyActivation.onActivated: body.presenter.openLink()
             Accessible.role: Accessible.Link
             Accessible.name: body.presenter.linkText
             Row {

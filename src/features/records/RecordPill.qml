@@ -28,8 +28,7 @@ Item {
         activeFocusOnTab: pill.tappable
         border.width: activeFocus ? 1 : 0
         border.color: Theme.primary
-        Keys.onReturnPressed: pill.tapped()
-        Keys.onSpacePressed: pill.tapped()
+        KeyActivation.onActivated: pill.tapped()
         Accessible.role: pill.tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: pill.text
 

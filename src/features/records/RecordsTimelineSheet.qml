@@ -6,7 +6,7 @@ import Quarn
 // records as dated rows (or loading, failure, nothing). Loaded once when first built.
 Column {
     id: body
-    property var sheet
+    property AppSheet sheet: null
     property string title
     property string opener
     property var args: ({})

@@ -44,12 +44,11 @@ Column {
             Accessible.name: label + (winner ? " " + L10n.t("Winner", "胜出") : "") + (percentText !== "" ? " " + percentText : "")
             Accessible.checked: mine
             onClicked: votes.vote(key)
-            Keys.onReturnPressed: votes.vote(key)
-            background: Rectangle {
+            KeyActivation.onActivated: votes.vote(key)
+            background: FocusOutline {
+                shown: row.visualFocus
                 radius: 6
                 color: row.hovered && !votes.closed ? "#06000000" : "transparent"
-                border.width: row.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
             }
             contentItem: Item {
                 Row {

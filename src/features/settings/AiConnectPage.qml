@@ -106,7 +106,6 @@ Item {
                     anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
                     text: L10n.t("Change", "更改")
                     onClicked: targetMenu.open()
-                    Keys.onSpacePressed: targetMenu.open()
                 }
                 SettingsMenu {
                     id: targetMenu
@@ -222,12 +221,12 @@ Item {
                                 ToolTip.delay: 400
                                 ToolTip.text: L10n.t("Copy config", "复制配置")
                                 onClicked: pageState.copy(clientRow.clientId)
-                                Keys.onReturnPressed: if (enabled) clicked()
-                                background: Rectangle {
+                                KeyActivation.onActivated: if (enabled) clicked()
+                                background: FocusOutline {
+                                    shown: copyButton.visualFocus
+                                    ringWidth: 2
                                     radius: 8
                                     color: copyButton.hovered && copyButton.enabled ? "#0A000000" : "transparent"
-                                    border.color: Theme.primary
-                                    border.width: copyButton.visualFocus ? 2 : 0
                                 }
                                 contentItem: Item {
                                     readonly property color ink: copyButton.enabled ? Theme.textSecondary : "#26000000"

@@ -83,13 +83,12 @@ Item {
                         Accessible.description: languageText.text
                         Accessible.role: Accessible.ComboBox
                         onClicked: languageMenu.open()
-                        Keys.onReturnPressed: languageMenu.open()
-                        Keys.onSpacePressed: languageMenu.open()
-                        background: Rectangle {
+                        KeyActivation.onActivated: languageMenu.open()
+                        background: FocusOutline {
+                            shown: languageButton.visualFocus
+                            ringWidth: 2
                             radius: 8
                             color: languageButton.hovered ? "#0A000000" : "transparent"
-                            border.color: Theme.primary
-                            border.width: languageButton.visualFocus ? 2 : 0
                         }
                         contentItem: Item {
                             StyledText {
@@ -175,13 +174,12 @@ Item {
                         hoverEnabled: true
                         text: L10n.t("Connect AI assistant", "连接 AI 助手")
                         Accessible.name: text
-                        Keys.onReturnPressed: pageState.openAiConnect()
-                        Keys.onSpacePressed: pageState.openAiConnect()
+                        KeyActivation.onActivated: pageState.openAiConnect()
                         onClicked: pageState.openAiConnect()
-                        background: Rectangle {
+                        background: FocusOutline {
+                            shown: aiRow.visualFocus
+                            ringWidth: 2
                             color: aiRow.pressed ? "#0A000000" : "transparent"
-                            border.color: Theme.primary
-                            border.width: aiRow.visualFocus ? 2 : 0
                             radius: 4
                         }
                         contentItem: Item {
@@ -248,13 +246,13 @@ Item {
                                 enabled: !pageState.avatarBusy
                                 activeFocusOnTab: true
                                 Accessible.name: accountRow.label + " " + L10n.t("Choose avatar image", "选择头像图片")
-                                Keys.onReturnPressed: pageState.pickAvatar()
+                                KeyActivation.onActivated: pageState.pickAvatar()
                                 onClicked: pageState.pickAvatar()
-                                background: Rectangle {
+                                background: FocusOutline {
+                                    shown: avatarButton.visualFocus
+                                    ringWidth: 2
                                     radius: 12
                                     color: "transparent"
-                                    border.color: Theme.primary
-                                    border.width: avatarButton.visualFocus ? 2 : 0
                                 }
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                             }
@@ -277,7 +275,6 @@ Item {
                             implicitHeight: 28
                             tint: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
                             onClicked: pageState.switchAccount()
-                            Keys.onSpacePressed: pageState.switchAccount()
                         }
                     }
                 }

@@ -10,8 +10,7 @@ Switch {
     implicitWidth: 38
     implicitHeight: 22
     activeFocusOnTab: true
-    Keys.onReturnPressed: toggle(), toggled()
-    Keys.onEnterPressed: toggle(), toggled()
+    KeyActivation.onActivated: toggle(), toggled()
     indicator: Rectangle {
         x: 0
         y: 0

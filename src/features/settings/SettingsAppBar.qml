@@ -24,13 +24,7 @@ CustomDragToMoveArea {
             activeFocusOnTab: true
             Accessible.name: L10n.t("Back", "返回")
             onClicked: bar.back()
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: "transparent"
-                border.color: Theme.primary
-                border.width: backButton.visualFocus ? 2 : 0
-            }
+            FocusOutline { radius: 8; shown: backButton.visualFocus; ringWidth: 2 }
         }
         StyledText {
             anchors { left: backButton.right; leftMargin: 2; verticalCenter: parent.verticalCenter }

@@ -36,8 +36,7 @@ Popup {
                 text: modelData.label
                 Accessible.name: text
                 Accessible.role: Accessible.MenuItem
-                Keys.onReturnPressed: clicked()
-                Keys.onSpacePressed: clicked()
+                KeyActivation.onActivated: clicked()
                 Keys.onDownPressed: if (index + 1 < list.count) list.itemAt(index + 1).forceActiveFocus()
                 Keys.onUpPressed: if (index > 0) list.itemAt(index - 1).forceActiveFocus()
                 onClicked: {

@@ -15,15 +15,14 @@ AbstractButton {
     activeFocusOnTab: true
     hoverEnabled: true
     Accessible.name: text
-    Keys.onReturnPressed: if (enabled) clicked()
-    Keys.onEnterPressed: if (enabled) clicked()
+    KeyActivation.onActivated: if (enabled) clicked()
 
-    background: Rectangle {
+    background: FocusOutline {
+        shown: button.visualFocus
+        ringWidth: 2
         radius: 8
         color: button.tint
         opacity: button.pressed ? 0.7 : 1
-        border.color: Theme.primary
-        border.width: button.visualFocus ? 2 : 0
     }
     contentItem: StyledText {
         id: label

@@ -31,7 +31,7 @@ Row {
             Accessible.role: Accessible.RadioButton
             Accessible.name: block.accessibleName + " " + block.names[index]
             Accessible.checked: block.current === index
-            Keys.onReturnPressed: block.chosen(index)
+            KeyActivation.onActivated: block.chosen(index)
             onClicked: block.chosen(index)
             background: Rectangle {
                 radius: 11

@@ -1,10 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quarn
 
 // The shared modal bottom sheet (opened through SharedViews.showAppSheet). The content is built
-// from `contentComponent`, or from the file `contentUrl` with `contentProperties`; it closes the
-// sheet with a value through `sheet.done(value)`.
+// from `contentComponent`, or from the file `contentUrl` with `contentProperties`. Every content
+// declares `property AppSheet sheet`, which is set as it is built; it closes the sheet with a
+// value through `sheet.done(value)`.
 Popup {
     id: sheet
     property Component contentComponent
@@ -13,7 +15,8 @@ Popup {
     property real barrierAlpha: 0.25
     property var resolver: null
     property var result: undefined
-    readonly property Item contentItemLoaded: loader.item as Item
+    // The content, built once the sheet is complete.
+    property Item body: null
 
     // The item that had the focus before the sheet took it; it gets it back on close.
     property Item _focusBefore: null
@@ -33,7 +36,7 @@ Popup {
     PressOutsideGuard { id: outsidePress; popup: sheet }
     width: parent ? parent.width : 0
     height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
-    implicitHeight: loader.implicitHeight + topPadding + bottomPadding
+    implicitHeight: holder.implicitHeight + topPadding + bottomPadding
     y: parent ? parent.height - height : 0
 
     Overlay.modal: PopupBarrier {
@@ -71,16 +74,24 @@ Popup {
         id: flick
         clip: true
         contentWidth: width
-        contentHeight: loader.implicitHeight
+        contentHeight: holder.implicitHeight
         // Scrolling without the overscroll stretch at the ends.
         boundsBehavior: Flickable.StopAtBounds
-        Loader {
-            id: loader
+        Item {
+            id: holder
             width: flick.width
-            sourceComponent: sheet.contentComponent
-            onLoaded: if (item.hasOwnProperty("sheet")) item.sheet = sheet
-            Component.onCompleted: if (String(sheet.contentUrl) !== "") loader.setSource(sheet.contentUrl, sheet.contentProperties)
+            implicitHeight: sheet.body ? sheet.body.height : 0
         }
+    }
+
+    Component.onCompleted: {
+        const component = contentComponent ? contentComponent : Qt.createComponent(contentUrl)
+        if (component.status !== Component.Ready) {
+            console.warn("AppSheet:", component.errorString())
+            return
+        }
+        body = component.createObject(holder, Object.assign({}, contentProperties, { sheet: sheet }))
+        if (body) body.width = Qt.binding(() => holder.width)
     }
 
     onAboutToShow: {

@@ -60,15 +60,14 @@ Popup {
         implicitWidth: Math.max(64, label.implicitWidth + 24)
         implicitHeight: 36
         focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
+        KeyActivation.onActivated: clicked()
         Accessible.role: Accessible.Button
         Accessible.name: text
-        background: Rectangle {
+        background: FocusOutline {
+            shown: button.visualFocus
+            ringWidth: 1
             radius: 8
             color: button.pressed ? "#14000000" : button.hovered ? "#0A000000" : "transparent"
-            border.width: button.visualFocus ? 1 : 0
-            border.color: Theme.primary
         }
         contentItem: StyledText {
             id: label

@@ -44,8 +44,7 @@ Column {
                 Accessible.role: Accessible.CheckBox
                 Accessible.checked: row.done
                 Accessible.name: input.text
-                Keys.onSpacePressed: items.toggle(row.itemId)
-                Keys.onReturnPressed: items.toggle(row.itemId)
+                KeyActivation.onActivated: items.toggle(row.itemId)
                 Icon { anchors.centerIn: parent; width: 13; height: 13; visible: row.done; name: "check"; color: "white" }
                 Rectangle { anchors.fill: parent; anchors.margins: -3; radius: 7; color: "transparent"; visible: box.activeFocus && row.done; border.width: 1.5; border.color: Theme.primary }
                 MouseArea { anchors.fill: parent; anchors.margins: -6; cursorShape: Qt.PointingHandCursor; onClicked: items.toggle(row.itemId) }
@@ -75,9 +74,8 @@ Column {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: L10n.t("Remove", "删除")
-                Keys.onSpacePressed: items.remove(row.itemId)
-                Keys.onReturnPressed: items.remove(row.itemId)
-                Rectangle { anchors.fill: parent; radius: 12; color: "transparent"; border.width: removeMark.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+                KeyActivation.onActivated: items.remove(row.itemId)
+                FocusOutline { radius: 12; shown: removeMark.activeFocus }
                 Icon { anchors.centerIn: parent; width: 14; height: 14; name: "close"; color: Theme.textTertiary }
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: items.remove(row.itemId) }
             }
@@ -92,9 +90,8 @@ Column {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: addText.text
-        Keys.onSpacePressed: items.add()
-        Keys.onReturnPressed: items.add()
-        Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: addLine.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+        KeyActivation.onActivated: items.add()
+        FocusOutline { radius: 8; shown: addLine.activeFocus }
         Row {
             id: addRow
             x: 4

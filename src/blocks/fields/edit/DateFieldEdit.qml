@@ -46,7 +46,5 @@ Rectangle {
         color: Theme.textTertiary
     }
     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tile.pick() }
-    Keys.onSpacePressed: pick()
-    Keys.onReturnPressed: pick()
-    Keys.onEnterPressed: pick()
+    KeyActivation.onActivated: pick()
 }

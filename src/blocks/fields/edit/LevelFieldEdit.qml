@@ -18,7 +18,7 @@ FocusScope {
     Keys.onRightPressed: edited(Math.min(5, level + 1))
     Keys.onSpacePressed: edited(Math.max(1, level))
 
-    Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: edit.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+    FocusOutline { radius: 8; shown: edit.activeFocus }
     Item {
         id: holder
         x: 4; y: 4

@@ -23,11 +23,10 @@ TextField {
     placeholderTextColor: Theme.hintColor
     inputMethodHints: Qt.ImhFormattedNumbersOnly
     selectByMouse: true
-    background: Rectangle {
+    background: FocusOutline {
+        shown: input.activeFocus
         radius: Theme.fieldRadius
         color: Theme.fieldFill
-        border.width: input.activeFocus ? 1.5 : 0
-        border.color: Theme.primary
     }
     Accessible.name: label
     Component.onCompleted: text = numberText

@@ -26,9 +26,7 @@ Flow {
             border.width: activeFocus ? 1.5 : (selected ? 0 : 1)
             border.color: activeFocus ? Theme.primary : "#1F000000"
             onTapped: chips.chipTapped(modelData.value)
-            Keys.onSpacePressed: chips.chipTapped(modelData.value)
-            Keys.onReturnPressed: chips.chipTapped(modelData.value)
-            Keys.onEnterPressed: chips.chipTapped(modelData.value)
+            KeyActivation.onActivated: chips.chipTapped(modelData.value)
             Accessible.role: Accessible.CheckBox
             Accessible.checked: selected
             Accessible.name: label

@@ -21,11 +21,10 @@ TextField {
     placeholderText: L10n.t("Fill in ", "填写") + label
     placeholderTextColor: Theme.hintColor
     selectByMouse: true
-    background: Rectangle {
+    background: FocusOutline {
+        shown: input.activeFocus
         radius: Theme.fieldRadius
         color: Theme.fieldFill
-        border.width: input.activeFocus ? 1.5 : 0
-        border.color: Theme.primary
     }
     Accessible.name: label
     Component.onCompleted: { text = valueText; cursorPosition = 0 }

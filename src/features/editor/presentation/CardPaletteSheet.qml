@@ -6,7 +6,7 @@ import Quarn
 // "Attach a card": the offered card types in their groups and "No card" (`_PaletteBody`).
 Item {
     id: body
-    property var sheet: null
+    property AppSheet sheet: null
     readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.78 - 12
     implicitHeight: Math.min(content.implicitHeight, cap)
     Keys.onEscapePressed: if (sheet) sheet.close()
@@ -45,14 +45,12 @@ Item {
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: noCardText.text
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
+                    KeyActivation.onActivated: clicked()
                     onClicked: { paletteModel.chooseNone(); body._close() }
-                    background: Rectangle {
+                    background: FocusOutline {
+                        shown: noCard.visualFocus
                         radius: height / 2
                         color: paletteModel.noCardChosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : Theme.fieldFill
-                        border.width: noCard.visualFocus ? 1.5 : 0
-                        border.color: Theme.primary
                     }
                     contentItem: StyledText {
                         id: noCardText
@@ -112,8 +110,7 @@ Item {
                                     focusPolicy: Qt.StrongFocus
                                     Accessible.role: Accessible.Button
                                     Accessible.name: label
-                                    Keys.onReturnPressed: clicked()
-                                    Keys.onEnterPressed: clicked()
+                                    KeyActivation.onActivated: clicked()
                                     onClicked: { paletteModel.choose(tile.code); body._close() }
                                     background: Item {}
                                     contentItem: Item {

@@ -27,10 +27,8 @@ FocusScope {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: label
-        Keys.onSpacePressed: activated()
-        Keys.onReturnPressed: activated()
-        Keys.onEnterPressed: activated()
-        Rectangle { anchors.fill: parent; radius: width / 2; color: "transparent"; border.width: tap.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+        KeyActivation.onActivated: activated()
+        FocusOutline { radius: width / 2; shown: tap.activeFocus }
         Icon { anchors.centerIn: parent; width: 14; height: 14; name: tap.icon; color: tap.tint }
         MouseArea { anchors.fill: parent; anchors.margins: -4; cursorShape: Qt.PointingHandCursor; onClicked: tap.activated() }
     }
@@ -44,10 +42,8 @@ FocusScope {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: label.text
-        Keys.onSpacePressed: activated(0, height)
-        Keys.onReturnPressed: activated(0, height)
-        Keys.onEnterPressed: activated(0, height)
-        Rectangle { anchors.fill: parent; radius: 6; color: "transparent"; border.width: tt.activeFocus ? 1.5 : 0; border.color: Theme.primary }
+        KeyActivation.onActivated: activated(0, height)
+        FocusOutline { radius: 6; shown: tt.activeFocus }
         StyledText { id: label; anchors.centerIn: parent; textStyle: ({ size: 13, weight: 500, color: Theme.primary }) }
         MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onPressed: (m) => tt.activated(m.x, m.y) }
     }

@@ -41,11 +41,10 @@ Item {
         implicitHeight: 32
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
-        background: Rectangle {
+        background: FocusOutline {
+            shown: btn.visualFocus
             radius: 8
             color: btn.down ? "#0F000000" : "transparent"
-            border.width: btn.visualFocus ? 1.5 : 0
-            border.color: Theme.primary
         }
         contentItem: Item {
             Icon { anchors.centerIn: parent; width: 21; height: 21; name: btn.glyph; color: btn.tint }
@@ -78,11 +77,10 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: pageModel.spaceName
                 onClicked: pageModel._openSpaceSwitcher()
-                background: Rectangle {
+                background: FocusOutline {
+                    shown: spaceChip.visualFocus
                     radius: 8
                     color: spaceChip.down ? "#0A000000" : "transparent"
-                    border.width: spaceChip.visualFocus ? 1.5 : 0
-                    border.color: Theme.primary
                 }
                 contentItem: Row {
                     id: chipRow
@@ -142,11 +140,10 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: cancelText.text
                     onClicked: pageModel._cancelCompose()
-                    background: Rectangle {
+                    background: FocusOutline {
+                        shown: cancelBtn.visualFocus
                         radius: 8
                         color: cancelBtn.down ? "#0A000000" : "transparent"
-                        border.width: cancelBtn.visualFocus ? 1.5 : 0
-                        border.color: Theme.primary
                     }
                     contentItem: StyledText {
                         id: cancelText

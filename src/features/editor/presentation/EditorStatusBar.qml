@@ -31,14 +31,12 @@ Rectangle {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: L10n.t("Goal period ", "目标周期 ") + status.goalText
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
+        KeyActivation.onActivated: clicked()
         onClicked: bar._openGoalPeriod()
-        background: Rectangle {
+        background: FocusOutline {
+            shown: goalPill.visualFocus
             radius: height / 2
             color: Qt.rgba(status.goalColor.r, status.goalColor.g, status.goalColor.b, 0.12)
-            border.width: goalPill.visualFocus ? 1.5 : 0
-            border.color: Theme.primary
         }
         contentItem: Item {
             Row {
@@ -67,15 +65,9 @@ Rectangle {
         focusPolicy: status.canChangeVisibility ? Qt.StrongFocus : Qt.NoFocus
         Accessible.role: Accessible.Button
         Accessible.name: status.visText
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
+        KeyActivation.onActivated: clicked()
         onClicked: if (status.canChangeVisibility) sheets.onShowPermissionDialog(bar)
-        background: Rectangle {
-            radius: 6
-            color: "transparent"
-            border.width: visButton.visualFocus ? 1.5 : 0
-            border.color: Theme.primary
-        }
+        background: FocusOutline { radius: 6; shown: visButton.visualFocus }
         contentItem: Item {
             Row {
                 id: visRow

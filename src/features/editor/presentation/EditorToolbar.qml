@@ -24,14 +24,12 @@ Rectangle {
         implicitHeight: 33
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
-        Keys.onReturnPressed: if (enabled) clicked()
-        Keys.onEnterPressed: if (enabled) clicked()
-        background: Rectangle {
+        KeyActivation.onActivated: if (enabled) clicked()
+        background: FocusOutline {
+            shown: tool.visualFocus
             radius: 8
             color: tool.active ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10)
                  : tool.down ? "#0A000000" : "transparent"
-            border.width: tool.visualFocus ? 1.5 : 0
-            border.color: Theme.primary
         }
         contentItem: Item {
             Icon {

@@ -5,7 +5,7 @@ import Quarn
 // draft's body at once. Its frame's top strip moves the window.
 BottomSheetDragToMove {
     id: frame
-    property var sheet: null
+    property AppSheet sheet: null
     width: parent ? parent.width : 0
     onCloseRequested: if (sheet) sheet.close()
     Keys.onEscapePressed: if (sheet) sheet.close()

@@ -32,8 +32,7 @@ Rectangle {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: label
-            Keys.onReturnPressed: chips.tap(index)
-            Keys.onSpacePressed: chips.tap(index)
+            KeyActivation.onActivated: chips.tap(index)
             Rectangle {
                 id: pill
                 anchors.verticalCenter: parent.verticalCenter

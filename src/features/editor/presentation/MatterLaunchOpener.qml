@@ -17,7 +17,7 @@ Item {
         Item {
             id: body
             objectName: "matterLaunchBody"
-            property var sheet: null
+            property AppSheet sheet: null
             implicitHeight: column.implicitHeight + 28
             readonly property MatterLaunchModel viewModel: MatterLaunchModel { id: chips }
 
@@ -67,12 +67,11 @@ Item {
                             Accessible.name: label
                             Accessible.checked: chosen
                             onClicked: body.pick(code)
-                            Keys.onReturnPressed: body.pick(code)
-                            background: Rectangle {
+                            KeyActivation.onActivated: body.pick(code)
+                            background: FocusOutline {
+                                shown: chip.visualFocus
                                 radius: height / 2
                                 color: chip.chosen ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.10) : "#F8F7F3"
-                                border.width: chip.visualFocus ? 1.5 : 0
-                                border.color: Theme.primary
                             }
                             contentItem: StyledText {
                                 id: chipText

@@ -50,8 +50,7 @@ Rectangle {
         Accessible.name: authorName
         Accessible.selectable: true
         Accessible.selected: member.selected
-        Keys.onReturnPressed: members.tap(index)
-        Keys.onSpacePressed: members.tap(index)
+        KeyActivation.onActivated: members.tap(index)
 
         // Glow: stacked translucent discs in the primary colour.
         Repeater {

@@ -6,7 +6,7 @@ import Quarn
 // "Goal period": the tag colour, a quick period or two dates, then Done turns the goal on.
 Column {
     id: dialog
-    property var sheet: null
+    property AppSheet sheet: null
     width: parent ? parent.width : 0
     bottomPadding: 16
     Keys.onEscapePressed: if (sheet) sheet.close()
@@ -24,9 +24,8 @@ Column {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: label
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        background: Rectangle { radius: 8; color: "transparent"; border.width: tb.visualFocus ? 1.5 : 0; border.color: Theme.primary }
+        KeyActivation.onActivated: clicked()
+        background: FocusOutline { radius: 8; shown: tb.visualFocus }
         contentItem: StyledText {
             id: tbText
             font.pixelSize: 15
@@ -89,8 +88,7 @@ Column {
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: L10n.t("Colour ", "颜色 ") + (index + 1)
                     Accessible.checked: okr.chosenColor === index
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
+                    KeyActivation.onActivated: clicked()
                     onClicked: okr.chooseColor(index)
                     background: Rectangle {
                         radius: 12
@@ -127,8 +125,7 @@ Column {
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: quick.modelData
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
+                    KeyActivation.onActivated: clicked()
                     onClicked: okr.chooseChip(quick.index)
                     background: Rectangle {
                         radius: 12
@@ -169,9 +166,8 @@ Column {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: label + " " + (dateText.length > 0 ? dateText : L10n.t("Choose a date", "选择日期"))
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        background: Rectangle { radius: 12; color: Theme.fieldFill; border.width: box.visualFocus ? 1.5 : 0; border.color: Theme.primary }
+        KeyActivation.onActivated: clicked()
+        background: FocusOutline { radius: 12; color: Theme.fieldFill; shown: box.visualFocus }
         contentItem: Item {
             StyledText {
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }

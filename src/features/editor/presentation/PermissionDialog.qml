@@ -7,7 +7,7 @@ import Quarn
 // record's visibility (after the sheet closed) and closes.
 Column {
     id: dialog
-    property var sheet: null
+    property AppSheet sheet: null
     width: parent ? parent.width : 0
     bottomPadding: 8
     Keys.onEscapePressed: if (sheet) sheet.close()
@@ -29,14 +29,9 @@ Column {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: cancelText.text
-            Keys.onReturnPressed: clicked()
+            KeyActivation.onActivated: clicked()
             onClicked: if (dialog.sheet) dialog.sheet.close()
-            background: Rectangle {
-                radius: 8
-                color: "transparent"
-                border.width: cancelBtn.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
-            }
+            background: FocusOutline { radius: 8; shown: cancelBtn.visualFocus }
             contentItem: StyledText {
                 id: cancelText
                 text: L10n.t("Cancel", "取消")
@@ -70,16 +65,14 @@ Column {
             Accessible.role: Accessible.RadioButton
             Accessible.name: title
             Accessible.checked: chosen
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            KeyActivation.onActivated: clicked()
             onClicked: {
                 perms.choose(value)
                 if (dialog.sheet) dialog.sheet.done(value)
             }
-            background: Rectangle {
+            background: FocusOutline {
+                shown: row.visualFocus
                 color: row.down ? "#08000000" : "transparent"
-                border.width: row.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
                 Rectangle { x: 20; width: parent.width - 40; height: 0.5; color: "#14000000" }
             }
             contentItem: Item {

@@ -6,7 +6,7 @@ import Quarn
 // through "Confirm and post"; any other close counts as false.
 Item {
     id: preview
-    property var sheet: null
+    property AppSheet sheet: null
     property string title: ""
     property string bodyText: ""
     property string mediaLine: ""
@@ -70,7 +70,7 @@ Item {
                 text: L10n.t("Back to edit", "返回修改")
                 Accessible.name: text
                 onClicked: if (preview.sheet) preview.sheet.done(false)
-                background: Rectangle { radius: 12; color: back.down ? "#EDEBE6" : "#F5F4F1"; border.width: back.visualFocus ? 1.5 : 0; border.color: Theme.primary }
+                background: FocusOutline { radius: 12; color: back.down ? "#EDEBE6" : "#F5F4F1"; shown: back.visualFocus }
                 contentItem: StyledText { text: back.text; color: Theme.textSecondary; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             }
             Button {

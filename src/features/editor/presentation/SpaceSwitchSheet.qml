@@ -6,7 +6,7 @@ import Quarn
 // The "Switch space" sheet: "My records" and every joined space, the shown one checked.
 Item {
     id: switcher
-    property var sheet: null
+    property AppSheet sheet: null
     readonly property real cap: (sheet && sheet.parent ? sheet.parent.height : 438) * 0.8 - 12
     implicitHeight: Math.min(sheetHead.y + sheetHead.height + 4 + list.contentHeight + 12, cap)
 
@@ -38,11 +38,10 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: L10n.t("Settings", "设置")
             onClicked: rows.openSettings()
-            background: Rectangle {
+            background: FocusOutline {
+                shown: settingsBtn.visualFocus
                 radius: 8
                 color: settingsBtn.down ? "#0F000000" : "transparent"
-                border.width: settingsBtn.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
             }
             contentItem: Item {
                 Icon { anchors.centerIn: parent; width: 19; height: 19; name: "settings"; color: "#8C000000" }
@@ -70,10 +69,9 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: title
             onClicked: rows.choose(index)
-            background: Rectangle {
+            background: FocusOutline {
+                shown: row.visualFocus
                 color: row.down ? "#08000000" : "transparent"
-                border.width: row.visualFocus ? 1.5 : 0
-                border.color: Theme.primary
                 // The divider before each space row.
                 Rectangle {
                     visible: !row.personal

@@ -47,11 +47,10 @@ Column {
                 selectByMouse: true
                 Accessible.name: optionRow.placeholder
                 onTextEdited: inputs.setText(optionRow.index, text)
-                background: Rectangle {
+                background: FocusOutline {
+                    shown: field.activeFocus
                     radius: 8
                     color: "#F8F7F3"
-                    border.width: field.activeFocus ? 1.5 : 0
-                    border.color: Theme.primary
                 }
             }
             AbstractButton {
@@ -64,12 +63,11 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: L10n.t("Remove option", "删除选项") + " " + (optionRow.index + 1)
                 onClicked: inputs._remove(optionRow.index)
-                Keys.onReturnPressed: inputs._remove(optionRow.index)
-                background: Rectangle {
+                KeyActivation.onActivated: inputs._remove(optionRow.index)
+                background: FocusOutline {
+                    shown: removeBtn.visualFocus
                     radius: 8
                     color: removeBtn.down ? "#0F000000" : "transparent"
-                    border.width: removeBtn.visualFocus ? 1.5 : 0
-                    border.color: Theme.primary
                 }
                 contentItem: Item {
                     Icon { anchors.centerIn: parent; width: 16; height: 16; name: "close"; color: "#59000000" }
@@ -88,13 +86,8 @@ Column {
         Accessible.role: Accessible.Button
         Accessible.name: addText.text
         onClicked: inputs._add()
-        Keys.onReturnPressed: inputs._add()
-        background: Rectangle {
-            radius: 6
-            color: "transparent"
-            border.width: addBtn.visualFocus ? 1.5 : 0
-            border.color: Theme.primary
-        }
+        KeyActivation.onActivated: inputs._add()
+        background: FocusOutline { radius: 6; shown: addBtn.visualFocus }
         contentItem: Item {
             Row {
                 id: addRow
