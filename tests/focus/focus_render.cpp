@@ -1,9 +1,11 @@
-// Draws the focus views at 508 × 438 in English and Chinese over scripted data, for looking at:
+// Draws the focus views and the matter sheet at 508 × 438 in English and Chinese over scripted
+// data, and checks that each picture shows the texts it is drawn for (exit status 1 otherwise):
 //   focus_render OUTDIR
 #include "core/state/root_scope.h"
 #include "features/focus/focus_controller.h"
 #include "features/team/watch_controller.h"
 #include "focus_fixture.h"
+#include "home_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
@@ -16,6 +18,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
 Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
@@ -32,7 +36,9 @@ void wait(int ms) {
 }
 
 // One picture: the pill on a page, then `script` run against it (e.g. "pill._showMattersPanel()").
-bool shot(QQmlEngine& engine, const QString& path, const QString& script) {
+// The window must show every text of `shows` (within one of its texts) and none of `hides`.
+bool shot(QQmlEngine& engine, const QString& path, const QString& script, const QStringList& shows,
+          const QStringList& hides = {}) {
   QQuickWindow window;
   window.resize(508, 438);
   QQmlComponent component(&engine);
@@ -56,7 +62,21 @@ bool shot(QQmlEngine& engine, const QString& path, const QString& script) {
     if (expr.hasError()) qWarning().noquote() << expr.error().toString();
   }
   wait(700);
-  const bool ok = window.grabWindow().save(path);
+  bool ok = window.grabWindow().save(path);
+  const QStringList texts = visibleTexts(window.contentItem());
+  auto shown = [&texts](const QString& part) {
+    return std::any_of(texts.begin(), texts.end(), [&part](const QString& t) { return t.contains(part); });
+  };
+  for (const QString& t : shows) {
+    if (shown(t)) continue;
+    qCritical().noquote() << path << "does not show" << t << "in" << texts.join(u'|');
+    ok = false;
+  }
+  for (const QString& t : hides) {
+    if (!shown(t)) continue;
+    qCritical().noquote() << path << "shows" << t << "in" << texts.join(u'|');
+    ok = false;
+  }
   // Close what the script opened.
   for (QObject* popup : window.contentItem()->findChildren<QObject*>())
     if (popup->metaObject()->indexOfMethod("close()") >= 0 && popup->property("opened").toBool())
@@ -130,40 +150,59 @@ int main(int argc, char* argv[]) {
     setGlobalL10n(lookupAppLocalizations(lang));
     L10nBridge::instance()->refresh();
     const QString p = out + u'/' + lang + u'_';
+    const bool zh = lang == QLatin1String("zh");
+    auto t = [zh](const char* en, const char* cn) { return QString::fromUtf8(zh ? cn : en); };
     focus.reset();
     await(focus.loadMatters(""));
-    ok &= shot(engine, p + "pill_idle.png", {});
-    ok &= shot(engine, p + "panel_empty.png", QStringLiteral("pill._showMattersPanel()"));
-    ok &= shot(engine, p + "start_no_matters.png", QStringLiteral("pill._showStartSheet(true, null)"));
+    ok &= shot(engine, p + "pill_idle.png", {}, {t("Happenings", "事情")});
+    ok &= shot(engine, p + "panel_empty.png", QStringLiteral("pill._showMattersPanel()"),
+               {t("Nothing happening together in this space yet", "这个空间还没有大家正在一起做的")});
+    ok &= shot(engine, p + "start_no_matters.png", QStringLiteral("pill._showStartSheet(true, null)"),
+               {t("Start a focus", "发起一个专注"), t("Launch and start", "发起并开始")});
     await(focus.loadMatters("t1"));
-    ok &= shot(engine, p + "panel_listed.png", QStringLiteral("pill._showMattersPanel()"));
+    ok &= shot(engine, p + "panel_listed.png", QStringLiteral("pill._showMattersPanel()"),
+               {QStringLiteral("晚自习 · Evening study hall"), QStringLiteral("Team lunch on Friday: where?"),
+                t("2 here now", "此刻 2 人")},
+               {t("Nothing happening together in this space yet", "这个空间还没有大家正在一起做的")});
     ok &=
         shot(engine, p + "start_preselected.png",
              QStringLiteral(
-                 "pill._showStartSheet(false, {id: 'r108', kind: 3, title: '晚自习 · Evening study hall'})"));
-    ok &= shot(engine, p + "sheet_progress_initiator.png",
-               QStringLiteral("pill._showMatterSheet({id: 'r109', teamId: 't1', userId: '1001', kind: 0, "
-                              "title: '重写新手指南'})"));
+                 "pill._showStartSheet(false, {id: 'r108', kind: 3, title: '晚自习 · Evening study hall'})"),
+             {QStringLiteral("晚自习 · Evening study hall"), t("+ Start new", "+ 发起新的"),
+              t("Start focus", "开始专注")});
+    ok &=
+        shot(engine, p + "sheet_progress_initiator.png",
+             QStringLiteral("pill._showMatterSheet({id: 'r109', teamId: 't1', userId: '1001', kind: 0, "
+                            "title: '重写新手指南'})"),
+             {t("Wrap up", "告一段落"), QStringLiteral("Drafted chapter one"), t("12 together", "12 人一起")},
+             {t("Tap an option above to vote", "点上方选项投票")});
     ok &= shot(engine, p + "sheet_vote_member.png",
                QStringLiteral("pill._showMatterSheet({id: 'r104', teamId: 't1', userId: '1005', kind: 2, "
-                              "title: 'Team lunch on Friday: where?'})"));
+                              "title: 'Team lunch on Friday: where?'})"),
+               {t("Tap an option above to vote", "点上方选项投票")}, {t("Wrap up", "告一段落")});
     f.enterEndsIn(100 * 60000);
     f.presentByMatter["r108"]["present"].push_back(FocusFixture::entry("1001", "Lin Qiao", f.at(6000000)));
     SpaceMatter m = focus.state().matters.first();
     await(focus.start(m, 100));
     wait(300);
-    ok &= shot(engine, p + "pill_running.png", {});
-    ok &= shot(engine, p + "full_partners.png", QStringLiteral("pill._showRunningSheet()"));
+    ok &= shot(engine, p + "pill_running.png", {}, {QStringLiteral("100:00")});
+    ok &= shot(
+        engine, p + "full_partners.png", QStringLiteral("pill._showRunningSheet()"),
+        {t("3 here now: ", "此刻 3 人"), QStringLiteral("Ava Hart"), t("Finish this focus", "完成这次专注")});
     await(focus.finishEarly());
-    ok &= shot(engine, p + "pill_finished.png", {});
-    ok &= shot(engine, p + "finished_sheet.png", QStringLiteral("pill._showFinishedSheet()"));
+    ok &= shot(engine, p + "pill_finished.png", {}, {t("Log takeaways", "记收获")});
+    ok &= shot(
+        engine, p + "finished_sheet.png", QStringLiteral("pill._showFinishedSheet()"),
+        {t("Focused for 1 min", "专注了 1 分钟"), t("Log a takeaway", "记一笔收获"), t("Not now", "先不记")});
     // Alone, at 00:00.
     focus.reset();
     f.enterEndsIn(1000);
     f.presentByMatter["r108"] = FocusFixture::presentList({FocusFixture::entry("1001", "", f.at(1000))});
     await(focus.start(m, 25));
     f.advance(std::chrono::milliseconds(1500));
-    ok &= shot(engine, p + "full_alone_zero.png", QStringLiteral("pill._showRunningSheet()"));
+    ok &= shot(
+        engine, p + "full_alone_zero.png", QStringLiteral("pill._showRunningSheet()"),
+        {t("You're the only one focusing right now", "此刻只有你在专注"), t("25 min total", "共 25 分钟")});
     f.presentByMatter["r108"] =
         FocusFixture::presentList({FocusFixture::entry("1006", "王小雨", f.at(1500000)),
                                    FocusFixture::entry("1003", "Ava Hart", f.at(1500000))});

@@ -1,11 +1,13 @@
 // The main page's body with the real record views in a 508 × 438 window over the loopback fake
 // service: swipes and strip taps on the feed pager, group changes, a forced reload, the own wall,
-// and the sheets' keyboard focus.
+// the sheets' keyboard focus, and the home screen keeping its main page across animation mode.
+#include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/editor_body_model.h"
 #include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "features/editor/presentation/selected_group_controller.h"
 #include "features/editor/presentation/space_feed_controller.h"
+#include "features/preferences/preferences_controller.h"
 #include "features/team/virtual_controller.h"
 #include "features/team/watch_controller.h"
 #include "features/user/user_info_controller.h"
@@ -14,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -31,6 +34,16 @@ Item {
   width: 508; height: 438
   property alias page: page
   EditPage { id: page; anchors.fill: parent }
+  ToastHost { anchors.fill: parent }
+})";
+
+const char* kHome = R"(
+import QtQuick
+import Quarn
+Item {
+  width: 508; height: 438
+  property alias home: home
+  HomeScreen { id: home; anchors.fill: parent }
   ToastHost { anchors.fill: parent }
 })";
 
@@ -59,8 +72,8 @@ class TestEditorBodyView : public QObject {
           watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
       QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.size(), f.feeds[id].size());
     }
-    bool load() {
-      root = showQml(view, kPage, QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
+    bool load(const char* qml = kPage) {
+      root = showQml(view, qml, QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
       return root != nullptr;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QLatin1String(name)); }
@@ -228,6 +241,48 @@ class TestEditorBodyView : public QObject {
     QTest::keyClick(&s.view, Qt::Key_Escape);
     QTRY_VERIFY(findItem(s.view.contentItem(), QStringLiteral("previewTitle")) == nullptr);
     QTRY_VERIFY(compose->hasActiveFocus());
+  }
+
+  // The home screen's one main page sits on the flip's front face while animation mode is on
+  // and over the whole screen while it is off, the flip hidden; the page is never rebuilt, so a
+  // draft being typed survives both changes.
+  void homeKeepsItsMainPageAcrossAnimationMode() {
+    Screen s;
+    await(preferencesProvider(*s.f.scope).setSwitchEffect(true));
+    QVERIFY(s.load(kHome));
+    auto* home = s.root->property("home").value<QQuickItem*>();
+    QVERIFY(home);
+    const QPointer<QQuickItem> page = home->property("editPage").value<QQuickItem*>();
+    auto* flip = home->property("flip").value<QQuickItem*>();
+    QVERIFY(page && flip);
+    auto front = [flip] { return flip->property("frontItem").value<QQuickItem*>(); };
+    QTRY_VERIFY(front());
+    QCOMPARE(page->parentItem(), front());
+    QVERIFY(flip->isVisible());
+
+    // After the start-up has put today's record into the draft, a fresh one is composed.
+    QTRY_VERIFY(!publishProvider(*s.f.scope).state().infoSetting.id.isEmpty());
+    publishProvider(*s.f.scope).startCompose(false);
+    composingProvider(*s.f.scope).start();
+    QQuickItem* field = nullptr;
+    QTRY_VERIFY((field = s.item("composeField")) && field->isVisible());
+    field->forceActiveFocus();
+    for (const char c : {'k', 'e', 'p', 't'}) QTest::keyClick(&s.view, c);
+    QTRY_COMPARE(field->property("text").toString(), QStringLiteral("kept"));
+
+    await(preferencesProvider(*s.f.scope).setSwitchEffect(false));
+    QTRY_COMPARE(page->parentItem(), home);
+    QVERIFY(!flip->isVisible());
+    QCOMPARE(page->size(), home->size());
+    QCOMPARE(s.item("composeField"), field);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("kept"));
+
+    await(preferencesProvider(*s.f.scope).setSwitchEffect(true));
+    QTRY_COMPARE(page->parentItem(), front());
+    QVERIFY(flip->isVisible());
+    QVERIFY(page);
+    QCOMPARE(home->property("editPage").value<QQuickItem*>(), page.data());
+    QCOMPARE(field->property("text").toString(), QStringLiteral("kept"));
   }
 };
 

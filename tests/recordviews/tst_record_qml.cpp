@@ -2,7 +2,9 @@
 // actions and the loopback fake service, offscreen.
 #include "../media/media_fixtures.h"
 #include "await_task.h"
+#include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
+#include "core/media/cos_read_url.h"
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
@@ -84,6 +86,21 @@ class RecordDriver : public test::QuickTestDriver {
     });
   }
   Q_INVOKABLE bool release(const QString& key) { return fake.release(key); }
+  // Stored pictures are signed through "/oss/read-url" (as once the root is built) or shown by
+  // their plain address.
+  Q_INVOKABLE void signLinks(bool on) {
+    cosReadUrlProvider(*scope).setClient(on ? &authHttpProvider(*scope) : nullptr);
+  }
+  Q_INVOKABLE int releaseAll(const QString& key) { return fake.releaseAll(key); }
+  // A JPEG the fake service serves at `path` (outside the API, as the storage does), parked
+  // under `holdKey` when one is given.
+  Q_INVOKABLE void servePicture(const QString& path, const QString& holdKey = {}) {
+    const QByteArray bytes = fixtures::jpeg(fixtures::photo(160, 120, 7), 85);
+    fake.on(QStringLiteral("GET"), path, [=](const FakeRequest&) {
+      const FakeResponse r = FakeResponse::raw(200, bytes, QByteArrayLiteral("image/jpeg"));
+      return holdKey.isEmpty() ? r : FakeResponse::held(holdKey, r);
+    });
+  }
   Q_INVOKABLE int held(const QString& key) const { return fake.heldCount(key); }
   Q_INVOKABLE int count(const QString& method, const QString& path) const {
     return fake.countOf(method, path);

@@ -98,10 +98,20 @@ Popup {
         const window = sheet.parent ? sheet.parent.Window.window : null
         _focusBefore = window ? window.activeFocusItem : null
     }
+    // Whether `item` lies in a popup that is open now.
+    function _inOpenPopup(item) {
+        const overlay = sheet.parent ? sheet.parent.Overlay.overlay : null
+        for (let p = item; p && overlay; p = p.parent)
+            if (p.parent === overlay) return p.visible
+        return false
+    }
     onClosed: {
         const back = _focusBefore
         _focusBefore = null
-        if (back && back.visible && back.enabled) back.forceActiveFocus()
+        // A sheet opened while this one was closing keeps the focus it took.
+        const window = sheet.parent ? sheet.parent.Window.window : null
+        const now = window ? window.activeFocusItem : null
+        if (back && back.visible && back.enabled && !_inOpenPopup(now)) back.forceActiveFocus()
         const r = resolver
         resolver = null
         if (r) r(result)

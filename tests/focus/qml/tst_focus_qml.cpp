@@ -1,11 +1,15 @@
-// View tests of the focus pill and its full-window view over the real focus holder and the
-// loopback fake service.
+// View tests of the focus pill, its sheets and the matter sheet over the real focus holder and
+// the loopback fake service.
 #include "core/state/root_scope.h"
+#include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/publish_controller.h"
 #include "features/focus/focus_controller.h"
 #include "features/team/watch_controller.h"
 #include "quick_test_setup.h"
 
 #include "../focus_fixture.h"
+
+#include "shared/util/toast_util.h"
 
 #include <QtQuickTest>
 
@@ -36,6 +40,33 @@ class TestDriver : public test::QuickTestDriver {
     await(watchProvider(*f.scope).changeTeam({QStringLiteral("t1"), QStringLiteral("Crew"), {}}));
     return f.startSession(25 * 60000);
   }
+  // In space "t1" with the matters of `json` ({"matters": [...]}) listed.
+  Q_INVOKABLE void enterSpace(const QString& json) {
+    f.matters = Json::parse(json.toStdString());
+    await(watchProvider(*f.scope).changeTeam({QStringLiteral("t1"), QStringLiteral("Crew"), {}}));
+  }
+  // Every `method` `path` (under the API) answers `body` from now on.
+  Q_INVOKABLE void answer(const QString& method, const QString& path, const QString& body) {
+    const Json json = Json::parse(body.toStdString());
+    f.fake.on(method, kApi + path, [json](const FakeRequest&) { return FakeResponse::ok(json); });
+  }
+  // "/focus/enter" starts sessions of `minutes` in which the user is present in `matterId`.
+  Q_INVOKABLE void sessionsLast(int minutes, const QString& matterId) {
+    const qint64 ms = qint64(minutes) * 60000;
+    f.enterEndsIn(ms);
+    f.presentByMatter[matterId] = FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(ms))});
+  }
+  Q_INVOKABLE int count(const QString& method, const QString& path) const {
+    return f.fake.countOf(method, kApi + path);
+  }
+  Q_INVOKABLE QString lastBody(const QString& path) const {
+    const QList<FakeRequest> seen = f.fake.requestsTo(kApi + path);
+    return seen.isEmpty() ? QString() : QString::fromUtf8(seen.last().body);
+  }
+  Q_INVOKABLE QString toast() const { return toastProvider(*f.scope).state().text; }
+  Q_INVOKABLE bool composing() const { return composingProvider(*f.scope).state(); }
+  Q_INVOKABLE QString draftText() const { return publishProvider(*f.scope).content(); }
+  Q_INVOKABLE void stopComposing() { composingProvider(*f.scope).stop(); }
   Q_INVOKABLE void setHoldLeave(bool hold) { holdLeave = hold; }
   Q_INVOKABLE int held(const QString& key) const { return f.fake.heldCount(key); }
   Q_INVOKABLE void release(const QString& key) { f.fake.release(key); }

@@ -71,6 +71,7 @@ TestCase {
 
     function cleanup() {
         RecordDriver.setLanguage("en")
+        RecordDriver.signLinks(false)
         // A test that stopped early may leave a sheet or dialog open: close it.
         const popups = Overlay.overlay ? Overlay.overlay.children : []
         for (let i = 0; i < popups.length; ++i) keyClick(Qt.Key_Escape)
@@ -219,14 +220,43 @@ TestCase {
         tryVerify(function() { const t = findByName(host, "thumb0"); return t && findByName(t, "thumbImage").status === Image.Error })
     }
 
+    // Pages that go while their pictures' links are signed, or while a picture downloads: the
+    // late answers reach no gone page (no download starts for one) and still serve the next page,
+    // which reuses the signed link and the downloaded picture instead of asking again.
     function test_destroyedWhileLoading() {
-        for (let i = 0; i < 5; ++i) {
-            const card = page({ id: "m" + i, file_type: 2,
-                files: [{ domain: RecordDriver.endpoint, base_path: "desktop/p" + i + ".jpg", file_name: "p.jpg" }] })
-            wait(i * 5)
-            card.destroy()
+        failOnWarning(/TypeError|ReferenceError|destroyed|Cannot read/)
+        const signed = RecordDriver.endpoint + "/signed/gone.jpg"
+        RecordDriver.answer("GET", "/oss/read-url", 200, JSON.stringify({ url: signed }), "sign")
+        RecordDriver.servePicture("/signed/gone.jpg", "picture")
+        RecordDriver.signLinks(true)
+        RecordDriver.clearLog()
+        function gonePage(i) {
+            return page({ id: "g" + i, file_type: 2,
+                          files: [{ domain: RecordDriver.endpoint, base_path: "desktop/gone" + i + ".jpg", file_name: "p.jpg" }] })
         }
-        wait(300)  // links resolving and pictures decoding for gone pages change nothing
+        const cards = []
+        for (let i = 0; i < 5; ++i) cards.push(gonePage(i))
+        tryVerify(function() { return RecordDriver.held("sign") === 5 }, 5000)
+        cards.forEach(function(c) { c.destroy() })
+        wait(0)
+        compare(RecordDriver.releaseAll("sign"), 5)
+        wait(300)
+        compare(RecordDriver.count("GET", "/signed/gone.jpg"), 0)  // no gone page downloads
+
+        // The link signed for a gone page serves the next one; its download outlives it too.
+        const again = gonePage(0)
+        tryVerify(function() { return RecordDriver.held("picture") === 1 }, 5000)
+        compare(RecordDriver.count("GET", "/api/v1/oss/read-url"), 5)
+        again.destroy()
+        wait(0)
+        verify(RecordDriver.release("picture"))
+        wait(300)  // downloaded and decoded for no one
+
+        const shown = gonePage(0)
+        tryVerify(function() { const t = findByName(shown, "thumbImage"); return t && t.status === Image.Ready }, 5000)
+        compare(RecordDriver.count("GET", "/signed/gone.jpg"), 1)
+        compare(RecordDriver.count("GET", "/api/v1/oss/read-url"), 5)
+        shown.destroy()
     }
 
     function test_mediaChips() {
