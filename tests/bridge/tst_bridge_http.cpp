@@ -6,7 +6,10 @@
 #include "test_platform.h"
 
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace quarn;
 
@@ -61,6 +64,22 @@ Exchange exchange(quint16 port, const QByteArray& bytes, int answers = 1, bool u
 }
 
 const QByteArray kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+
+// One blocking exchange, for a thread without an event loop: the status of the first answer, 0
+// when none came.
+int blockingStatus(quint16 port, const QByteArray& bytes) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  if (!socket.waitForConnected(3000)) return 0;
+  socket.write(bytes);
+  QByteArray received;
+  Exchange out;
+  while (out.statuses.isEmpty() && socket.waitForReadyRead(5000)) {
+    received += socket.readAll();
+    readAnswers(received, &out);
+  }
+  return out.status;
+}
 
 }  // namespace
 
@@ -308,6 +327,46 @@ class TstBridgeHttp : public QObject {
     held.front()->abort();
     QTRY_COMPARE(bridge->connectionCount(), limits.maxConnections - 1);
     stillAnswers();
+  }
+
+  void answersWithoutTheOwnersThread_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("withNonce");
+    QTest::addColumn<int>("status");
+    QTest::newRow("tool list") << QByteArray("/mcp")
+                               << QByteArray(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})") << true
+                               << 200;
+    QTest::newRow("missing nonce") << QByteArray("/mcp") << kPing << false << 401;
+    QTest::newRow("body that is no object") << QByteArray("/spaces") << QByteArray("[]") << true << 500;
+  }
+  void answersWithoutTheOwnersThread() {
+    // The bridge's own thread is held busy (no event loop runs on it) while these are answered.
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, withNonce);
+    QFETCH(int, status);
+    startBridge();
+    QByteArray request = post(path, body);
+    if (!withNonce) request.replace("x-quarn-nonce: " + nonce + "\r\n", "");
+    std::atomic<int> got{0};
+    std::unique_ptr<QThread> client(QThread::create([&] { got = blockingStatus(port(), request); }));
+    client->start();
+    QVERIFY(client->wait(20000));
+    QCOMPARE(got.load(), status);
+    QVERIFY(routes.calls.isEmpty());
+  }
+
+  void requestsHandedOverBeforeAStopAreDropped() {
+    startBridge();
+    std::unique_ptr<QThread> client(QThread::create([&] { blockingStatus(port(), post("/scan", "{}")); }));
+    client->start();
+    // The request reaches the serving thread and is handed over while this thread is held.
+    QThread::msleep(500);
+    QCoro::waitFor(bridge->stop());
+    QTest::qWait(100);
+    QVERIFY(routes.calls.isEmpty());
+    QVERIFY(client->wait(20000));
   }
 
   void stoppingDropsConnectionsAndLateAnswers() {

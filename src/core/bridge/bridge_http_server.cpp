@@ -1,5 +1,6 @@
 #include "bridge_http_server.h"
 
+#include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -130,20 +131,22 @@ std::optional<QByteArray> BridgeHttpRequest::header(QByteArrayView name) const {
 // One accepted socket: reads requests one after another and writes their answers in order.
 class BridgeHttpConnection : public QObject {
  public:
-  BridgeHttpConnection(BridgeHttpServer* server, QTcpSocket* socket)
-      : QObject(server), _server(server), _socket(socket) {
+  // `_open` already counts the connection.
+  BridgeHttpConnection(BridgeHttpServer* server, BridgeHttpServer::Loop* loop, QTcpSocket* socket)
+      : QObject(loop->home), _server(server), _gate(loop->gate), _socket(socket) {
     _socket->setParent(this);
     _socket->setReadBufferSize(kSocketBuffer);
     _timer.setSingleShot(true);
     QObject::connect(&_timer, &QTimer::timeout, this, [this] { _timedOut(); });
     QObject::connect(_socket, &QTcpSocket::readyRead, this, [this] { _process(); });
     QObject::connect(_socket, &QTcpSocket::disconnected, this, [this] { _closed(); });
-    ++_server->_open;
     _timer.start(_server->_limits.idleTimeout);
   }
   ~BridgeHttpConnection() override {
     if (!_gone) --_server->_open;
   }
+
+  BridgeHttpReply reply(quint64 sequence) { return BridgeHttpReply(_gate, this, sequence); }
 
   void answer(quint64 sequence, BridgeHttpAnswer answer) {
     if (_state != State::serving || sequence != _sequence) return;
@@ -154,12 +157,8 @@ class BridgeHttpConnection : public QObject {
     }
     _startRequest();
     // Input that came while the request was served is read on the next turn of the event loop, so
-    // an answer sent from inside the handler never re-enters it.
-    QTimer::singleShot(0, this, [this] { _process(); });
-  }
-  bool serving(quint64 sequence) const {
-    return _state == State::serving && sequence == _sequence &&
-           _socket->state() == QAbstractSocket::ConnectedState;
+    // an answer sent from inside the handler never re-enters it; new input brings its own signal.
+    if (!_in.isEmpty() || _socket->bytesAvailable() > 0) QTimer::singleShot(0, this, [this] { _process(); });
   }
 
  private:
@@ -382,7 +381,7 @@ class BridgeHttpConnection : public QObject {
     const quint64 sequence = ++_sequence;
     BridgeHttpRequest request = std::move(_request);
     _request = BridgeHttpRequest{};
-    _server->_handler(std::move(request), BridgeHttpReply(this, sequence));
+    _server->_handler(std::move(request), reply(sequence));
   }
 
   void _write(const BridgeHttpAnswer& answer, bool close) {
@@ -391,7 +390,8 @@ class BridgeHttpConnection : public QObject {
                       QByteArray::number(answer.body.size()) + "\r\n";
     for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    _socket->write(head + answer.body);
+    head += answer.body;
+    _socket->write(head);
   }
 
   void _refuse(int status, const char* code) { _refuseWith(refusal(status, code)); }
@@ -467,6 +467,7 @@ class BridgeHttpConnection : public QObject {
   }
 
   BridgeHttpServer* _server;
+  std::shared_ptr<BridgeHttpReply::Gate> _gate;
   QTcpSocket* _socket;
   QTimer _timer;
   State _state = State::line;
@@ -480,51 +481,139 @@ class BridgeHttpConnection : public QObject {
   quint64 _sequence = 0;
 };
 
-BridgeHttpReply::BridgeHttpReply(BridgeHttpConnection* connection, quint64 sequence)
-    : _connection(connection), _sequence(sequence) {}
+// What a reply needs to reach its connection from another thread: the serving thread's object,
+// taken away (under the lock) before the server closes.
+struct BridgeHttpReply::Gate {
+  QMutex lock;
+  QObject* home = nullptr;
+};
+
+BridgeHttpReply::BridgeHttpReply(std::shared_ptr<Gate> gate, BridgeHttpConnection* connection,
+                                 quint64 sequence)
+    : _gate(std::move(gate)), _connection(connection), _sequence(sequence) {}
 
 void BridgeHttpReply::send(BridgeHttpAnswer answer) const {
-  if (_connection) _connection->answer(_sequence, std::move(answer));
+  if (!_gate) return;
+  QMutexLocker locked(&_gate->lock);
+  QObject* home = _gate->home;
+  if (!home) return;
+  if (QThread::currentThread() == home->thread()) {
+    locked.unlock();
+    if (BridgeHttpConnection* c = _connection.data()) c->answer(_sequence, std::move(answer));
+    return;
+  }
+  // The connection is only looked at on its own thread, where it may be gone by then.
+  QMetaObject::invokeMethod(
+      home,
+      [connection = _connection, sequence = _sequence, answer = std::move(answer)]() mutable {
+        if (BridgeHttpConnection* c = connection.data()) c->answer(sequence, std::move(answer));
+      },
+      Qt::QueuedConnection);
 }
 
-bool BridgeHttpReply::connected() const {
-  return _connection && _connection->serving(_sequence);
-}
+// Hands each accepted descriptor to the server before any socket object exists for it, so the
+// socket is made on the thread that serves it.
+class BridgeHttpListener : public QTcpServer {
+ public:
+  BridgeHttpListener(BridgeHttpServer* server, QObject* parent) : QTcpServer(parent), _server(server) {}
 
-BridgeHttpServer::BridgeHttpServer(HeadCheck check, Handler handler, BridgeHttpLimits limits, QObject* parent)
-    : QObject(parent),
-      _check(std::move(check)),
-      _handler(std::move(handler)),
-      _limits(limits),
-      _tcp(new QTcpServer(this)) {
-  QObject::connect(_tcp, &QTcpServer::newConnection, this, [this] { _accept(); });
+ protected:
+  void incomingConnection(qintptr descriptor) override { _server->_incoming(descriptor); }
+
+ private:
+  BridgeHttpServer* _server;
+};
+
+BridgeHttpServer::BridgeHttpServer(HeadCheck check, Handler handler, BridgeHttpLimits limits)
+    : _check(std::move(check)), _handler(std::move(handler)), _limits(limits) {
+  for (int i = 0; i < std::max(1, _limits.servingThreads); ++i) {
+    auto loop = std::make_unique<Loop>();
+    loop->thread.setObjectName(QStringLiteral("bridge-http-%1").arg(i));
+    loop->home = new QObject;
+    loop->home->moveToThread(&loop->thread);
+    loop->gate = std::make_shared<BridgeHttpReply::Gate>();
+    loop->gate->home = loop->home;
+    loop->thread.start();
+    _loops.push_back(std::move(loop));
+  }
+  QObject* first = _loops.front()->home;
+  QMetaObject::invokeMethod(
+      first, [this, first] { _tcp = new BridgeHttpListener(this, first); }, Qt::BlockingQueuedConnection);
 }
 
 BridgeHttpServer::~BridgeHttpServer() {
-  // Connections go first, while the counts they update still exist.
-  for (BridgeHttpConnection* c : findChildren<BridgeHttpConnection*>(Qt::FindDirectChildrenOnly)) delete c;
+  for (const auto& loop : _loops) {
+    QMutexLocker locked(&loop->gate->lock);
+    loop->gate->home = nullptr;
+  }
+  // The listener goes first, so no descriptor is handed to a loop that has closed.
+  QMetaObject::invokeMethod(
+      _loops.front()->home, [this] { delete _tcp; }, Qt::BlockingQueuedConnection);
+  // Connections go next, while the counts they update still exist.
+  for (const auto& loop : _loops) {
+    QObject* home = loop->home;
+    QMetaObject::invokeMethod(
+        home,
+        [home] {
+          const QObjectList connections = home->children();
+          qDeleteAll(connections);
+        },
+        Qt::BlockingQueuedConnection);
+    loop->thread.quit();
+  }
+  for (const auto& loop : _loops) {
+    loop->thread.wait();
+    delete loop->home;  // childless, and its thread has ended
+  }
 }
 
 quint16 BridgeHttpServer::listen(const QHostAddress& address, quint16 port) {
-  if (!_tcp->listen(address, port)) return 0;
-  return _tcp->serverPort();
+  quint16 bound = 0;
+  QMetaObject::invokeMethod(
+      _loops.front()->home,
+      [&] {
+        if (_tcp->listen(address, port)) bound = _tcp->serverPort();
+      },
+      Qt::BlockingQueuedConnection);
+  return bound;
 }
 
-void BridgeHttpServer::_accept() {
-  while (QTcpSocket* socket = _tcp->nextPendingConnection()) {
-    if (_open >= _limits.maxConnections) {
-      // Over the cap: a short refusal, and the handle is given back at once.
-      const BridgeHttpAnswer busy = refusal(503, "too_many_connections");
-      socket->write(
-          "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
-          "Content-Length: " +
-          QByteArray::number(busy.body.size()) + "\r\nConnection: close\r\n\r\n" + busy.body);
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      socket->disconnectFromHost();
-      continue;
+void BridgeHttpServer::_incoming(qintptr descriptor) {
+  if (_open.load() >= _limits.maxConnections) {
+    // Over the cap: a short refusal, and the handle is given back at once.
+    auto* socket = new QTcpSocket(_tcp);
+    if (!socket->setSocketDescriptor(descriptor)) {
+      delete socket;
+      return;
     }
-    new BridgeHttpConnection(this, socket);
+    const BridgeHttpAnswer busy = refusal(503, "too_many_connections");
+    socket->write(
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+        "Content-Length: " +
+        QByteArray::number(busy.body.size()) + "\r\nConnection: close\r\n\r\n" + busy.body);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+    return;
   }
+  // Counted here, on the one thread that accepts, so the cap holds however the loops run.
+  ++_open;
+  Loop* loop = _loops[_next++ % _loops.size()].get();
+  if (loop->home->thread() == QThread::currentThread()) {
+    _adopt(loop, descriptor);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      loop->home, [this, loop, descriptor] { _adopt(loop, descriptor); }, Qt::QueuedConnection);
+}
+
+void BridgeHttpServer::_adopt(Loop* loop, qintptr descriptor) {
+  auto* socket = new QTcpSocket;
+  if (!socket->setSocketDescriptor(descriptor)) {
+    delete socket;
+    --_open;
+    return;
+  }
+  new BridgeHttpConnection(this, loop, socket);
 }
 
 }  // namespace quarn

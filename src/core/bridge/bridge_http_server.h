@@ -6,12 +6,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QTcpServer;
 
@@ -39,16 +43,20 @@ struct BridgeHttpAnswer {
   QList<std::pair<QByteArray, QByteArray>> headers;
 };
 
-// Where the answer of one served request goes. Sending after the client left, after the server
-// closed, or a second time does nothing.
+class BridgeHttpServer;
+
+// Where the answer of one served request goes; it may be sent from any thread. Sending after the
+// client left, after the server closed, or a second time does nothing.
 class BridgeHttpReply {
  public:
   void send(BridgeHttpAnswer answer) const;
-  bool connected() const;
 
  private:
   friend class BridgeHttpConnection;
-  BridgeHttpReply(BridgeHttpConnection* connection, quint64 sequence);
+  friend class BridgeHttpServer;
+  struct Gate;
+  BridgeHttpReply(std::shared_ptr<Gate> gate, BridgeHttpConnection* connection, quint64 sequence);
+  std::shared_ptr<Gate> _gate;
   QPointer<BridgeHttpConnection> _connection;
   quint64 _sequence = 0;
 };
@@ -63,38 +71,61 @@ struct BridgeHttpLimits {
   int maxConnections = 128;
   // A connection waiting for a request, or a request still arriving, this long is closed.
   std::chrono::milliseconds idleTimeout{30000};
+  // Threads that serve connections (each connection stays on one).
+  int servingThreads = 2;
 };
 
 // A small HTTP/1.1 server for the loopback bridge: persistent connections, Content-Length and
 // chunked bodies. The request line and headers are read and checked before any body byte is
 // kept, so a refused or oversized request costs no memory; malformed input gets 400, headers past
 // the limits 431, a body past its limit 413, each followed by a closed connection.
-class BridgeHttpServer : public QObject {
+//
+// Sockets are served on threads of the server's own, so requests neither wait for nor hold up
+// the thread that owns the server: the head check and the handler run there (on several at once,
+// one connection never on two), and whatever the handler needs from its owner's thread it must
+// hand over itself.
+class BridgeHttpServer {
  public:
   // Looks at a request's line and headers before its body is read: an answer refuses the request
-  // (and closes the connection), none lets the body be read and the request served.
+  // (and closes the connection), none lets the body be read and the request served. Runs on a
+  // serving thread.
   using HeadCheck = std::function<std::optional<BridgeHttpAnswer>(const BridgeHttpRequest&)>;
-  // Serves a whole request; the answer may be sent later through the reply.
+  // Serves a whole request on a serving thread; the answer may be sent later, from any thread,
+  // through the reply.
   using Handler = std::function<void(BridgeHttpRequest, BridgeHttpReply)>;
 
-  BridgeHttpServer(HeadCheck check, Handler handler, BridgeHttpLimits limits = {}, QObject* parent = nullptr);
-  ~BridgeHttpServer() override;
+  BridgeHttpServer(HeadCheck check, Handler handler, BridgeHttpLimits limits = {});
+  // Closes the listener and every connection and ends the serving threads; no handler runs after.
+  ~BridgeHttpServer();
+  BridgeHttpServer(const BridgeHttpServer&) = delete;
+  BridgeHttpServer& operator=(const BridgeHttpServer&) = delete;
 
   // Binds; the bound port, 0 when binding failed.
   quint16 listen(const QHostAddress& address, quint16 port);
   // Connections open right now.
-  int connectionCount() const { return _open; }
+  int connectionCount() const { return _open.load(); }
   const BridgeHttpLimits& limits() const { return _limits; }
 
  private:
   friend class BridgeHttpConnection;
-  void _accept();
+  friend class BridgeHttpListener;
+  // One serving thread and the object on it that holds its connections.
+  struct Loop {
+    QThread thread;
+    QObject* home = nullptr;
+    std::shared_ptr<BridgeHttpReply::Gate> gate;
+  };
+  // A socket accepted on the listener's thread: served on the next loop, or refused when full.
+  void _incoming(qintptr descriptor);
+  void _adopt(Loop* loop, qintptr descriptor);
 
   HeadCheck _check;
   Handler _handler;
   BridgeHttpLimits _limits;
-  QTcpServer* _tcp;
-  int _open = 0;
+  std::vector<std::unique_ptr<Loop>> _loops;
+  QTcpServer* _tcp = nullptr;  // on the first loop
+  size_t _next = 0;            // the loop the next connection goes to (listener's thread)
+  std::atomic<int> _open{0};
 };
 
 }  // namespace quarn

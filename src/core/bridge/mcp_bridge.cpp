@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace quarn {
 
@@ -47,7 +46,10 @@ BridgeHttpAnswer errorAnswer(int status, const char* code) {
 McpBridge::McpBridge(McpRouteCall routes, std::shared_ptr<Folders> folders, QObject* parent)
     : QObject(parent), _routes(routes), _protocol(std::move(routes)), _folders(std::move(folders)) {}
 
-McpBridge::~McpBridge() = default;
+McpBridge::~McpBridge() {
+  // The serving thread ends before anything it may still hand over to is gone.
+  _server.reset();
+}
 
 QString McpBridge::mcpUrl() const {
   return _server ? QStringLiteral("http://127.0.0.1:%1/mcp").arg(_port) : QString();
@@ -110,12 +112,13 @@ bool McpBridge::_writeHandshake() const {
 QCoro::Task<void> McpBridge::start() {
   if (_server) co_return;
   _nonce = _loadOrCreateToken();
-  auto server =
-      std::make_unique<BridgeHttpServer>([this](const BridgeHttpRequest& head) { return _refusal(head); },
-                                         [this](BridgeHttpRequest request, BridgeHttpReply reply) {
-                                           _serve(std::move(request), std::move(reply));
-                                         },
-                                         _limits);
+  const QByteArray nonce = _nonce.toUtf8();
+  auto server = std::make_unique<BridgeHttpServer>(
+      [nonce](const BridgeHttpRequest& head) { return _refusal(head, nonce); },
+      [this, epoch = _epoch](BridgeHttpRequest request, BridgeHttpReply reply) {
+        _receive(epoch, std::move(request), std::move(reply));
+      },
+      _limits);
   int bound = 0;
   for (const quint16 candidate : {_preferredPort(), quint16(0)}) {
     bound = server->listen(QHostAddress::LocalHost, candidate);
@@ -134,11 +137,13 @@ QCoro::Task<void> McpBridge::stop() {
   if (!_server) co_return;
   // Deleting the server closes the listener and every connection; late answers find no socket.
   _server.reset();
+  ++_epoch;
   _port = 0;
   Q_EMIT runningChanged();
 }
 
-std::optional<BridgeHttpAnswer> McpBridge::_refusal(const BridgeHttpRequest& head) const {
+std::optional<BridgeHttpAnswer> McpBridge::_refusal(const BridgeHttpRequest& head,
+                                                    const QByteArray& expected) {
   // The header counts even when it is empty: a browser page may send "Origin:" bare.
   if (head.header("origin")) return errorAnswer(403, "origin_not_allowed");
   QByteArray presented;
@@ -147,7 +152,6 @@ std::optional<BridgeHttpAnswer> McpBridge::_refusal(const BridgeHttpRequest& hea
   } else if (head.query.hasQueryItem(QStringLiteral("token"))) {
     presented = head.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
   }
-  const QByteArray expected = _nonce.toUtf8();
   if (expected.isEmpty() || !sameSecret(presented, expected)) return errorAnswer(401, "bad_nonce");
   if (head.path == QLatin1String("/mcp") && head.method != "POST") {
     // MCP clients probe for a server-sent event stream with GET; 405 tells them there is none.
@@ -158,27 +162,42 @@ std::optional<BridgeHttpAnswer> McpBridge::_refusal(const BridgeHttpRequest& hea
   return std::nullopt;
 }
 
-QCoro::Task<void> McpBridge::_serve(BridgeHttpRequest in, BridgeHttpReply reply) {
-  QPointer<McpBridge> self(this);
-  std::exception_ptr failure;
+void McpBridge::_receive(quint64 epoch, BridgeHttpRequest in, BridgeHttpReply reply) {
+  Json body = Json::object();
   try {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(in.body);
-    if (utf8.hasError()) throw std::runtime_error("request body is not UTF-8");
-    Json body = Json::object();
-    if (!text.isEmpty()) {
+    // A byte-order mark alone decodes to no text, like an empty body.
+    if (!in.body.isEmpty() && in.body != "\xEF\xBB\xBF") {
+      if (!in.body.isValidUtf8()) throw std::runtime_error("request body is not UTF-8");
       std::string error;
       std::optional<Json> parsed = parseBoundedJson(in.body, &error);
       if (!parsed) throw std::runtime_error(error);
       body = std::move(*parsed);
       if (!body.is_object()) throw std::runtime_error("request body is not a JSON object");
     }
-
     if (in.path == QLatin1String("/mcp")) {
       if (std::optional<QByteArray> fixed = McpProtocol::encodedFixedAnswer(body)) {
         reply.send(BridgeHttpAnswer{200, std::move(*fixed), {}});
-        co_return;
+        return;
       }
+    }
+  } catch (...) {
+    reply.send(answerOf(500, Json{{"error", failureText(std::current_exception()).toStdString()}}));
+    return;
+  }
+  // The server, and with it this thread, ends before the bridge does: `this` is still there.
+  QMetaObject::invokeMethod(
+      this,
+      [this, epoch, path = std::move(in.path), body = std::move(body), reply = std::move(reply)]() mutable {
+        if (epoch == _epoch) _serve(std::move(path), std::move(body), std::move(reply));
+      },
+      Qt::QueuedConnection);
+}
+
+QCoro::Task<void> McpBridge::_serve(QString path, Json body, BridgeHttpReply reply) {
+  QPointer<McpBridge> self(this);
+  std::exception_ptr failure;
+  try {
+    if (path == QLatin1String("/mcp")) {
       const McpProtocol protocol = _protocol;
       const std::optional<Json> response = co_await protocol.handle(std::move(body));
       if (!self) co_return;
@@ -186,7 +205,7 @@ QCoro::Task<void> McpBridge::_serve(BridgeHttpRequest in, BridgeHttpReply reply)
       co_return;
     }
     const McpRouteCall routes = _routes;
-    Json result = co_await routes(in.path, std::move(body));
+    Json result = co_await routes(path, std::move(body));
     if (!self) co_return;
     reply.send(answerOf(200, result.is_null() ? Json::object() : result));
     co_return;

@@ -21,6 +21,10 @@ class RootScope;
 // without an "origin" header (no browser page) and carry the bridge's nonce; "/mcp" speaks
 // JSON-RPC through McpProtocol, every other path goes to the plain routes. The handshake file
 // in the application-support folder names the port and the nonce for outside components.
+//
+// The HTTP front serves on its own thread: the checks, the body's decoding and the answers made
+// of fixed data never wait for this object's thread. Protocol calls and routes run here, on the
+// thread of the bridge, as coroutines.
 class McpBridge : public QObject {
   Q_OBJECT
   Q_PROPERTY(int port READ port NOTIFY runningChanged)
@@ -59,9 +63,12 @@ class McpBridge : public QObject {
   void runningChanged();
 
  private:
-  // Origin, nonce and method, from the request line and headers alone.
-  std::optional<BridgeHttpAnswer> _refusal(const BridgeHttpRequest& head) const;
-  QCoro::Task<void> _serve(BridgeHttpRequest request, BridgeHttpReply reply);
+  // Origin, nonce and method, from the request line and headers alone (serving thread).
+  static std::optional<BridgeHttpAnswer> _refusal(const BridgeHttpRequest& head, const QByteArray& nonce);
+  // Decodes the body and answers what needs nothing of this thread; hands the rest over
+  // (serving thread).
+  void _receive(quint64 epoch, BridgeHttpRequest request, BridgeHttpReply reply);
+  QCoro::Task<void> _serve(QString path, Json body, BridgeHttpReply reply);
   bool _writeHandshake() const;
 
   McpRouteCall _routes;
@@ -70,6 +77,8 @@ class McpBridge : public QObject {
   std::unique_ptr<BridgeHttpServer> _server;
   BridgeHttpLimits _limits;
   int _port = 0;
+  // Counts stops, so a request handed over before a stop is dropped after it.
+  quint64 _epoch = 0;
   QString _nonce;
 };
 
