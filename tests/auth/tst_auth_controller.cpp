@@ -376,6 +376,30 @@ class TestAuthController : public QObject {
     f.tp.secureStore->failing = false;
     QVERIFY(QCoro::waitFor(f.auth().logout()));  // not stuck in progress
   }
+
+  // The sign-out nobody awaits (tray, unauthorized signal) signs out, or logs why it could not.
+  void logoutInBackground() {
+    Fixture f;
+    f.tp.secureStore->values = {{"access_token", "acc"}, {"refresh_token", "ref"}};
+    f.fake.on(QStringLiteral("POST"), kSignOut,
+              [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
+    QTRY_VERIFY(f.auth().signedIn());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+          if (type == QtWarningMsg) warnings << m;
+        });
+    auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    f.tp.secureStore->failing = true;
+    f.auth().logoutInBackground();
+    QTRY_VERIFY(
+        !warnings.filter(QRegularExpression(QStringLiteral("^\\[auth\\] 退出登录失败: .+"))).isEmpty());
+    QVERIFY(f.auth().signedIn());
+    f.tp.secureStore->failing = false;
+    f.auth().logoutInBackground();
+    QTRY_VERIFY(f.auth().signedOut());
+  }
 };
 
 QTEST_GUILESS_MAIN(TestAuthController)

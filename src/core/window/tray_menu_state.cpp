@@ -24,15 +24,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcWindow, "window")
 
-// Sign-out from the tray; nobody awaits it, so it reports its own failure.
-QCoro::Task<void> switchAccount(AuthController* auth) {
-  try {
-    co_await auth->logout();
-  } catch (const std::exception& e) {
-    qCWarning(lcWindow).noquote() << QStringLiteral("[auth] 退出登录失败: ") + QString::fromUtf8(e.what());
-  }
-}
-
 void exitProcess() {
   // At once: no request, upload, worker thread or child process is waited for. Every store
   // the client keeps writes through or replaces its files atomically, so nothing is half written.
@@ -122,7 +113,7 @@ void TrayMenuState::_rebuild() {
                       AuthController& auth = authControllerProvider(_scope);
                       // Signed out already: the sign-in screen is showing; nothing to switch.
                       if (!auth.signedIn()) return;
-                      switchAccount(&auth);
+                      auth.logoutInBackground();
                     }};
   items << TrayItem{tr2(QStringLiteral("Exit"), QStringLiteral("退出程序")), false, false,
                     [this] { exitNow(); }};

@@ -173,6 +173,22 @@ QCoro::Task<bool> AuthController::logout() {
   co_return true;
 }
 
+namespace {
+
+QCoro::Task<void> logoutLogged(AuthController* auth) {
+  try {
+    co_await auth->logout();
+  } catch (const std::exception& e) {
+    qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 退出登录失败: ") + QString::fromUtf8(e.what());
+  }
+}
+
+}  // namespace
+
+void AuthController::logoutInBackground() {
+  logoutLogged(this);
+}
+
 AuthController& authControllerProvider(RootScope& scope) {
   return scope.provide<AuthController>([&] { return new AuthController(scope); });
 }

@@ -58,6 +58,8 @@ class AuthController : public Holder<AuthState> {
   // Single-flight sign-out; false when one is already running. A failure to clear the local
   // snapshots or tokens goes to the caller and leaves the login state unchanged.
   QCoro::Task<bool> logout();
+  // The sign-out that nobody awaits (the tray, the unauthorized signal): it logs its own failure.
+  void logoutInBackground();
 
  private:
   QCoro::Task<void> _pollQr(QString qrLoginId);
