@@ -390,11 +390,11 @@ class TestAuthController : public QObject {
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
           if (type == QtWarningMsg) warnings << m;
         });
+    auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     f.tp.secureStore->failing = true;
     f.auth().logoutInBackground();
     QTRY_VERIFY(
         !warnings.filter(QRegularExpression(QStringLiteral("^\\[auth\\] 退出登录失败: .+"))).isEmpty());
-    qInstallMessageHandler(previous);
     QVERIFY(f.auth().signedIn());
     f.tp.secureStore->failing = false;
     f.auth().logoutInBackground();
