@@ -3,6 +3,8 @@
 // client is a thread with its own keep-alive connection sending one request after another.
 //
 //   bench_bridge_latency [clients = 8] [requests per client = 500]
+//   bench_bridge_latency --serve    only serves: prints "port nonce" and runs until killed
+//                                   (bench/bridge_wrk.sh drives it with wrk)
 #include "core/bridge/mcp_bridge.h"
 #include "test_platform.h"
 
@@ -50,6 +52,7 @@ bool readAnswer(QTcpSocket& s, QByteArray& pending) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const bool serveOnly = argc > 1 && QByteArray(argv[1]) == "--serve";
   const int clients = argc > 1 ? QByteArray(argv[1]).toInt() : 8;
   const int perClient = argc > 2 ? QByteArray(argv[2]).toInt() : 500;
 
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
   McpBridge bridge(noRoute, tp.folders);
   QCoro::waitFor(bridge.start());
   const quint16 port = quint16(bridge.port());
+  if (serveOnly) {
+    QTextStream(stdout) << port << ' ' << bridge.nonce() << Qt::endl;
+    return app.exec();
+  }
   const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})";
   const QByteArray request =
       "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nx-quarn-nonce: " +

@@ -385,6 +385,37 @@ class TstFootprintScanner : public QObject {
     QVERIFY(byTitle("no folder").commits.isEmpty());
   }
 
+  void commitsForMoreFoldersThanRunAtOnce() {
+    // git starts early for the first folders the parse meets and after it for the rest; a folder
+    // whose log gives no row runs too, and takes nothing.
+    QTemporaryDir repos;
+    constexpr int kFolders = 11;
+    for (int i = 0; i < kFolders; ++i) {
+      const QString repo = repos.path() + QStringLiteral("/p%1").arg(i);
+      QVERIFY(QDir().mkpath(repo));
+      git(repo, {QStringLiteral("init"), QStringLiteral("-q")});
+      git(repo,
+          {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"),
+           QStringLiteral("-m"), QStringLiteral("work %1").arg(i)},
+          at("09:30:00"));
+      const Json cwd{{"cwd", repo.toStdString()}};
+      const QList<Json> titled{entry(at("09:00:00"), "user", cwd),
+                               prompt(at("09:00:00"), "s" + std::to_string(i)),
+                               prompt(at("10:00:00"), "more")};
+      const QList<Json> untitled{entry(at("09:00:00"), "user", cwd), entry(at("10:00:00"), "user", cwd)};
+      writeLog(QStringLiteral("m/%1.jsonl").arg(i), lines(i == 0 ? untitled : titled));
+    }
+    const Rows rows = scan();
+    QCOMPARE(rows.size(), kFolders - 1);
+    QStringList got;
+    for (const auto& r : rows) got << r.title + u'=' + r.commits.join(u',');
+    got.sort();
+    QStringList expected;
+    for (int i = 1; i < kFolders; ++i) expected << QStringLiteral("s%1=work %1").arg(i);
+    expected.sort();
+    QCOMPARE(got, expected);
+  }
+
   void gitLogLines() {
     const QString out =
         QStringLiteral("2026-12-16T09:00:00+08:00\x1f  fix it  \n") + QChar(0x1F) +

@@ -70,7 +70,8 @@ std::pair<QDateTime, QDateTime> AiFootprintScanner::_todayWindow(const QDateTime
 }
 
 QList<AiFootprintScanRow> AiFootprintScanner::_scanFiles(const QString& root, const QDateTime& windowStart,
-                                                         const QDateTime& windowEnd) {
+                                                         const QDateTime& windowEnd,
+                                                         const FolderSeen& folderSeen) {
   QList<AiFootprintScanRow> rows;
   if (!QFileInfo(root).isDir()) return rows;
   const QDateTime newest = windowEnd.addSecs(86400);
@@ -86,7 +87,7 @@ QList<AiFootprintScanRow> AiFootprintScanner::_scanFiles(const QString& root, co
   const QList<std::optional<AiFootprintScanRow>> parsed = QtConcurrent::blockingMapped(
       &parsePool(), paths, [&](const QString& path) -> std::optional<AiFootprintScanRow> {
         if (_quitting()) return std::nullopt;
-        return _parseSession(path, windowStart, windowEnd);
+        return _parseSession(path, windowStart, windowEnd, folderSeen);
       });
   for (const std::optional<AiFootprintScanRow>& row : parsed)
     if (row) rows.append(*row);
@@ -115,11 +116,29 @@ QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::scanToday(Platform pl
     const QString root = _root(platform.env);
     const QDateTime start = window.first;
     const QDateTime end = window.second;
+    // git starts for a working folder as soon as a parse meets it, while the other files are
+    // still being read; the first few folders only, the rest wait for the parse.
+    auto started = std::make_shared<GitRuns>();
+    QObject here;
+    FolderSeen folderSeen;
+    if (platform.processes) {
+      folderSeen = [&here, started, start, end, processes = platform.processes](const QString& cwd) {
+        QMetaObject::invokeMethod(
+            &here,
+            [started, cwd, start, end, processes] {
+              if (qsizetype(started->size()) >= kGitAtOnce || started->count(cwd)) return;
+              started->emplace(cwd, _gitLog(cwd, start, end, processes));
+            },
+            Qt::QueuedConnection);
+      };
+    }
     // A named future and no lambda: GCC 12 destroys lambda temporaries of a co_await twice.
     QFuture<QList<AiFootprintScanRow>> parsed =
-        QtConcurrent::run(&AiFootprintScanner::_scanFiles, root, start, end);
+        QtConcurrent::run(&AiFootprintScanner::_scanFiles, root, start, end, folderSeen);
     rows = co_await parsed;
-    rows = co_await _attachCommits(std::move(rows), start, end, platform.processes);
+    // The parse posted every folder before it finished; they are all taken in by now.
+    QCoreApplication::sendPostedEvents(&here, QEvent::MetaCall);
+    rows = co_await _attachCommits(std::move(rows), start, end, platform.processes, started);
   } catch (...) {
     // A scan never fails: whatever was gathered is given.
   }
@@ -128,7 +147,7 @@ QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::scanToday(Platform pl
 
 QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::_attachCommits(
     QList<AiFootprintScanRow> rows, QDateTime windowStart, QDateTime windowEnd,
-    std::shared_ptr<ProcessRunner> processes) {
+    std::shared_ptr<ProcessRunner> processes, std::shared_ptr<GitRuns> started) {
   // Rows grouped by working folder, groups in order of first appearance.
   QStringList folders;
   QHash<QString, QList<qsizetype>> groups;
@@ -138,17 +157,27 @@ QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::_attachCommits(
     if (!groups.contains(cwd)) folders.append(cwd);
     groups[cwd].append(i);
   }
-  // A few git runs at a time, each started before any is awaited.
+  // A few git runs at a time, each started before any is awaited; a run started early is taken.
+  if (!started) started = std::make_shared<GitRuns>();
   QList<QList<Commit>> found;
   for (qsizetype from = 0; from < folders.size(); from += kGitAtOnce) {
     std::vector<QCoro::Task<QList<Commit>>> running;
-    for (qsizetype i = from; i < std::min(from + kGitAtOnce, folders.size()); ++i)
-      running.push_back(_gitLog(folders[i], windowStart, windowEnd, processes));
+    for (qsizetype i = from; i < std::min(from + kGitAtOnce, folders.size()); ++i) {
+      const auto early = started->find(folders[i]);
+      if (early != started->end()) {
+        running.push_back(std::move(early->second));
+        started->erase(early);
+      } else {
+        running.push_back(_gitLog(folders[i], windowStart, windowEnd, processes));
+      }
+    }
     for (auto& task : running) {
       QList<Commit> commits = co_await task;
       found.append(std::move(commits));
     }
   }
+  // Runs for folders of files that gave no row end before the scan does.
+  for (auto it = started->begin(); it != started->end(); ++it) co_await it->second;
   for (qsizetype f = 0; f < folders.size(); ++f) {
     const QString& folder = folders[f];
     const QList<Commit>& commits = found[f];

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,6 +26,8 @@ class ProcessRunner;
 class AiFootprintScanner {
  public:
   using Env = std::function<QString(const QString&)>;
+  // Told a session's working folder as soon as a parse meets it (on the parsing thread).
+  using FolderSeen = std::function<void(const QString& cwd)>;
   struct Commit {
     QDateTime time;
     QString subject;
@@ -43,15 +46,19 @@ class AiFootprintScanner {
   // The worker part: lists and parses the log files whose modification time may hold entries
   // of the window; rows sorted by start.
   static QList<AiFootprintScanRow> _scanFiles(const QString& root, const QDateTime& windowStart,
-                                              const QDateTime& windowEnd);
+                                              const QDateTime& windowEnd, const FolderSeen& folderSeen = {});
   // One log file; none when it has no entry in the window, no title, or cannot be read.
   static std::optional<AiFootprintScanRow> _parseSession(const QString& file, const QDateTime& windowStart,
-                                                         const QDateTime& windowEnd);
+                                                         const QDateTime& windowEnd,
+                                                         const FolderSeen& folderSeen = {});
   static void _addFile(QStringList& files, const QString& path, const QString& cwd);
 
+  // git runs already started, by working folder.
+  using GitRuns = std::map<QString, QCoro::Task<QList<Commit>>>;
   static QCoro::Task<QList<AiFootprintScanRow>> _attachCommits(QList<AiFootprintScanRow> rows,
                                                                QDateTime windowStart, QDateTime windowEnd,
-                                                               std::shared_ptr<ProcessRunner> processes);
+                                                               std::shared_ptr<ProcessRunner> processes,
+                                                               std::shared_ptr<GitRuns> started = {});
   static QCoro::Task<QList<Commit>> _gitLog(QString cwd, QDateTime windowStart, QDateTime windowEnd,
                                             std::shared_ptr<ProcessRunner> processes);
   // Set when the application quits, so a running parse stops instead of holding up the exit.

@@ -148,6 +148,7 @@ struct SessionState {
   QString promptTitle;
   int turns = 0;
   QStringList files;
+  const AiFootprintScanner::FolderSeen* folderSeen = nullptr;
 
   void line(const object& o) {
     if (isTrue(o, "isSidechain")) return;
@@ -158,6 +159,7 @@ struct SessionState {
     if (cwd.isEmpty() && textMember(o, "cwd", v)) {
       cwd = qs(v);
       project = projectOf(cwd);
+      if (folderSeen && *folderSeen) (*folderSeen)(cwd);
     }
     std::string_view type;
     if (!textMember(o, "type", type)) return;
@@ -227,11 +229,13 @@ void AiFootprintScanner::_addFile(QStringList& files, const QString& path, const
 
 std::optional<AiFootprintScanRow> AiFootprintScanner::_parseSession(const QString& file,
                                                                     const QDateTime& windowStart,
-                                                                    const QDateTime& windowEnd) {
+                                                                    const QDateTime& windowEnd,
+                                                                    const FolderSeen& folderSeen) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
 
   SessionState s;
+  s.folderSeen = &folderSeen;
   s.windowStart = windowStart.toMSecsSinceEpoch();
   s.windowEnd = windowEnd.toMSecsSinceEpoch();
   // The parser and buffers stay with the worker thread from file to file: allocating them per
