@@ -27,25 +27,16 @@ using namespace quarn;
 using namespace quarn::test;
 
 namespace {
-const char* kPage = R"(
-import QtQuick
-import Quarn
-Item {
-  width: 508; height: 438
-  property alias page: page
-  EditPage { id: page; anchors.fill: parent }
-  ToastHost { anchors.fill: parent }
-})";
-
-const char* kHome = R"(
-import QtQuick
-import Quarn
-Item {
-  width: 508; height: 438
-  property alias home: home
-  HomeScreen { id: home; anchors.fill: parent }
-  ToastHost { anchors.fill: parent }
-})";
+// A 508 × 438 root showing `screen` (a QML item with id `shown`) under the toasts, reachable as
+// the root's `shown`.
+QByteArray screenQml(const char* screen) {
+  return QByteArrayLiteral(
+             "import QtQuick\nimport Quarn\nItem {\n  width: 508; height: 438\n"
+             "  property alias shown: shown\n  ") +
+         screen + QByteArrayLiteral("\n  ToastHost { anchors.fill: parent }\n}");
+}
+const QByteArray kPage = screenQml("EditPage { id: shown; anchors.fill: parent }");
+const QByteArray kHome = screenQml("HomeScreen { id: shown; anchors.fill: parent }");
 
 }  // namespace
 
@@ -72,13 +63,13 @@ class TestEditorBodyView : public QObject {
           watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
       QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.size(), f.feeds[id].size());
     }
-    bool load(const char* qml = kPage) {
-      root = showQml(view, qml, QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
+    bool load(const QByteArray& qml = kPage) {
+      root = showQml(view, qml.constData(), QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));
       return root != nullptr;
     }
     QQuickItem* item(const char* name) const { return findItem(root, QLatin1String(name)); }
     EditorBodyModel* body() const { return root->findChild<EditorBodyModel*>(); }
-    QQuickItem* page() const { return root->property("page").value<QQuickItem*>(); }
+    QQuickItem* page() const { return root->property("shown").value<QQuickItem*>(); }
     int feedIndex() const { return item("feedPager")->property("currentIndex").toInt(); }
     QString selected() const { return watchProvider(*f.scope).state().selectedUserId; }
     QString shownRecord() const { return publishProvider(*f.scope).state().infoSetting.id; }
@@ -250,7 +241,7 @@ class TestEditorBodyView : public QObject {
     Screen s;
     await(preferencesProvider(*s.f.scope).setSwitchEffect(true));
     QVERIFY(s.load(kHome));
-    auto* home = s.root->property("home").value<QQuickItem*>();
+    auto* home = s.root->property("shown").value<QQuickItem*>();
     QVERIFY(home);
     const QPointer<QQuickItem> page = home->property("editPage").value<QQuickItem*>();
     auto* flip = home->property("flip").value<QQuickItem*>();
