@@ -855,6 +855,27 @@ class TestMainPage : public QObject {
     QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
     f.settle();  // the refresh after composing
 
+    // Cancelled while a load of the wall is still on its way, so that the refresh after
+    // composing starts nothing: the wall shown again describes its page all the same.
+    f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
+      return FakeResponse::held(
+          "wall",
+          FakeResponse::ok(Json::array({HomeFixture::record("m1", "me"), HomeFixture::record("m2", "me")})));
+    });
+    myRecordsProvider(*f.scope).refresh();
+    QTRY_COMPARE(f.fake.heldCount("wall"), 1);
+    body.frameDrawn();
+    publishProvider(*f.scope).startCompose(false);
+    composingProvider(*f.scope).start();
+    publishProvider(*f.scope).setContent(QStringLiteral("abandoned again"));
+    body.frameDrawn();
+    composingProvider(*f.scope).stop();
+    body.frameDrawn();
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
+    QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
+    f.fake.release("wall");
+    f.settle();
+
     f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
       return FakeResponse::ok(Json::array({HomeFixture::record("m1", "me")}));
     });
