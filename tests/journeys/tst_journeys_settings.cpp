@@ -62,7 +62,12 @@ int pageEdges(const Journey& j) {
   int edges = 0;
   const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
     if (!item->isVisible()) return;
-    if (QByteArray(item->metaObject()->className()).startsWith("SimulatedBorder")) ++edges;
+    for (const QMetaObject* m = item->metaObject(); m; m = m->superClass()) {
+      if (QByteArray(m->className()).startsWith("SimulatedBorder")) {
+        ++edges;
+        break;
+      }
+    }
     for (QQuickItem* child : item->childItems()) walk(child);
   };
   walk(j.window()->contentItem());
