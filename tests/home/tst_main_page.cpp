@@ -845,12 +845,16 @@ class TestMainPage : public QObject {
     QCOMPARE(body.wallIndex(), 1);
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
 
-    publishProvider(*f.scope).startCompose(false);
-    composingProvider(*f.scope).start();
-    publishProvider(*f.scope).setContent(QStringLiteral("abandoned"));
-    body.frameDrawn();
-    composingProvider(*f.scope).stop();
-    body.frameDrawn();
+    // A compose begun, written in and cancelled: the wall describes its page again.
+    const auto composeAndCancel = [&] {
+      publishProvider(*f.scope).startCompose(false);
+      composingProvider(*f.scope).start();
+      publishProvider(*f.scope).setContent(QStringLiteral("abandoned"));
+      body.frameDrawn();
+      composingProvider(*f.scope).stop();
+      body.frameDrawn();
+    };
+    composeAndCancel();
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
     QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
     f.settle();  // the refresh after composing
@@ -865,12 +869,7 @@ class TestMainPage : public QObject {
     myRecordsProvider(*f.scope).refresh();
     QTRY_COMPARE(f.fake.heldCount("wall"), 1);
     body.frameDrawn();
-    publishProvider(*f.scope).startCompose(false);
-    composingProvider(*f.scope).start();
-    publishProvider(*f.scope).setContent(QStringLiteral("abandoned again"));
-    body.frameDrawn();
-    composingProvider(*f.scope).stop();
-    body.frameDrawn();
+    composeAndCancel();
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
     QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
     f.fake.release("wall");
