@@ -845,15 +845,35 @@ class TestMainPage : public QObject {
     QCOMPARE(body.wallIndex(), 1);
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
 
-    publishProvider(*f.scope).startCompose(false);
-    composingProvider(*f.scope).start();
-    publishProvider(*f.scope).setContent(QStringLiteral("abandoned"));
-    body.frameDrawn();
-    composingProvider(*f.scope).stop();
-    body.frameDrawn();
+    // A compose begun, written in and cancelled: the wall describes its page again.
+    const auto composeAndCancel = [&] {
+      publishProvider(*f.scope).startCompose(false);
+      composingProvider(*f.scope).start();
+      publishProvider(*f.scope).setContent(QStringLiteral("abandoned"));
+      body.frameDrawn();
+      composingProvider(*f.scope).stop();
+      body.frameDrawn();
+    };
+    composeAndCancel();
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
     QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
     f.settle();  // the refresh after composing
+
+    // Cancelled while a load of the wall is still on its way, so that the refresh after
+    // composing starts nothing: the wall shown again describes its page all the same.
+    f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
+      return FakeResponse::held(
+          "wall",
+          FakeResponse::ok(Json::array({HomeFixture::record("m1", "me"), HomeFixture::record("m2", "me")})));
+    });
+    myRecordsProvider(*f.scope).refresh();
+    QTRY_COMPARE(f.fake.heldCount("wall"), 1);
+    body.frameDrawn();
+    composeAndCancel();
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m2"));
+    QCOMPARE(draft().contentSetting.content, QStringLiteral("hello"));
+    f.fake.release("wall");
+    f.settle();
 
     f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
       return FakeResponse::ok(Json::array({HomeFixture::record("m1", "me")}));

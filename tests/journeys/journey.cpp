@@ -524,6 +524,16 @@ Json lastBody(const Journey& j, const QString& method, const QString& path) {
   return bodies.isEmpty() ? Json() : bodies.constLast();
 }
 
+QRectF sheetHandleBar(const Journey& j, const QString& handleName) {
+  const QList<QQuickItem*> handles = j.findByObjectName(handleName);
+  if (handles.size() != 1 || handles.constFirst()->childItems().isEmpty()) return {};
+  QQuickItem* sheet = handles.constFirst()->parentItem();
+  while (sheet && !inheritsClass(sheet, "QQuickPopupItem")) sheet = sheet->parentItem();
+  if (!sheet) return {};
+  QQuickItem* bar = handles.constFirst()->childItems().constFirst();
+  return bar->mapRectToItem(sheet, QRectF(0, 0, bar->width(), bar->height()));
+}
+
 QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor) {
   if (!anchor) return nullptr;
   const qreal y = j.reachableRect(anchor).center().y();

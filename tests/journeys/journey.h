@@ -138,6 +138,9 @@ Json lastBody(const Journey& j, const QString& method, const QString& path);
 // The reachable item named `name` whose centre lies nearest, vertically, to that of `anchor`:
 // the "Reply" link of the comment whose delete icon is `anchor`, the "Focus" button of a row.
 QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor);
+// The grab bar of the sheet handle with object name `handleName`, as a rectangle relative to its
+// sheet's top left corner; null when no such handle shows in an open sheet.
+QRectF sheetHandleBar(const Journey& j, const QString& handleName);
 
 // The process set-up of a journey executable, around creating the application object exactly
 // as main does: a temporary HOME and a profile of its own, the offscreen platform, then the

@@ -308,6 +308,13 @@ class TestComposeJourneys : public QObject {
 
     QVERIFY(j.tap(t.goal));
     QVERIFY(j.waitFor(t.goalTitle));
+    // Both sheets carry the 36 × 4 grab bar, centred, 8 px below their top.
+    const auto handleIsPlaced = [&](const QString& handle) {
+      const QRectF bar = sheetHandleBar(j, handle);
+      return bar.size() == QSizeF(36, 4) && bar.top() == 8 &&
+             qAbs(bar.center().x() - j.window()->width() / 2.0) < 30;
+    };
+    QVERIFY(handleIsPlaced(QStringLiteral("okrHandle")));
     // The dialog starts both dates on today.
     const QDate today = QDate::currentDate();
     const QString startBox = t.start + u' ' + today.toString(QStringLiteral("yyyy-MM-dd"));
@@ -339,6 +346,7 @@ class TestComposeJourneys : public QObject {
     // Who can see it: everyone.
     QVERIFY(j.tap(t.spaceOnlyDesc));
     QVERIFY(j.waitFor(t.whoCanSee));
+    QVERIFY(handleIsPlaced(QStringLiteral("permissionHandle")));
     QVERIFY(j.tap(t.everyone, 10000));
     QVERIFY(j.waitGone(t.whoCanSee));
     QVERIFY(j.waitFor(t.everyoneDesc));

@@ -344,18 +344,23 @@ class TestHomeJourneys : public QObject {
     QTest::addColumn<QString>("newRecord");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("comments");
+    QTest::addColumn<QString>("whoCanSee");
+    QTest::addColumn<QStringList>("everyone");  // the sheet's row, the status bar's label
+    QTest::addColumn<QString>("onlyMe");
     QTest::newRow("en") << "en"
                         << "Switch space"
                         << "My records"
                         << "New record"
                         << "Cancel"
-                        << "Comments";
+                        << "Comments"
+                        << "Who can see" << QStringList{"Visible to everyone", "Everyone"} << "Only me";
     QTest::newRow("zh") << "zh"
                         << "切换空间"
                         << "我的记录"
                         << "写记录"
                         << "取消"
-                        << "评论";
+                        << "评论"
+                        << "谁可以看" << QStringList{"所有人可见", "所有人可见"} << "仅自己";
   }
   void spaceSwitcher() {
     QFETCH(QString, language);
@@ -364,6 +369,9 @@ class TestHomeJourneys : public QObject {
     QFETCH(QString, newRecord);
     QFETCH(QString, cancel);
     QFETCH(QString, comments);
+    QFETCH(QString, whoCanSee);
+    QFETCH(QStringList, everyone);
+    QFETCH(QString, onlyMe);
     Journey j({.language = language});
     QVERIFY(j.started());
     QVERIFY(j.waitShowing("Quarn Crew", 20000));
@@ -372,6 +380,10 @@ class TestHomeJourneys : public QObject {
     // Into the reading club: the service is told, its members load and show.
     QVERIFY(j.tap(QStringLiteral("Quarn Crew")));
     QVERIFY(j.waitFor(switchSpace));
+    // Its grab bar, 36 × 4, 8 px below the sheet's top.
+    const QRectF bar = sheetHandleBar(j, QStringLiteral("switcherHandle"));
+    QCOMPARE(bar.size(), QSizeF(36, 4));
+    QCOMPARE(bar.top(), 8.0);
     j.screenshot(language + "-switcher");
     QVERIFY(tapSwitcherRow(j, QStringLiteral("周末读书会")));
     QVERIFY(j.waitGone(switchSpace));
@@ -421,13 +433,31 @@ class TestHomeJourneys : public QObject {
     QVERIFY(j.waitFor(comments));  // the tab of the record on display
     j.screenshot(language + "-wall");
 
-    // A compose begun and cancelled: the wall's record is described again, not the draft.
+    // A compose begun and cancelled: the status bar describes the wall's record again, not the
+    // draft, which took the other visibility.
+    const auto statusVisibility = [&] {
+      QQuickItem* label = only(j.findByObjectName(QStringLiteral("visibilityText")));
+      return label && !j.reachableRect(label).isEmpty() ? Journey::textOf(label) : QString();
+    };
+    QString recordVisibility;
+    QVERIFY(j.waitUntil([&] { return !(recordVisibility = statusVisibility()).isEmpty(); },
+                        "the status bar of the shown record"));
+    const bool recordOnlyMe = recordVisibility == onlyMe;
     QVERIFY(j.tap(newRecord));
     j.typeText(QStringLiteral("Never mind"));
     QVERIFY(j.waitGone(comments));
+    QVERIFY(j.tapItem(only(j.findByObjectName(QStringLiteral("visibilityButton")))));
+    QVERIFY(j.waitFor(whoCanSee));
+    QVERIFY(j.tap(recordOnlyMe ? everyone[0] : onlyMe));
+    QVERIFY(j.waitGone(whoCanSee));
+    const QString draftVisibility = recordOnlyMe ? everyone[1] : onlyMe;
+    QVERIFY(j.waitUntil([&] { return statusVisibility() == draftVisibility; }, "the draft's visibility"));
     QVERIFY(j.tap(cancel));
     QVERIFY(j.waitFor(comments));
     QVERIFY(!j.showing(QStringLiteral("Never mind")));
+    QVERIFY(j.waitUntil([&] { return statusVisibility() == recordVisibility; },
+                        "the shown record's visibility again"));
+    j.screenshot(language + "-compose-cancelled");
 
     // Back into the crew.
     QVERIFY(j.tap(myRecords));

@@ -327,25 +327,50 @@ class TestRecordJourneys : public QObject {
     QVERIFY2(shown.left() > box.left() + 4 && shown.right() < box.right() - 4, qPrintable(describe(shown)));
   }
 
-  // A double click on a thumbnail opens the viewer, and its second click does not close it.
-  void thumbnailDoubleClick() {
+  // A double click on a control that opens a popup opens it once, and the second click, which
+  // lands outside the new popup, leaves it open: a thumbnail and its viewer, the bin and its
+  // confirmation, "My posts" and its sheet. A later single tap outside closes it as ever.
+  void doubleClickOpensOnce_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("opened");  // a name on the popup (the sheet is found by its object name)
+    QTest::newRow("thumbnail") << "Picture 1"
+                               << "1 / 3";
+    QTest::newRow("bin") << "Delete"
+                         << "Delete this record?";
+    QTest::newRow("myPosts") << "My posts"
+                             << "My posts";
+  }
+  void doubleClickOpensOnce() {
+    QFETCH(QString, control);
+    QFETCH(QString, opened);
     Journey j;
     QVERIFY(j.started());
     QVERIFY(j.waitShowing("Quarn Crew", 20000));
     QVERIFY(showMember(j, "linq", kOwnPictures));
-    QQuickItem* thumb = j.find("Picture 1");
-    QVERIFY(thumb);
-    const QPoint at = j.reachableRect(thumb).center().toPoint();
+    QQuickItem* item = j.find(control);
+    QVERIFY(item);
+    const int sheetLoads = loads(j, kWall);
+    const QPoint at = j.reachableRect(item).center().toPoint();
     QTest::mouseMove(j.window(), at);
     QTest::mouseDClick(j.window(), Qt::LeftButton, {}, at);
-    QVERIFY(j.waitFor("1 / 3"));
+    const auto popupShown = [&] {
+      if (control == QLatin1String("Picture 1")) return !viewerBox(j).isEmpty() && j.find(opened) != nullptr;
+      if (control == QLatin1String("Delete")) return j.find(opened) != nullptr;
+      return j.findByObjectName(QStringLiteral("timelineSheet")).size() == 1;
+    };
+    QVERIFY(j.waitUntil(popupShown, opened));
     QTest::qWait(1000);
-    QVERIFY(!viewerBox(j).isEmpty());
-    QVERIFY(j.find("1 / 3"));
+    QVERIFY2(popupShown(), "the second click closed the popup");
+    if (control == QLatin1String("Delete")) QCOMPARE(j.findAll(opened).size(), 1);
+    if (control == QLatin1String("My posts")) QCOMPARE(loads(j, kWall), sheetLoads + 1);
     j.screenshot(QStringLiteral("open"));
-    // A later single tap closes it as ever.
-    j.tapAt(QPointF(viewerBox(j).left() + 12, viewerBox(j).center().y()));
-    QVERIFY(j.waitUntil([&] { return viewerBox(j).isEmpty(); }, "closing the viewer"));
+
+    // Outside the popup: left of the viewer's picture, or the dimmed card above a sheet or dialog.
+    j.tapAt(control == QLatin1String("Picture 1")
+                ? QPointF(viewerBox(j).left() + 12, viewerBox(j).center().y())
+                : QPointF(j.window()->width() / 2.0, 40));
+    QVERIFY(j.waitUntil([&] { return !popupShown(); }, "closing the popup"));
+    QVERIFY(j.requestsTo("DELETE", "/api/v1/content/").isEmpty());
   }
 
   // Appreciating a teammate's record and taking it back: the count and the state change at

@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace quarn::journey;
 
 namespace {
@@ -52,6 +54,24 @@ bool waitControl(Journey& j, const QString& name, QQuickItem** found, int ms = 1
 bool tapControl(Journey& j, const QString& name) {
   QQuickItem* item = nullptr;
   return waitControl(j, name, &item) && j.tapItem(item);
+}
+
+// The page edges drawn in the window: the root's around the card, and any a screen adds
+// (each darkens the card's rim by one more pixel).
+int pageEdges(const Journey& j) {
+  int edges = 0;
+  const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (!item->isVisible()) return;
+    for (const QMetaObject* m = item->metaObject(); m; m = m->superClass()) {
+      if (QByteArray(m->className()).startsWith("SimulatedBorder")) {
+        ++edges;
+        break;
+      }
+    }
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(j.window()->contentItem());
+  return edges;
 }
 
 bool isChecked(const QQuickItem* item) {
@@ -220,6 +240,11 @@ class TestSettingsJourneys : public QObject {
     Journey j({.language = language});
     QVERIFY(j.started());
     QVERIFY(openSettings(j, t));
+    // One page edge, the window's; the first theme dot keeps its gap on the left like the others.
+    QCOMPARE(pageEdges(j), 1);
+    QQuickItem* purple = control(j, t.purple);
+    QVERIFY(purple && purple->parentItem());
+    QCOMPARE(purple->x(), 10.0);
 
     // The accent: the "on" track of the animation switch turns from purple to blue; the theme
     // lives in memory only, so nothing is written to the service.
@@ -392,6 +417,7 @@ class TestSettingsJourneys : public QObject {
     QQuickItem* anyControl = nullptr;
     QVERIFY(j.waitFor(QStringLiteral("Publish footprints to")));
     QVERIFY(j.waitGone(t.purple));  // the push has ended
+    QCOMPARE(pageEdges(j), 1);
     quarn::McpBridge& bridge = quarn::mcpBridgeProvider(j.scope());
     QVERIFY(j.waitUntil([&] { return !bridge.mcpUrl().isEmpty(); }, "the bridge listening"));
     const std::string address = (bridge.mcpUrl() + QStringLiteral("?token=") + bridge.nonce()).toStdString();

@@ -259,6 +259,33 @@ class TestSocialJourneys : public QObject {
               .arg(tabRect.height())
               .arg(tabRect.x()));
 
+    // A pull held past the header's height shows its still indicator above the first card;
+    // letting go refreshes, and the header tells so. (Before the post below: the reply it draws
+    // would reveal itself and move the list under the finger.)
+    QQuickItem* pulledList = j.findByObjectName(QStringLiteral("commentList")).value(0);
+    QVERIFY(pulledList);
+    QVERIFY(settle(j, pulledList));
+    QVERIFY(pulledList->property("contentY").toReal() <= pulledList->property("originY").toReal() + 1);
+    // From a plain spot of the top card, clear of its texts and links.
+    QQuickItem* pulled = topCard(j, pulledList);
+    QVERIFY(pulled);
+    const QPointF from = pulled->mapToScene(QPointF(pulled->width() - 80, pulled->height() - 6));
+    QTest::mousePress(j.window(), Qt::LeftButton, {}, from.toPoint());
+    for (int dy = 10; dy <= 160; dy += 10) {
+      QTest::qWait(16);
+      QTest::mouseMove(j.window(), (from + QPointF(0, dy)).toPoint());
+    }
+    check(j.waitUntil([&] { return !j.findByObjectName(QStringLiteral("pullIndicator")).isEmpty(); },
+                      QStringLiteral("the pull's still indicator"), 2000),
+          QStringLiteral("a pull held past the header showed no indicator"));
+    j.screenshot(language + QStringLiteral("-pull"));
+    QTest::mouseRelease(j.window(), Qt::LeftButton, {}, (from + QPointF(0, 160)).toPoint());
+    const QString refreshed = zh ? QStringLiteral("刷新完成") : QStringLiteral("Refreshed");
+    check(j.waitFor(refreshed, 5000), QStringLiteral("letting go of the pull did not refresh"));
+    // The outcome goes after a moment, and the header with it.
+    QVERIFY(j.waitGone(refreshed));
+    QVERIFY(settle(j, pulledList));
+
     const QString text = QStringLiteral("A card to tap %1").arg(language);
     QVERIFY(j.tap(t.addComment));
     j.typeText(text);

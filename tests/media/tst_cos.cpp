@@ -321,6 +321,8 @@ class TestCos : public QObject {
                                "  CacheImage { objectName: 'bad'; file: '%1/other/refused.png';"
                                " width: 90; height: 90; radius: 45 }\n"
                                "  CacheImage { objectName: 'empty'; file: ''; width: 60; height: 60 }\n"
+                               "  RawImage { objectName: 'rawBad'; address: '%1/other/refused.png';"
+                               " width: 60; height: 60; radius: 8 }\n"
                                "  CosUrlBuilder { address: '%1/desktop/photo.png'; width: 40; height: 40\n"
                                "    builder: Component { Rectangle { objectName: 'built'; color: 'green'\n"
                                "      property string signedUrl; property string cacheKey } } }\n"
@@ -333,13 +335,21 @@ class TestCos : public QObject {
     auto* root = qobject_cast<QQuickItem*>(component.create());
     QVERIFY(root);
     view.setContent(QUrl(), &component, root);
-    view.resize(440, 120);
+    view.resize(520, 120);
     view.show();
 
     auto* good = root->findChild<QQuickItem*>(QStringLiteral("good"));
     auto* bad = root->findChild<QQuickItem*>(QStringLiteral("bad"));
     QTRY_COMPARE(good->property("status").toInt(), 1);  // Image.Ready
     QTRY_COMPARE(bad->property("status").toInt(), 3);   // Image.Error
+    // A record's picture that fails is the plain pale box; CacheImage itself crosses its frame.
+    auto* rawBad = root->findChild<QQuickItem*>(QStringLiteral("rawBad"));
+    QTRY_COMPARE(rawBad->property("status").toInt(), 3);
+    const auto errorMark = [](QQuickItem* item) {
+      return item->findChild<QQuickItem*>(QStringLiteral("cacheImageErrorIcon"));
+    };
+    QVERIFY(errorMark(bad) && errorMark(bad)->isVisible());
+    QVERIFY(errorMark(rawBad) && !errorMark(rawBad)->isVisible());
     // The builder of the same file got the signed address and the plain cache key, and the
     // two views of that file were signed once.
     QQuickItem* built = nullptr;

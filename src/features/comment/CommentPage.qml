@@ -156,10 +156,23 @@ Item {
             reuseItems: false
             boundsBehavior: Flickable.DragOverBounds
             cacheBuffer: 400
-            header: Item {
-                width: ListView.view.width
-                height: root.pageModel.headerInFlow ? 50 : 0
-                Spinner { width: 22; height: 22;
+            // The list's own header and footer cannot be used: a view does not instantiate the
+            // components of a bound file (Qt 6.4). Both ride along in the content instead, the
+            // header just above the first comment and the footer after the last one; the margins
+            // hold their room while they are in the flow. Out of the flow (idle, ready) the
+            // header waits above the top and the pull draws it into view.
+            topMargin: root.pageModel.headerInFlow ? 50 : 0
+            bottomMargin: 44
+            Item {
+                objectName: "pullHeader"
+                parent: list.contentItem
+                y: list.originY - height
+                width: list.width
+                height: 50
+                Spinner {
+                    objectName: "pullIndicator"
+                    width: 22
+                    height: 22
                     anchors.centerIn: parent
                     running: root.pullState === "refreshing"
                     visible: root.pullState === "refreshing" || root.pullState === "ready"
@@ -173,10 +186,20 @@ Item {
                                                       : L10n.t("Refreshed", "刷新完成")
                 }
             }
-            footer: Item {
-                width: ListView.view.width
+            Item {
+                objectName: "listFooter"
+                parent: list.contentItem
+                y: list.originY + list.contentHeight
+                width: list.width
                 height: 44
-                Spinner { width: 22; height: 22; anchors.centerIn: parent; running: root.footerState === "loading"; visible: running }
+                Spinner {
+                    objectName: "footerIndicator"
+                    width: 22
+                    height: 22
+                    anchors.centerIn: parent
+                    running: root.footerState === "loading"
+                    visible: running
+                }
                 StyledText {
                     anchors.centerIn: parent
                     visible: root.footerState === "noMore" && list.count > 0

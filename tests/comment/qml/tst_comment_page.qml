@@ -58,6 +58,7 @@ TestCase {
     function init() {
         TestDriver.setFocused(true)
         TestDriver.setFailPosts(false)
+        TestDriver.setHoldTops(false)
         TestDriver.setLanguage("en")
     }
 
@@ -310,6 +311,65 @@ TestCase {
         tryVerify(function() { return page.list.contentY > page.list.originY + 50 })
     }
 
+    // A finger held far enough down draws the header's still indicator into view above the first
+    // comment ("ready"); letting go refreshes, with the header in the list until it is done. The
+    // list gives half the travel past its top, less the drag threshold: 70 px of finger leave
+    // it short, 150 px reach the 50 px.
+    function test_pullDownToRefresh_data() { return [{ tag: "zh" }, { tag: "en" }] }
+    function test_pullDownToRefresh(data) {
+        TestDriver.setLanguage(data.tag)
+        TestDriver.seed(3, 0)
+        TestDriver.open("r23")
+        const page = makePage()
+        compare(page.list.count, 3)
+        const first = card(page, "c0")
+        const indicator = find(page, "pullIndicator")
+        const x = page.width / 2
+        const y0 = 120
+        function hold(dy) {
+            mousePress(page, x, y0)
+            for (let d = 10; d <= dy; d += 10) mouseMove(page, x, y0 + d, -1, Qt.LeftButton)
+        }
+
+        hold(70)
+        compare(page.pullState, "idle")
+        verify(!indicator.visible)
+        mouseRelease(page, x, y0 + 70)
+        tryVerify(function() { return page.list.contentY <= page.list.originY + 0.5 && !page.list.moving })
+        compare(page.pullState, "idle")
+        const tops = TestDriver.count("GET", "/comment/top")
+
+        hold(150)
+        compare(page.pullState, "ready")
+        verify(indicator.visible)
+        verify(!indicator.running)
+        // Whole, between the top of the body and the first comment.
+        const at = indicator.mapToItem(page, 0, 0)
+        const cardTop = first.mapToItem(page, 0, 0).y
+        verify(at.y >= 44, "indicator at " + at.y + " under the title bar")
+        verify(at.y + indicator.height <= cardTop, "indicator at " + at.y + " over the card at " + cardTop)
+        render(page, "comment_pull_ready_" + data.tag)
+
+        TestDriver.setHoldTops(true)
+        mouseRelease(page, x, y0 + 150)
+        tryCompare(page, "pullState", "refreshing")
+        tryVerify(function() { return TestDriver.held("tops") === 1 })
+        compare(TestDriver.count("GET", "/comment/top"), tops + 1)
+        verify(indicator.running)
+        tryVerify(function() { return !page.list.moving })
+        verify(indicator.mapToItem(page, 0, 0).y + indicator.height <= first.mapToItem(page, 0, 0).y)
+        TestDriver.setHoldTops(false)
+        TestDriver.release("tops")
+        tryCompare(page, "pullState", "done")
+        render(page, "comment_pull_done_" + data.tag)
+        // The outcome shown, the header leaves the flow and the first comment is at the top again.
+        const restAt = first.mapToItem(page, 0, 0).y
+        TestDriver.advance(600)
+        tryCompare(page, "pullState", "idle")
+        tryVerify(function() { return first.mapToItem(page, 0, 0).y === restAt - 50 && !page.list.moving },
+                  1000, "the first comment at " + first.mapToItem(page, 0, 0).y)
+    }
+
     // The footer follows the page loads only: other changes of the list leave it as it is.
     function test_footerFollowsTheLoads() {
         TestDriver.seed(25, 0)
@@ -320,6 +380,7 @@ TestCase {
         page.list.positionViewAtEnd()
         tryVerify(function() { return TestDriver.held("tops") === 1 })
         compare(page.footerState, "loading")
+        verify(find(page, "footerIndicator").visible)  // the footer after the last comment
         page.replyTo("c1", "c1", false)
         compare(page.footerState, "loading")
         TestDriver.setHoldTops(false)

@@ -220,6 +220,28 @@ TestCase {
         tryVerify(function() { const t = findByName(host, "thumb0"); return t && findByName(t, "thumbImage").status === Image.Error })
     }
 
+    // A footprint card without sessions takes no height at all; one with a session keeps 10 px
+    // below its view.
+    function test_footprintCardHeight_data() {
+        return [{ tag: "no sessions", data: {}, empty: true },
+                { tag: "sessions of non-objects", data: { sessions: [1, "x"] }, empty: true },
+                { tag: "one session", empty: false,
+                  data: { sessions: [{ project: "quarn", title: "Feed holders", activeMin: 40,
+                                       start: "2026-12-16T01:00:00Z", end: "2026-12-16T01:40:00Z" }] } }]
+    }
+    function test_footprintCardHeight(data) {
+        const card = page({ block_type: 25, content: "After the card", block_data: JSON.stringify(data.data) })
+        const footprint = findByName(card, "footprintCard")
+        verify(footprint)
+        if (data.empty) {
+            compare(footprint.height, 0)
+        } else {
+            verify(footprint.height > 10, "height " + footprint.height)
+            compare(footprint.height, footprint.children[0].height + 10)
+        }
+        if (data.tag === "no sessions") render(card, "card_footprint_empty_en")
+    }
+
     // Pages that go while their pictures' links are signed, or while a picture downloads: the
     // late answers reach no gone page (no download starts for one) and still serve the next page,
     // which reuses the signed link and the downloaded picture instead of asking again.
@@ -374,6 +396,31 @@ TestCase {
         render(testCase, "timeline_empty_en")
         closeSheets()
         wait(300)
+        opener.destroy()
+    }
+
+    // A long timeline: the sheet stops at 72 % of the window, and a wheel turned over the list
+    // scrolls what is below the title while the title line stays where it is.
+    function test_timelineTitleStays() {
+        const many = []
+        for (let i = 0; i < 20; ++i) many.push(rec({ id: "l" + i, user_id: "1001", content: "Entry " + i }))
+        RecordDriver.answer("GET", "/content/memos", 200, JSON.stringify(many))
+        const opener = timelineOpener.createObject(testCase)
+        opener.showRecordsTimelineSheet(testCase, "myPosts", { teamId: "t1" }, "My posts", null)
+        tryVerify(function() { const c = lastByName("timelineCount"); return c && c.text === "20 records" }, 10000)
+        const body = lastByName("timelineSheet")
+        const title = lastByName("timelineTitle")
+        const area = lastByName("timelineArea")
+        tryVerify(function() { return !body.sheet.enter.running })
+        verify(body.sheet.height <= testCase.height * 0.72 + 0.5, "sheet height " + body.sheet.height)
+        verify(area.contentHeight > area.height)
+        const titleAt = title.mapToItem(null, 0, 0).y
+        mouseWheel(area, area.width / 2, area.height / 2, 0, -240)
+        tryVerify(function() { return area.contentY > 20 && !area.moving })
+        compare(title.mapToItem(null, 0, 0).y, titleAt)
+        verify(title.visible)
+        render(testCase, "timeline_scrolled_en")
+        closeSheets()
         opener.destroy()
     }
 }
