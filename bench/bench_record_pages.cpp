@@ -2,7 +2,7 @@
 // against an image cache filled by a first pass. Reports frame times from the swaps, the time
 // from a page arriving until its thumbnails show, and the resident memory; then opens one
 // 4000 × 3000 picture in the viewer. Run under Xvfb:
-//   xvfb-run -a build/bench/bench_record_pages [--no-pictures]
+//   xvfb-run -a build/bench/bench_record_pages [--no-pictures] [--pages N]
 #include "core/media/cache_image_provider.h"
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -23,7 +24,10 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <functional>
 
 using namespace quarn;
 using test::FakeRequest;
@@ -86,6 +90,10 @@ double pct(QList<double> v, double p) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const bool pictures = !app.arguments().contains(QStringLiteral("--no-pictures"));
+  // --pages N walks only the first N records (for profiling runs).
+  const qsizetype pagesAt = app.arguments().indexOf(QStringLiteral("--pages"));
+  const int pages =
+      pagesAt > 0 && pagesAt + 1 < app.arguments().size() ? app.arguments()[pagesAt + 1].toInt() : 100;
 
   test::TestPlatform tp;
   test::FakeService fake;
@@ -111,8 +119,13 @@ int main(int argc, char* argv[]) {
         {{"url", (endpoint + u'/' + r.queryValue(QStringLiteral("key")) + QStringLiteral("?q-signature=s"))
                      .toStdString()}});
   });
+  // Every picture of every record is a file of its own ("desktop/bench/r<record>_<k>/p<n>.jpg"),
+  // as on a real feed, so none is drawn from an image cached for another record; its bytes
+  // are those of one of the twelve.
   fake.onPrefix(QStringLiteral("GET"), QStringLiteral("/desktop/"), [&stored](const FakeRequest& r) {
-    return FakeResponse::raw(200, stored.value(r.path.mid(1)), "image/jpeg");
+    const QString path = r.path.mid(1);
+    const QString key = path.section(u'/', 0, 1) + u'/' + path.section(u'/', -1);
+    return FakeResponse::raw(200, stored.value(key), "image/jpeg");
   });
 
   QList<ContentInfo> records;
@@ -131,7 +144,7 @@ int main(int argc, char* argv[]) {
       for (int k = 0; k < 1 + i % 9; ++k) {
         FileInfo f;
         f.domain = endpoint;
-        f.basePath = QStringLiteral("desktop/bench/p%1.jpg").arg((i + k) % 12);
+        f.basePath = QStringLiteral("desktop/bench/r%1_%2/p%3.jpg").arg(i).arg(k).arg((i + k) % 12);
         f.fileName = QStringLiteral("p.jpg");
         r.files << f;
       }
@@ -160,62 +173,120 @@ int main(int argc, char* argv[]) {
   view.show();
   auto* pager = view.rootObject()->property("pager").value<QQuickItem*>();
 
+  // A frame is the interval between two consecutive swaps while the view moves (a page turn
+  // or a scroll runs): a pause with nothing to draw is no frame. Each move starts counting
+  // afresh and ends with the first swap after its last step.
   QList<double> frames;
+  QList<double> firstFrames;  // from the start of a move to its first swap
+  qint64 moveStart = 0;
   QElapsedTimer frameClock;
   bool measuring = false;
+  bool moving = false;
+  bool endAfterSwap = false;
   qint64 lastSwap = -1;
   QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
     const qint64 now = frameClock.nsecsElapsed();
-    if (measuring && lastSwap >= 0) frames << (now - lastSwap) / 1e6;
+    if (measuring && moving && lastSwap >= 0) frames << (now - lastSwap) / 1e6;
+    if (measuring && moving && lastSwap < 0) firstFrames << (now - moveStart) / 1e6;
     lastSwap = now;
+    if (endAfterSwap) moving = endAfterSwap = false;
   });
   frameClock.start();
   spin(500);
   const long rssStart = rssKb();
 
+  // Runs one move and returns once it has been drawn to its end (or, when its last step drew
+  // nothing, soon after it).
+  auto move = [&](const std::function<void()>& start, QObject* sender, const char* finished) {
+    QElapsedTimer sinceEnd;
+    // The finished signal is named by its signature: a zero timer relays it.
+    QTimer relay;
+    relay.setSingleShot(true);
+    relay.setInterval(0);
+    QObject::connect(&relay, &QTimer::timeout, &app, [&] {
+      endAfterSwap = true;
+      sinceEnd.start();
+    });
+    QMetaObject::Connection c = QObject::connect(sender, finished, &relay, SLOT(start()));
+    lastSwap = -1;
+    moving = true;
+    endAfterSwap = false;
+    moveStart = frameClock.nsecsElapsed();
+    start();
+    spinUntil([&] { return !moving || (sinceEnd.isValid() && sinceEnd.elapsed() > 200); }, 5000);
+    moving = endAfterSwap = false;
+    QObject::disconnect(c);
+  };
+
   QList<double> thumbTimes;
   auto walk = [&](bool measure) {
-    for (int i = 0; i < list.rowCount(); ++i) {
-      QMetaObject::invokeMethod(pager, "animateTo", Q_ARG(QVariant, i));
+    for (int i = 0; i < std::min(pages, list.rowCount()); ++i) {
       QElapsedTimer arrived;
       arrived.start();
-      spin(300);
+      if (pager->property("currentIndex").toInt() != i)
+        move([&] { QMetaObject::invokeMethod(pager, "animateTo", Q_ARG(QVariant, i)); }, pager,
+             SIGNAL(moveFinished()));
+      spin(20);
       // The pager may destroy the page while the loop spins: hold it weakly.
       QPointer<QQuickItem> page = pager->property("currentItem").value<QQuickItem*>();
       if (!page) continue;
       if (pictures && spinUntil([&] { return page && thumbsReady(page); }, 20000) && measure)
         thumbTimes << arrived.nsecsElapsed() / 1e6 - 280;
-      // Scroll the page to its end in a few steps.
+      if (!page) continue;
+      // Scroll the page to its end in 300 ms, as a flick would.
       const qreal end = std::max<qreal>(0, page->property("contentHeight").toReal() - page->height());
-      for (int s = 1; s <= 8 && page; ++s) {
-        page->setProperty("contentY", end * s / 8);
-        spin(16);
-      }
+      if (end <= 0) continue;
+      QPropertyAnimation scroll(page, "contentY");
+      scroll.setStartValue(page->property("contentY"));
+      scroll.setEndValue(end);
+      scroll.setDuration(300);
+      scroll.setEasingCurve(QEasingCurve::OutCubic);
+      move([&] { scroll.start(); }, &scroll, SIGNAL(finished()));
     }
   };
   walk(false);  // fills the disk cache and the signed links
-  pager->setProperty("currentIndex", 0);
+  QMetaObject::invokeMethod(pager, "jumpTo", Q_ARG(QVariant, 0));
   spin(300);
+  // The measured walk starts here: types loaded, shaders compiled, pictures on disk.
+  view.engine()->collectGarbage();
+  spin(3000);
+  const long rssWalkStart = rssKb();
   measuring = true;
   walk(true);
   measuring = false;
   const long rssAfter = rssKb();
-  pager->setProperty("currentIndex", 0);
+  // Back to the first page as the body jumps there (a new feed), its pictures shown again.
+  QMetaObject::invokeMethod(pager, "jumpTo", Q_ARG(QVariant, 0));
+  spin(300);
+  if (QPointer<QQuickItem> first = pager->property("currentItem").value<QQuickItem*>(); first && pictures)
+    spinUntil([&] { return first && thumbsReady(first); }, 20000);
   spin(1000);
   const long rssBack = rssKb();
+  // Once the engine has collected the pages' garbage and deferred deletions have run; then
+  // with the heap's free memory handed back (what the allocator merely keeps).
+  view.engine()->collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  spin(3000);
+  const long rssSettled = rssKb();
+  malloc_trim(0);
+  const long rssTrimmed = rssKb();
 
   out << (pictures ? "with pictures" : "without pictures") << ": " << frames.size() << " frames; median "
       << pct(frames, 0.5) << " ms, p95 " << pct(frames, 0.95) << " ms, p99 " << pct(frames, 0.99)
       << " ms, worst " << pct(frames, 1.0) << " ms; over 16.7 ms: "
       << std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.7; })
       << ", over 33 ms: " << std::count_if(frames.begin(), frames.end(), [](double f) { return f > 33.0; })
-      << "\n";
+      << "\nfirst frame of a move: median " << pct(firstFrames, 0.5) << " ms, p95 " << pct(firstFrames, 0.95)
+      << " ms, worst " << pct(firstFrames, 1.0) << " ms over " << firstFrames.size() << " moves\n";
   if (pictures)
     out << "thumbnails after the page arrived: median " << pct(thumbTimes, 0.5) << " ms, p95 "
         << pct(thumbTimes, 0.95) << " ms, worst " << pct(thumbTimes, 1.0) << " ms over " << thumbTimes.size()
         << " pages\n";
   out << "RSS: start " << rssStart / 1024 << " MB, peak " << rssKb("VmHWM:") / 1024 << " MB, after the walk "
-      << rssAfter / 1024 << " MB, back on page 0 " << rssBack / 1024 << " MB\n";
+      << rssAfter / 1024 << " MB, back on page 0 " << rssBack / 1024 << " MB, settled " << rssSettled / 1024
+      << " MB (" << (rssSettled - rssStart) / 1024 << " MB over the start, "
+      << (rssSettled - rssWalkStart) / 1024 << " MB over the measured walk's start of " << rssWalkStart / 1024
+      << " MB), free heap returned " << rssTrimmed / 1024 << " MB\n";
 
   if (pictures) {
     // One 4000 × 3000 picture in the viewer.

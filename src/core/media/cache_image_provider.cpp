@@ -12,10 +12,12 @@
 #include <QPointer>
 #include <QQuickTextureFactory>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarn {
@@ -53,6 +55,18 @@ class CacheImageResponse final : public QQuickImageResponse {
   QAtomicInt _cancelled;
 };
 
+// Pictures decode on a few low-priority threads of their own: a page of large JPEGs decoding
+// on every core would take the CPU from the threads that draw the window.
+QThreadPool* decoders() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 4));
+    p->setThreadPriority(QThread::LowPriority);
+    return p;
+  }();
+  return pool;
+}
+
 QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> response, QString key,
                        QString address, QSize requested, int radius) {
   QPointer<QuarnImageCache> alive(cache);
@@ -68,7 +82,7 @@ QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> resp
     response->deliver({}, error);
     co_return;
   }
-  QFuture<QImage> decoding = QtConcurrent::run([bytes, requested, radius] {
+  QFuture<QImage> decoding = QtConcurrent::run(decoders(), [bytes, requested, radius] {
     return CacheImageProvider::shapeToBox(CacheImageProvider::decodeCovering(bytes, requested), requested,
                                           radius);
   });

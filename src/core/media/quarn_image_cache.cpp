@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
@@ -26,6 +27,27 @@ namespace quarn {
 namespace {
 
 constexpr std::chrono::milliseconds kDownloadTimeout{30000};
+
+enum class Entry { Missing, Stale, Found };
+
+// Reads one entry's file into `bytes` and marks it used; a stale one is deleted. Touches only
+// the file, so it runs on any thread.
+Entry readEntry(const QString& path, const QDateTime& now, QByteArray* bytes) {
+  QFile file(path);
+  if (!file.exists()) return Entry::Missing;
+  if (QFileInfo(file).lastModified().toUTC().secsTo(now) > QuarnImageCache::kStaleSeconds)
+    return file.remove() ? Entry::Stale : Entry::Missing;
+  if (!file.open(QIODevice::ReadWrite)) return Entry::Missing;
+  *bytes = file.readAll();
+  if (bytes->isEmpty()) return Entry::Missing;
+  file.setFileTime(now, QFileDevice::FileModificationTime);
+  return Entry::Found;
+}
+
+struct ReadEntry {
+  Entry entry = Entry::Missing;
+  QByteArray bytes;
+};
 
 }  // namespace
 
@@ -48,17 +70,10 @@ QString QuarnImageCache::fileFor(const QString& key) const {
 }
 
 std::optional<QByteArray> QuarnImageCache::get(const QString& key) {
-  QFile file(fileFor(key));
-  if (!file.exists()) return std::nullopt;
-  const QDateTime now = _clock->now();
-  if (QFileInfo(file).lastModified().toUTC().secsTo(now) > kStaleSeconds) {
-    if (file.remove() && _entries > 0) --_entries;
-    return std::nullopt;
-  }
-  if (!file.open(QIODevice::ReadWrite)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (bytes.isEmpty()) return std::nullopt;
-  file.setFileTime(now, QFileDevice::FileModificationTime);
+  QByteArray bytes;
+  const Entry entry = readEntry(fileFor(key), _clock->now(), &bytes);
+  if (entry == Entry::Stale && _entries > 0) --_entries;
+  if (entry != Entry::Found) return std::nullopt;
   return bytes;
 }
 
@@ -115,9 +130,21 @@ int QuarnImageCache::entryCount() const {
 }
 
 QCoro::Task<QByteArray> QuarnImageCache::fetch(QString url, QString key) {
-  if (std::optional<QByteArray> hit = get(key)) co_return *hit;
+  // The file is read on a worker: a picture of megabytes read here would hold up a frame.
+  QPointer<QuarnImageCache> self(this);
+  QFuture<ReadEntry> reading = QtConcurrent::run([path = fileFor(key), now = _clock->now()] {
+    ReadEntry read;
+    read.entry = readEntry(path, now, &read.bytes);
+    return read;
+  });
+  const ReadEntry read = co_await reading;
+  if (!self) throw std::runtime_error("the picture cache has closed");
+  if (read.entry == Entry::Stale && _entries > 0) --_entries;
+  if (read.entry == Entry::Found) co_return QByteArray(read.bytes);
   std::shared_ptr<Download> download = _downloads.value(key);
   if (!download) {
+    // A download of the same key may have stored it while the file was read.
+    if (std::optional<QByteArray> stored = get(key)) co_return *stored;
     download = std::make_shared<Download>();
     _downloads.insert(key, download);
     _download(url, key, download);

@@ -10,6 +10,8 @@ Flickable {
     property var positions: null
     default property alias content: inner.data
 
+    // A page the pager built ahead takes no focus or input until it slides into view.
+    enabled: !ListView.view || (x + width > ListView.view.contentX && x < ListView.view.contentX + ListView.view.width)
     clip: true
     contentWidth: width
     contentHeight: inner.implicitHeight + 16 + 24

@@ -19,7 +19,9 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     focus: true
-    cacheBuffer: 0
+    // The pages beside the one in view are built ahead, a slice per frame, so a turn finds its
+    // page ready instead of building it inside the frame; pages further off are destroyed.
+    cacheBuffer: width
     keyNavigationEnabled: false
     // Only turns by the user report a page: not a new model, not a programmatic move.
     property bool _userTurn: false

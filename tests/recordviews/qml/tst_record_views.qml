@@ -324,6 +324,41 @@ TestCase {
         compare(turned.length, 1)
     }
 
+    // The pager builds the page beside the one in view ahead of a turn; Tab never reaches it
+    // until it slides into view.
+    function test_pageBuiltAheadTakesNoFocus() {
+        const list = RecordDriver.newList()
+        const view = feedView.createObject(testCase, { feed: list, count: 0 })
+        view.count = RecordDriver.fill(list, JSON.stringify([rec({ id: "a", user_id: "2001", content: "one" }),
+                                               rec({ id: "b", user_id: "2002", content: "two" }),
+                                               rec({ id: "c", user_id: "2003", content: "three" })]))
+        tryVerify(function() { return findAll(view, "memberCard").length >= 2 })
+        function inside(item, page) {
+            for (let p = item; p; p = p.parent) if (p === page) return true
+            return false
+        }
+        function checkTabs() {
+            const cards = findAll(view, "memberCard")
+            let onPage = 0
+            view.pager.forceActiveFocus()
+            for (let i = 0; i < 10; ++i) {
+                keyClick(Qt.Key_Tab)
+                const focused = testCase.Window.activeFocusItem
+                for (let c = 0; c < cards.length; ++c) {
+                    if (!inside(focused, cards[c])) continue
+                    compare(cards[c].x, view.pager.contentX, "Tab reached a page out of view")
+                    ++onPage
+                }
+            }
+            verify(onPage > 0)
+        }
+        checkTabs()
+        view.pager.turn(1)
+        tryVerify(function() { return view.pager.currentIndex === 1 && !view.pager.moving })
+        wait(400)
+        checkTabs()
+    }
+
     function test_wallStates() {
         const list = RecordDriver.newList()
         const view = wallView.createObject(testCase, { records: list, count: 0, loading: false, loaded: false })
