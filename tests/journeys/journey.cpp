@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -403,7 +404,17 @@ bool Journey::tap(const QString& name, int ms) {
 }
 
 bool Journey::tapItem(QQuickItem* item) {
-  const QRectF rect = reachableRect(item);
+  // A user taps what has come to rest: a list still flicking after a wheel turn, or a sheet
+  // still sliding in, would take the tap somewhere else. Wait until two looks agree (bounded).
+  QPointer<QQuickItem> target(item);
+  QRectF rect = reachableRect(item);
+  for (QDeadlineTimer settle(3000); !settle.hasExpired();) {
+    QTest::qWait(40);
+    if (!target) return _fail(QStringLiteral("the item to tap went away"));
+    const QRectF now = reachableRect(target);
+    if (now == rect) break;
+    rect = now;
+  }
   if (rect.isEmpty()) return _fail(QStringLiteral("the item to tap cannot be reached"));
   tapAt(rect.center());
   return true;
