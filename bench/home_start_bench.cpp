@@ -10,7 +10,7 @@
 // the space switcher, the publish preview and the own wall.
 #include "app/client_start.h"
 #include "app/start_up.h"
-#include "bench_bare_window.h"
+#include "bench_report.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
 #include "features/editor/presentation/publish_controller.h"
@@ -166,7 +166,6 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
-    if (qstrcmp(argv[2], "bare") == 0) return quarn::bench::bareWindow(argc, argv);
     if (qstrcmp(argv[2], "grab") == 0 && argc >= 4)
       return client(argc, argv, 0, QString::fromLocal8Bit(argv[3]));
     return client(argc, argv, qstrcmp(argv[2], "prepare") == 0 ? 4000 : -1);
@@ -179,6 +178,8 @@ int main(int argc, char** argv) {
   const bool grab = argc >= 4 && qstrcmp(argv[2], "--grab") == 0;
   const int runs = !grab && argc >= 3 ? std::max(1, atoi(argv[2])) : 20;
   const QString self = QCoreApplication::applicationFilePath();
+  // The bare window is a program of its own, linking Qt alone.
+  const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
 
   quarn::test::StandinProcess standin(QString::fromLocal8Bit(argv[1]), {});
   if (standin.port == 0) {
@@ -217,8 +218,7 @@ int main(int argc, char** argv) {
   QList<long> clientRss, bareRss;
   for (int i = 0; i < runs; ++i) {
     // Alternate, so both see the same machine load.
-    const quarn::bench::Run b =
-        quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
+    const quarn::bench::Run b = quarn::bench::runChild(bare, {}, env);
     bareFirst << b.first;
     bareRss << b.rssKb;
     const quarn::bench::Run c =

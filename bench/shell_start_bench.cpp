@@ -8,7 +8,7 @@
 // With QUARN_BENCH_TRACE=1 each client run also prints when its start-up steps ended.
 #include "app/client_start.h"
 #include "app/start_up.h"
-#include "bench_bare_window.h"
+#include "bench_report.h"
 #include "core/platform/platform.h"
 #include "core/platform/tray_icon.h"
 #include "core/state/root_scope.h"
@@ -163,13 +163,14 @@ int grab(int argc, char** argv, const QString& dir) {
 int main(int argc, char** argv) {
   if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
     if (qstrcmp(argv[2], "empty") == 0) return empty(argc, argv);
-    if (qstrcmp(argv[2], "bare") == 0) return quarn::bench::bareWindow(argc, argv);
     return client(argc, argv);
   }
   if (argc >= 3 && qstrcmp(argv[1], "--grab") == 0) return grab(argc, argv, QString::fromLocal8Bit(argv[2]));
   const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 15;
   QCoreApplication app(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
+  // The bare window is a program of its own, linking Qt alone.
+  const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
   // A fresh home for every run: no tokens, no saved language, no snapshots.
   QTemporaryDir home;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     // Alternate, so all see the same machine load.
     emptyFirst
         << quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("empty")}, env).first;
-    const Run b = quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
+    const Run b = quarn::bench::runChild(bare, {}, env);
     bareFirst << b.first;
     bareRss << b.rssKb;
     const Run c = quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("client")}, env);

@@ -1,16 +1,11 @@
 #pragma once
 
-// What the start-up benches share: the bare window they measure the client against (a Qt Quick
-// window with a Label, a Button and a TextField, started the way main starts the client), the
-// child's report lines ("<what> <monotonic µs>", then "rss <peak KiB>") and their summaries.
-#include "app/start_up.h"
-
-#include <QApplication>
+// What the start-up benches' children print: "<what> <monotonic µs>" lines, then "rss <peak KiB>"
+// at their end; and how the parent reads and sums them up.
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,35 +37,6 @@ inline void report(const char* what) {
   std::printf("rss %ld\n", peakRssKb());
   std::fflush(stdout);
   std::_Exit(0);
-}
-
-inline constexpr const char* kBare = R"(
-import QtQuick
-import QtQuick.Controls
-ApplicationWindow {
-  width: 508; height: 438; visible: true
-  Column {
-    anchors.centerIn: parent
-    spacing: 12
-    Label { text: "Quarn" }
-    Button { text: "Continue" }
-    TextField { placeholderText: "Note this moment…" }
-  }
-})";
-
-// The bare window's child: reports its first frame and its peak resident set.
-inline int bareWindow(int argc, char** argv) {
-  QApplication app(argc, argv);
-  quarn::configureApplication();
-  QQmlApplicationEngine engine;
-  engine.loadData(kBare);
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-  if (!window) return 1;
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-    report("first");
-    finish();
-  });
-  return app.exec();
 }
 
 // One child's report, its times taken from the parent's start of the child.
