@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,16 @@ inline void report(const char* what) {
   std::printf("rss %ld\n", peakRssKb());
   std::fflush(stdout);
   std::_Exit(0);
+}
+
+// This process's environment with `home` as the home and the XDG folders under it.
+inline QProcessEnvironment environmentWithHome(const QTemporaryDir& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+  return env;
 }
 
 // One child's report, its times taken from the parent's start of the child.

@@ -187,11 +187,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QTemporaryDir home;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+  QProcessEnvironment env = quarn::bench::environmentWithHome(home);
   env.insert(QStringLiteral("QUARN_SERVICE_URL"), standin.endpoint());
   env.insert(QStringLiteral("QUARN_OSS_HOST_SUFFIX"), QStringLiteral("127.0.0.1"));
 

@@ -173,11 +173,7 @@ int main(int argc, char** argv) {
   const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
   // A fresh home for every run: no tokens, no saved language, no snapshots.
   QTemporaryDir home;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+  QProcessEnvironment env = quarn::bench::environmentWithHome(home);
 
   using quarn::bench::Run;
   QList<qint64> emptyFirst, bareFirst, first, signin;
