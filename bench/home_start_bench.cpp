@@ -8,11 +8,11 @@
 // once offscreen (QT_QPA_PLATFORM=offscreen) and once under xvfb-run -a. With --grab DIR after
 // STANDIN it saves pictures of the running client instead, in English and Chinese: the feed,
 // the space switcher, the publish preview and the own wall.
-#include "app/playground_app.h"
+#include "app/client_start.h"
 #include "app/start_up.h"
+#include "bench_report.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
-#include "core/window/window_util.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "features/team/watch_controller.h"
 #include "l10n/app_localizations.h"
@@ -20,19 +20,14 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
-#include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
@@ -40,58 +35,8 @@ Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
 
 namespace {
 
-qint64 monotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// Peak resident set of this process in KiB.
-long peakRssKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  return -1;
-}
-
-void report(const char* what) {
-  std::printf("%s %lld\n", what, static_cast<long long>(monotonicUs()));
-  std::fflush(stdout);
-}
-[[noreturn]] void finish() {
-  std::printf("rss %ld\n", peakRssKb());
-  std::fflush(stdout);
-  std::_Exit(0);
-}
-
-const char* kBare = R"(
-import QtQuick
-import QtQuick.Controls
-ApplicationWindow {
-  width: 508; height: 438; visible: true
-  Column {
-    anchors.centerIn: parent
-    spacing: 12
-    Label { text: "Quarn" }
-    Button { text: "Continue" }
-    TextField { placeholderText: "Note this moment…" }
-  }
-})";
-
-int bare(int argc, char** argv) {
-  QApplication app(argc, argv);
-  quarn::configureApplication();
-  QQmlApplicationEngine engine;
-  engine.loadData(kBare);
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-  if (!window) return 1;
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-    report("first");
-    finish();
-  });
-  return app.exec();
-}
+using quarn::bench::finish;
+using quarn::bench::report;
 
 // The first visible item named `name` in the item tree under `root`, or null.
 QQuickItem* shownItem(QQuickItem* root, const QString& name) {
@@ -177,18 +122,10 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
   quarn::prepareProcess();
   QApplication app(argc, argv);
   quarn::configureApplication();
-  quarn::RootScope scope(quarn::Platform::system());
-  quarn::WindowUtil& util = quarn::windowUtilProvider(scope);
-  util.ops().startSystemMove();
-  (void)util.getInfo();
-  util.initial(quarn::WindowUtil::kHeight, quarn::WindowUtil::kWidth);
-  util.ops().setTransparentBackdrop(true);
-  quarn::readDeviceFacts();
-  quarn::PlaygroundApp root(scope);
-  QQmlApplicationEngine engine;
-  if (!root.load(engine)) return 1;
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+  const std::unique_ptr<quarn::RunningClient> running = quarn::startClient(quarn::Platform::system());
+  QQuickWindow* window = running ? running->window() : nullptr;
   if (!window) return 1;
+  quarn::RootScope& scope = *running->scope;
 
   int stage = 0;  // 0 nothing drawn, 1 drawn, 2 "/home" drawn, 3 members drawn
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
@@ -225,61 +162,10 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
   return app.exec();
 }
 
-struct Run {
-  qint64 first = -1, home = -1, members = -1;
-  long rssKb = -1;
-};
-
-Run runOnce(const QString& self, const QStringList& args, const QProcessEnvironment& env) {
-  QProcess child;
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const qint64 started = monotonicUs();
-  child.start(self, args);
-  Run run;
-  if (!child.waitForFinished(90000)) {
-    child.kill();
-    child.waitForFinished();
-    return run;
-  }
-  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> parts = line.trimmed().split(' ');
-    if (parts.size() != 2) continue;
-    const qint64 value = parts[1].toLongLong();
-    if (parts[0] == "first") run.first = value - started;
-    if (parts[0] == "home") run.home = value - started;
-    if (parts[0] == "members") run.members = value - started;
-    if (parts[0] == "rss") run.rssKb = long(value);
-  }
-  return run;
-}
-
-QString spread(QList<qint64> us) {
-  us.removeAll(-1);
-  if (us.isEmpty()) return QStringLiteral("n/a");
-  std::sort(us.begin(), us.end());
-  const qsizetype n = us.size();
-  const double median = n % 2 ? us[n / 2] / 1000.0 : (us[n / 2 - 1] + us[n / 2]) / 2000.0;
-  return QStringLiteral("median %1 ms, min %2, max %3 (%4 runs)")
-      .arg(median, 0, 'f', 1)
-      .arg(us.first() / 1000.0, 0, 'f', 1)
-      .arg(us.last() / 1000.0, 0, 'f', 1)
-      .arg(n);
-}
-QString rss(QList<long> kb) {
-  kb.removeAll(-1);
-  if (kb.isEmpty()) return QStringLiteral("n/a");
-  std::sort(kb.begin(), kb.end());
-  return QStringLiteral("median %1 MiB, max %2")
-      .arg(kb[kb.size() / 2] / 1024.0, 0, 'f', 1)
-      .arg(kb.last() / 1024.0, 0, 'f', 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
-    if (qstrcmp(argv[2], "bare") == 0) return bare(argc, argv);
     if (qstrcmp(argv[2], "grab") == 0 && argc >= 4)
       return client(argc, argv, 0, QString::fromLocal8Bit(argv[3]));
     return client(argc, argv, qstrcmp(argv[2], "prepare") == 0 ? 4000 : -1);
@@ -292,6 +178,8 @@ int main(int argc, char** argv) {
   const bool grab = argc >= 4 && qstrcmp(argv[2], "--grab") == 0;
   const int runs = !grab && argc >= 3 ? std::max(1, atoi(argv[2])) : 20;
   const QString self = QCoreApplication::applicationFilePath();
+  // The bare window is a program of its own, linking Qt alone.
+  const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
 
   quarn::test::StandinProcess standin(QString::fromLocal8Bit(argv[1]), {});
   if (standin.port == 0) {
@@ -299,29 +187,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   QTemporaryDir home;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+  QProcessEnvironment env = quarn::bench::environmentWithHome(home);
   env.insert(QStringLiteral("QUARN_SERVICE_URL"), standin.endpoint());
   env.insert(QStringLiteral("QUARN_OSS_HOST_SUFFIX"), QStringLiteral("127.0.0.1"));
 
   // The earlier run: signs in by the stand-in's QR confirmation and fills the snapshots.
-  const Run prepared = runOnce(self, {QStringLiteral("--child"), QStringLiteral("prepare")}, env);
-  if (prepared.members < 0) {
+  const quarn::bench::Run prepared =
+      quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("prepare")}, env);
+  if (prepared.at.value("members", -1) < 0) {
     std::fprintf(stderr, "the preparing run did not reach the members\n");
     return 1;
   }
 
   if (grab) {
     const QString dir = QString::fromLocal8Bit(argv[3]);
-    runOnce(self, {QStringLiteral("--child"), QStringLiteral("grab"), dir}, env);
+    quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("grab"), dir}, env);
     QProcessEnvironment zh = env;
     zh.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
     zh.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
     zh.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
-    runOnce(self, {QStringLiteral("--child"), QStringLiteral("grab"), dir}, zh);
+    quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("grab"), dir}, zh);
     return 0;
   }
 
@@ -329,16 +214,19 @@ int main(int argc, char** argv) {
   QList<long> clientRss, bareRss;
   for (int i = 0; i < runs; ++i) {
     // Alternate, so both see the same machine load.
-    const Run b = runOnce(self, {QStringLiteral("--child"), QStringLiteral("bare")}, env);
+    const quarn::bench::Run b = quarn::bench::runChild(bare, {}, env);
     bareFirst << b.first;
     bareRss << b.rssKb;
-    const Run c = runOnce(self, {QStringLiteral("--child"), QStringLiteral("home")}, env);
+    const quarn::bench::Run c =
+        quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("home")}, env);
     first << c.first;
-    homeFrame << c.home;
-    members << c.members;
+    homeFrame << c.at.value("home", -1);
+    members << c.at.value("members", -1);
     clientRss << c.rssKb;
   }
 
+  using quarn::bench::rss;
+  using quarn::bench::spread;
   const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"));
   QTextStream(stdout) << "process start to frame, " << runs << " fresh processes each, platform " << platform
                       << "\n"
@@ -347,6 +235,10 @@ int main(int argc, char** argv) {
                       << "  client, first frame w/ members: " << spread(members) << "\n"
                       << "  client peak RSS:                " << rss(clientRss) << "\n"
                       << "  bare window, first frame:       " << spread(bareFirst) << "\n"
-                      << "  bare window peak RSS:           " << rss(bareRss) << "\n";
+                      << "  bare window peak RSS:           " << rss(bareRss) << "\n"
+                      << "  members frame / bare frame:     " << quarn::bench::ratio(members, bareFirst)
+                      << "\n"
+                      << "  client RSS / bare RSS:          " << quarn::bench::ratio(clientRss, bareRss)
+                      << "\n";
   return 0;
 }

@@ -1,19 +1,18 @@
-// Process start to the first frame: the full shell (the client's own start-up) beside a bare
-// Qt Quick window of the same size. Run under Xvfb:
-//   xvfb-run -a bench_shell_start [runs]            medians of both, each run a fresh process
+// Process start to the sign-in window: the client started as main starts it, signed out, beside a
+// bare Qt Quick window (Label, Button, TextField) started the same way and an empty window. Each
+// run is a fresh process with a throw-away home. Run under Xvfb (inside a D-Bus session with a
+// keyring, as the client runs, or without one):
+//   xvfb-run -a bench_shell_start [runs]            medians of each, with the peak resident set
 //   xvfb-run -a bench_shell_start --grab DIR        the shell's pictures (alpha over light and
 //                                                   dark, parked strip, tray menus)
-#include "app/playground_app.h"
-#include "app/window_title.h"
-#include "core/auth/log_masking.h"
-#include "core/config/device_info.h"
+// With QUARN_BENCH_TRACE=1 each client run also prints when its start-up steps ended.
+#include "app/client_start.h"
+#include "app/start_up.h"
+#include "bench_report.h"
 #include "core/platform/platform.h"
-#include "core/platform/qt_window_ops.h"
 #include "core/platform/tray_icon.h"
 #include "core/state/root_scope.h"
-#include "core/window/tray_menu_state.h"
 #include "core/window/window_parked.h"
-#include "core/window/window_util.h"
 #include "features/preferences/preferences_controller.h"
 #include "l10n/app_localizations.h"
 
@@ -23,76 +22,80 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
 Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
 
 namespace {
 
-qint64 monotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+using quarn::bench::monotonicUs;
+using quarn::bench::report;
+
+void trace(const char* step) {
+  static const bool on = qEnvironmentVariableIntValue("QUARN_BENCH_TRACE") == 1;
+  if (on) std::fprintf(stderr, "  trace %-22s %lld us\n", step, static_cast<long long>(monotonicUs()));
 }
 
-// Prints the monotonic time of the first frame and ends the process.
-void reportFirstFrame(QQuickWindow* window) {
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-    std::printf("%lld\n", static_cast<long long>(monotonicUs()));
-    std::fflush(stdout);
-    std::_Exit(0);
-  });
-}
-
-int bare(int argc, char** argv) {
+// An empty window: the floor of any Qt Quick window.
+int empty(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   auto* window = new QQuickWindow;
   window->resize(508, 438);
   window->setColor(Qt::white);
-  reportFirstFrame(window);
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+    report("first");
+    quarn::bench::finish();
+  });
   window->show();
   return app.exec();
 }
 
-// The client's own start-up (main.cpp), with hooks for the bench and the pictures.
-struct Shell {
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<quarn::RootScope> scope;
-  std::unique_ptr<quarn::PlaygroundApp> root;
-  std::unique_ptr<QQmlApplicationEngine> engine;
-  QQuickWindow* window = nullptr;
+// Whether the route page `route` is shown in the item tree under `item`.
+bool showsRoute(QQuickItem* item, const QString& route) {
+  if (!item->isVisible() || item->opacity() <= 0) return false;
+  if (item->property("routePath").toString() == route) return true;
+  const QList<QQuickItem*> children = item->childItems();
+  return std::any_of(children.begin(), children.end(), [&](QQuickItem* c) { return showsRoute(c, route); });
+}
 
-  bool start(int argc, char** argv) {
-    quarn::installLogMasking();
-    app = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QApplication::setApplicationDisplayName(quarn::windowTitle());
-    scope = std::make_unique<quarn::RootScope>(quarn::Platform::system());
-    quarn::WindowUtil& util = quarn::windowUtilProvider(*scope);
-    util.ops().startSystemMove();
-    (void)util.getInfo();
-    util.initial(quarn::WindowUtil::kHeight, quarn::WindowUtil::kWidth);
-    util.ops().setTransparentBackdrop(true);
-    quarn::DeviceInfoUtil::init();
-    quarn::PathUtil::init();
-    root = std::make_unique<quarn::PlaygroundApp>(*scope);
-    engine = std::make_unique<QQmlApplicationEngine>();
-    if (!root->load(*engine)) return false;
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-    return window != nullptr;
-  }
-};
+// The client as main starts it, to the first frame and the first frame of the sign-in screen.
+int client(int argc, char** argv) {
+  trace("main");
+  quarn::prepareProcess();
+  QApplication app(argc, argv);
+  quarn::configureApplication();
+  trace("application");
+  const std::unique_ptr<quarn::RunningClient> running = quarn::startClient(quarn::Platform::system());
+  if (!running || !running->window()) return 1;
+  trace("startClient");
+  QQuickWindow* window = running->window();
+  bool first = true;
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    if (first) {
+      first = false;
+      trace("first frame");
+      report("first");
+    }
+    if (showsRoute(window->contentItem(), QStringLiteral("/qrLogin"))) {
+      trace("sign-in frame");
+      report("signin");
+      quarn::bench::finish();
+    }
+  });
+  QTimer::singleShot(20000, [] {
+    std::printf("timeout\n");
+    quarn::bench::finish();
+  });
+  return app.exec();
+}
 
 void saveOver(const QImage& shot, const QColor& background, const QString& path) {
   QImage out(shot.size(), QImage::Format_ARGB32_Premultiplied);
@@ -104,17 +107,22 @@ void saveOver(const QImage& shot, const QColor& background, const QString& path)
 }
 
 int grab(int argc, char** argv, const QString& dir) {
-  Shell shell;
-  if (!shell.start(argc, argv)) return 1;
+  quarn::prepareProcess();
+  QApplication app(argc, argv);
+  quarn::configureApplication();
+  const std::unique_ptr<quarn::RunningClient> running = quarn::startClient(quarn::Platform::system());
+  if (!running || !running->window()) return 1;
+  QQuickWindow* window = running->window();
+  quarn::RootScope& scope = *running->scope;
   QDir().mkpath(dir);
   const QString lang = quarn::isChineseText() ? QStringLiteral("zh") : QStringLiteral("en");
   auto shoot = [&](const QString& name) {
-    const QImage shot = shell.window->grabWindow();
+    const QImage shot = window->grabWindow();
     saveOver(shot, QColor(0xF2, 0xF2, 0xF2), dir + QStringLiteral("/%1_%2_light.png").arg(name, lang));
     saveOver(shot, QColor(0x1E, 0x1E, 0x24), dir + QStringLiteral("/%1_%2_dark.png").arg(name, lang));
   };
   auto menu = [&](const QString& name) {
-    if (auto* tray = dynamic_cast<quarn::QtTrayIcon*>(shell.scope->platform().tray.get())) {
+    if (auto* tray = dynamic_cast<quarn::QtTrayIcon*>(scope.platform().tray.get())) {
       if (QMenu* m = tray->menu()) {
         m->adjustSize();
         m->grab().save(dir + QStringLiteral("/%1_%2.png").arg(name, lang));
@@ -126,7 +134,7 @@ int grab(int argc, char** argv, const QString& dir) {
     shoot(QStringLiteral("signin"));
     menu(QStringLiteral("tray"));
     // Marks on: the three flags flipped locally (signed out, nothing is sent).
-    quarn::PreferencesController& prefs = quarn::preferencesProvider(*shell.scope);
+    quarn::PreferencesController& prefs = quarn::preferencesProvider(scope);
     prefs.changeAlwaysOnTop(true);
     prefs.changeSwitchEffect(false);
     prefs.changeCloseInHide(false);
@@ -134,10 +142,10 @@ int grab(int argc, char** argv, const QString& dir) {
   QTimer::singleShot(3000, [&] {
     menu(QStringLiteral("tray_flipped"));
     // The parked look: no shadow; the strip as it shows at the top of a 1920 × 1080 screen.
-    quarn::windowParkedProvider(*shell.scope).setParked(true);
+    quarn::windowParkedProvider(scope).setParked(true);
   });
   QTimer::singleShot(3400, [&] {
-    const QImage shot = shell.window->grabWindow();
+    const QImage shot = window->grabWindow();
     QImage screen(1920, 120, QImage::Format_ARGB32_Premultiplied);
     screen.fill(QColor(0x3A, 0x6E, 0xA5));
     QPainter p(&screen);
@@ -147,56 +155,55 @@ int grab(int argc, char** argv, const QString& dir) {
     shoot(QStringLiteral("parked"));
     std::_Exit(0);
   });
-  return shell.app->exec();
-}
-
-int full(int argc, char** argv) {
-  Shell shell;
-  if (!shell.start(argc, argv)) return 1;
-  reportFirstFrame(shell.window);
-  return shell.app->exec();
-}
-
-qint64 runOnce(const QString& self, const QString& mode) {
-  QProcess child;
-  const qint64 started = monotonicUs();
-  child.start(self, {QStringLiteral("--child"), mode});
-  if (!child.waitForFinished(30000)) return -1;
-  bool ok = false;
-  const qint64 frame =
-      QString::fromLatin1(child.readAllStandardOutput()).trimmed().split('\n').last().toLongLong(&ok);
-  return ok ? frame - started : -1;
-}
-
-double median(QList<qint64> values) {
-  std::sort(values.begin(), values.end());
-  if (values.isEmpty()) return 0;
-  const qsizetype n = values.size();
-  return n % 2 ? values[n / 2] / 1000.0 : (values[n / 2 - 1] + values[n / 2]) / 2000.0;
+  return app.exec();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
-    return qstrcmp(argv[2], "bare") == 0 ? bare(argc, argv) : full(argc, argv);
+    if (qstrcmp(argv[2], "empty") == 0) return empty(argc, argv);
+    return client(argc, argv);
   }
   if (argc >= 3 && qstrcmp(argv[1], "--grab") == 0) return grab(argc, argv, QString::fromLocal8Bit(argv[2]));
   const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 15;
   QCoreApplication app(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
-  QList<qint64> shell, bareTimes;
+  // The bare window is a program of its own, linking Qt alone.
+  const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
+  // A fresh home for every run: no tokens, no saved language, no snapshots.
+  QTemporaryDir home;
+  QProcessEnvironment env = quarn::bench::environmentWithHome(home);
+
+  using quarn::bench::Run;
+  QList<qint64> emptyFirst, bareFirst, first, signin;
+  QList<long> bareRss, clientRss;
   for (int i = 0; i < runs; ++i) {
-    // Alternate, so both see the same machine load.
-    bareTimes << runOnce(self, QStringLiteral("bare"));
-    shell << runOnce(self, QStringLiteral("full"));
+    // Alternate, so all see the same machine load.
+    emptyFirst
+        << quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("empty")}, env).first;
+    const Run b = quarn::bench::runChild(bare, {}, env);
+    bareFirst << b.first;
+    bareRss << b.rssKb;
+    const Run c = quarn::bench::runChild(self, {QStringLiteral("--child"), QStringLiteral("client")}, env);
+    first << c.first;
+    signin << c.at.value(QByteArrayLiteral("signin"), -1);
+    clientRss << c.rssKb;
   }
-  bareTimes.removeAll(-1);
-  shell.removeAll(-1);
-  QTextStream(stdout) << "process start to first frame, median of " << runs << " runs\n"
-                      << "  bare Qt Quick window 508x438: " << median(bareTimes) << " ms ("
-                      << bareTimes.size() << " ok)\n"
-                      << "  full shell (sign-in screen):  " << median(shell) << " ms (" << shell.size()
-                      << " ok)\n";
+  using quarn::bench::rss;
+  using quarn::bench::spread;
+  QTextStream(stdout) << "process start to frame, " << runs << " fresh processes each\n"
+                      << "  empty window 508x438, first frame:   " << spread(emptyFirst) << "\n"
+                      << "  bare window, first frame:            " << spread(bareFirst) << "\n"
+                      << "  client, first frame:                 " << spread(first) << "\n"
+                      << "  client, first sign-in screen frame:  " << spread(signin) << "\n"
+                      << "  bare window peak RSS:                " << rss(bareRss) << "\n"
+                      << "  client peak RSS:                     " << rss(clientRss) << "\n"
+                      << "  sign-in frame / bare frame:          " << quarn::bench::ratio(signin, bareFirst)
+                      << "\n"
+                      << "  first frame / bare frame:            " << quarn::bench::ratio(first, bareFirst)
+                      << "\n"
+                      << "  client RSS / bare RSS:               " << quarn::bench::ratio(clientRss, bareRss)
+                      << "\n";
   return 0;
 }

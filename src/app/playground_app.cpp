@@ -49,10 +49,10 @@ PlaygroundApp::PlaygroundApp(RootScope& scope, QObject* parent) : QObject(parent
 
 PlaygroundApp::~PlaygroundApp() = default;
 
-void PlaygroundApp::startShell() {
+void PlaygroundApp::startShell(QQuickWindow* window) {
   maximizeGuardProvider(_scope);
   windowVisibleProvider(_scope);
-  trayMenuProvider(_scope).start();
+  trayMenuProvider(_scope).start(window);
   windowShrinkProvider(_scope);
 }
 
@@ -77,9 +77,11 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
 
   // The window shell works on the root window from here on: the set-up options reach it
   // before its first show; the guard, the visibility flag, the tray and the parking follow it.
-  if (auto* ops = dynamic_cast<QtWindowOps*>(_scope.platform().window.get()))
-    ops->attach(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
-  startShell();
+  // The tray waits for the first frame of a window that draws (the shell shows it).
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  auto* ops = dynamic_cast<QtWindowOps*>(_scope.platform().window.get());
+  if (ops) ops->attach(window);
+  startShell(ops ? window : nullptr);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 namespace quarn {
 
@@ -28,8 +29,9 @@ class PlaygroundApp : public QObject {
   void rebuild();
 
   // The window shell around every screen: maximise guard, visibility flag, tray menu, parking,
-  // and the WebSocket while signed in. load() runs it once the root window exists.
-  void startShell();
+  // and the WebSocket while signed in. load() runs it once the root window exists; the tray
+  // shows after the first frame of `window` when given.
+  void startShell(QQuickWindow* window = nullptr);
 
  private:
   RootScope& _scope;

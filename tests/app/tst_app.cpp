@@ -5,6 +5,7 @@
 #include "app/router.h"
 #include "core/config/app_profile.h"
 #include "core/state/root_scope.h"
+#include "core/window/tray_menu_state.h"
 #include "fake_window.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_controller.h"
@@ -97,6 +98,22 @@ class TestApp : public QObject {
 
     localeProvider(*root.scope).setLocale(std::nullopt);  // back to the system language
     QCOMPARE(text->property("text").toString(), QStringLiteral("Settings"));
+  }
+
+  // With a window that draws, the tray icon and its menu wait for that window's first frame.
+  void trayWaitsForTheFirstFrame() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    QQuickWindow window;
+    window.resize(60, 40);
+    trayMenuProvider(scope).start(&window);
+    QCoreApplication::processEvents();
+    QVERIFY(!tp.tray->shown);
+    QCOMPARE(tp.tray->menuBuilds, 0);
+    window.show();
+    QTRY_VERIFY(tp.tray->shown);
+    QCOMPARE(tp.tray->menuBuilds, 1);
+    QCOMPARE(tp.tray->rows().last(), QStringLiteral("Exit"));
   }
 
   // The tray speaks the saved language from its first build, and follows later changes.

@@ -11,6 +11,7 @@
 #include "media_fixtures.h"
 #include "test_platform.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -50,6 +51,13 @@ struct Storage {
   test::FakeService& fake;
   QList<FakeRequest> puts;
 };
+
+// Whether a shared object whose file name starts with `name` is mapped into this process.
+bool mapsLibrary(const char* name) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return false;
+  return maps.readAll().contains(QByteArray("/") + name);
+}
 
 }  // namespace
 
@@ -196,6 +204,18 @@ class TestMedia : public QObject {
     QVERIFY(fixtures::isNear(square.pixelColor(3, 3), Qt::black, 40));
     QVERIFY(fixtures::isNear(square.pixelColor(12, 12), Qt::white, 40));
     QCOMPARE(imagecodec::cropSquare("not a picture"), QByteArray("not a picture"));
+  }
+
+  // FFmpeg and the libraries it pulls in are not mapped by the client's start, only by the first
+  // frame (this runs before any other video test).
+  void ffmpegLoadsWithTheFirstFrame() {
+    QVERIFY2(!mapsLibrary("libavcodec"), "FFmpeg is mapped before any video frame");
+    const QString video = path(QStringLiteral("first.mp4"));
+    QVERIFY2(fixtures::makeVideo(video, 320, 180, 0), "ffmpeg could not make the video");
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    QVERIFY(QCoro::waitFor(videoThumbProvider(scope).frameFile(video)));
+    QVERIFY(mapsLibrary("libavcodec"));
   }
 
   void videoFrame_data() {

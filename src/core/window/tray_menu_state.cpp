@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,7 +61,7 @@ QString TrayMenuState::iconFile() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets/tray/tray_icon.ico"));
 }
 
-void TrayMenuState::start() {
+void TrayMenuState::start(QQuickWindow* window) {
   if (_started) return;
   _started = true;
   PreferencesController& prefs = preferencesProvider(_scope);
@@ -79,14 +80,20 @@ void TrayMenuState::start() {
     _tray.setToolTip(toolTipText());
     _rebuild();
   });
-  // After the first frame, so the saved language (read right after the root's build) is in force.
-  QTimer::singleShot(0, this, [this] {
-    _shown = true;
-    _tray.setToolTip(toolTipText());
-    _rebuild();
-    _tray.setIconFile(iconFile());
-    _tray.show();
-  });
+  // The frame is swapped on the render thread; the tray is set up on this one.
+  if (window)
+    connect(window, &QQuickWindow::frameSwapped, this, &TrayMenuState::_show, Qt::SingleShotConnection);
+  else
+    QTimer::singleShot(0, this, &TrayMenuState::_show);
+}
+
+void TrayMenuState::_show() {
+  if (_shown) return;
+  _shown = true;
+  _tray.setToolTip(toolTipText());
+  _rebuild();
+  _tray.setIconFile(iconFile());
+  _tray.show();
 }
 
 void TrayMenuState::_rebuild() {

@@ -9,6 +9,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickWindow;
 
 namespace quarn {
 
@@ -27,9 +28,11 @@ class TrayMenuState : public QObject {
   ~TrayMenuState() override;
   static TrayMenuState* create(QQmlEngine* engine, QJSEngine*);
 
-  // Shows the icon on the next turn of the event loop (after the saved language was read):
-  // tooltip, then menu, then icon; follows the preferences and the language from here on.
-  void start();
+  // Follows the preferences and the language from here on, and shows the icon (tooltip, then
+  // menu, then icon) right after the first frame of `window`, so that neither holds that frame
+  // back; without a window, on the next turn of the event loop. Either way the saved language,
+  // read right after the root's build, is in force by then.
+  void start(QQuickWindow* window = nullptr);
   // Hides the window; it stays in the tray.
   Q_INVOKABLE void close();
   // Brings the window into view: shown, raised, activated; a parked window slides down.
@@ -53,6 +56,7 @@ class TrayMenuState : public QObject {
 
  private:
   void _rebuild();
+  void _show();
 
   RootScope& _scope;
   TrayIcon& _tray;
