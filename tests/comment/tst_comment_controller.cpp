@@ -605,10 +605,10 @@ class TestCommentController : public QObject {
     QVERIFY(!page.isReply());
     page.replyTo("c1", "c1");
     page.setEmojiOpen(true);
-    page.escape();
+    page.closePanelOrReply();
     QVERIFY(!page.emojiOpen());
     QVERIFY(page.isReply());
-    page.escape();
+    page.closePanelOrReply();
     QVERIFY(!page.isReply());
   }
 

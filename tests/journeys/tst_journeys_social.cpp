@@ -321,6 +321,22 @@ class TestSocialJourneys : public QObject {
     if (j.find(leaveReply)) QVERIFY(j.tap(leaveReply));
     QVERIFY(j.waitFor(t.addComment));
 
+    // Escape closes the emoji panel first, and leaves reply mode next.
+    QVERIFY(settle(j, list));
+    QVERIFY(j.tapItem(nearest(j, t.reply, topCardText(j, list))));
+    QVERIFY(j.waitFor(leaveReply));
+    QVERIFY(j.tap(t.emoji));
+    QVERIFY(j.waitUntil([&] { return !j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
+                        QStringLiteral("the emoji panel open")));
+    j.key(Qt::Key_Escape);
+    check(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
+                      QStringLiteral("the emoji panel closed by Escape"), 3000) &&
+              j.find(leaveReply),
+          QStringLiteral("the first Escape did not close just the emoji panel"));
+    j.key(Qt::Key_Escape);
+    check(j.waitGone(leaveReply, 3000), QStringLiteral("the second Escape left reply mode on"));
+    QVERIFY(j.waitFor(t.addComment));
+
     j.screenshot(language);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }

@@ -68,12 +68,6 @@ Item {
         page.send(input.text)
     }
 
-    // Escape closes the emoji panel, else leaves reply mode.
-    function closePanelOrReply() {
-        if (page.emojiOpen) page.emojiOpen = false
-        else page.cancelReply()
-    }
-
     function askDelete(threadId, commentId, isReply) {
         const model = page
         SharedViews.showConfirmationDialog(
@@ -84,7 +78,7 @@ Item {
             isReply ? L10n.t("Delete this reply", "删除这条回复") : L10n.t("Delete this comment", "删除这条评论"))
     }
 
-    Keys.onEscapePressed: root.closePanelOrReply()
+    Keys.onEscapePressed: page.closePanelOrReply()
 
     Rectangle { anchors.fill: parent; color: Theme.pageBackground; radius: 12 }
 
@@ -371,7 +365,7 @@ Item {
                 // Enter never sends: only the Post button does.
                 Keys.onReturnPressed: event => event.accepted = true
                 Keys.onEnterPressed: event => event.accepted = true
-                Keys.onEscapePressed: root.closePanelOrReply()
+                Keys.onEscapePressed: page.closePanelOrReply()
                 onActiveFocusChanged: page.emojiOpen = false
                 Accessible.name: hint
                 Text {

@@ -178,7 +178,7 @@ void CommentPageModel::tapBody() {
   if (isReply()) cancelReply();
 }
 
-void CommentPageModel::escape() {
+void CommentPageModel::closePanelOrReply() {
   if (_emojiOpen)
     setEmojiOpen(false);
   else if (isReply())

@@ -83,7 +83,7 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   // A tap on the body outside its controls: closes the emoji panel and leaves reply mode.
   Q_INVOKABLE void tapBody();
   // Escape: closes the emoji panel, else leaves reply mode.
-  Q_INVOKABLE void escape();
+  Q_INVOKABLE void closePanelOrReply();
   Q_INVOKABLE void loadReplies(const QString& threadId);
   Q_INVOKABLE void loadMoreReplies(const QString& threadId);
   Q_INVOKABLE void collapseReplies(const QString& threadId);
