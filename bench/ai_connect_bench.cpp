@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
       connected += installed && servers && servers->contains("quarn");
     }
     inPlace.push_back(t.nsecsElapsed() / 1e6);
+    static_cast<void>(connected);  // computed so the reads are not optimised away
 
     Opening o;
     bool done = false;

@@ -126,8 +126,8 @@ class TestComposeRender : public QObject {
     s.f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
       Json list = Json::array();
       const char* texts[] = {
-          "Sketched the palette: three groups, and a very long line that must end in an ellipsis "
-          "rather than run past the edge of the sheet",
+          ("Sketched the palette: three groups, and a very long line that must end in an ellipsis "
+           "rather than run past the edge of the sheet"),
           "调色板的第二版：分组标题更轻一些", "Visibility saves now queue per record"};
       for (int i = 0; i < 3; ++i) {
         Json r = HomeFixture::record(("p" + std::to_string(i)).c_str(), "me", texts[i]);

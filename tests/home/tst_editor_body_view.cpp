@@ -61,7 +61,7 @@ class TestEditorBodyView : public QObject {
       virtualProvider(*f.scope).select(id);
       await(
           watchProvider(*f.scope).changeTeam(virtualProvider(*f.scope).state().currentVirtualObject.value()));
-      QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.size(), f.feeds[id].size());
+      QTRY_COMPARE(spaceFeedProvider(*f.scope).state().items.size(), qsizetype(f.feeds[id].size()));
     }
     bool load(const QByteArray& qml = kPage) {
       root = showQml(view, qml.constData(), QUrl(QStringLiteral("qrc:/tst_editor_body_view.qml")));

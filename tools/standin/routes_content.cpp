@@ -176,8 +176,8 @@ Store& store() {
         "Chapter 12 blew my mind 🤯",
         "这一段描写沙漠的文字真美，读了三遍。",
         "Spice must flow 🌶️",
-        "A long line to see wrapping: the ecology chapters read like a field guide to a planet that never "
-        "existed, and yet every detail of water, sand and wind feels measured and true.",
+        ("A long line to see wrapping: the ecology chapters read like a field guide to a planet that never "
+         "existed, and yet every detail of water, sand and wind feels measured and true."),
         "周末读书会一起聊聊？☕",
         "<b>hi</b> <img src=\"https://example.org/x.png\">"};
     static std::vector<std::string> ids;

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -22,6 +22,26 @@ void abandon(std::unique_ptr<QProcess> process) {
   orphan->kill();
 }
 
+// Signals once the process has ended or failed to start. Awaiting this header-only signal keeps
+// every coroutine in the client compiled by one compiler; the compiled process awaiters of the
+// coroutine library would otherwise resume frames laid out by another.
+class ProcessWatch final : public QObject {
+  Q_OBJECT
+ public:
+  explicit ProcessWatch(QProcess* process) {
+    connect(process, &QProcess::finished, this, &ProcessWatch::settled);
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+      if (error != QProcess::FailedToStart) return;
+      failedToStart = true;
+      emit settled();
+    });
+  }
+  bool failedToStart = false;
+
+ Q_SIGNALS:
+  void settled();
+};
+
 }  // namespace
 
 QCoro::Task<ProcessResult> SystemProcessRunner::run(QString program, QStringList arguments,
@@ -33,20 +53,18 @@ QCoro::Task<ProcessResult> SystemProcessRunner::run(QString program, QStringList
   process->setArguments(arguments);
   // One deadline for starting and finishing together.
   QDeadlineTimer deadline(timeout);
-  auto wrapped = qCoro(*process);
-  const bool started = co_await wrapped.start(QIODevice::ReadOnly, timeout);
-  if (!started) {
-    if (process->state() == QProcess::NotRunning) co_return result;
-    // Still starting at the deadline: given up like a hung run.
-    result.started = true;
-    result.timedOut = true;
-    abandon(std::move(process));
-    co_return result;
+  ProcessWatch watch(process.get());
+  process->start(QIODevice::ReadOnly);
+  bool settled = watch.failedToStart || process->state() == QProcess::NotRunning;
+  while (!settled) {
+    const auto left = std::chrono::milliseconds(deadline.remainingTime());
+    if (left.count() <= 0) break;
+    settled = (co_await qCoro(&watch, &ProcessWatch::settled, left)).has_value();
   }
+  if (watch.failedToStart) co_return result;
   result.started = true;
-  const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-  const bool finished = left.count() > 0 && co_await wrapped.waitForFinished(left);
-  if (!finished) {
+  if (!settled) {
+    // Still starting or running at the deadline: given up like a hung run.
     result.timedOut = true;
     abandon(std::move(process));
     co_return result;
@@ -62,3 +80,5 @@ bool SystemProcessRunner::startDetached(const QString& program, const QStringLis
 }
 
 }  // namespace quarn
+
+#include "process_runner.moc"
