@@ -527,8 +527,18 @@ class TestMatters : public QObject {
     r.id = QStringLiteral("r2");
     bar.setRecord(r);
     QVERIFY(!bar.shown());
-    QTest::qWait(30);
-    QCOMPARE(f.fake.countOf("GET", "/api/v1/participate/joined"), 1);  // only for the joinable one
+    // A joinable record after it: once its check has arrived, one for r2 would have too.
+    ContentInfo next = matterRecord(QStringLiteral("r3"), 1, 2);
+    bar.setRecord(next);
+    const auto asked = [&] {
+      QStringList ids;
+      for (const FakeRequest& q : f.fake.requestsTo(QStringLiteral("/api/v1/participate/joined")))
+        ids << q.query.queryItemValue(QStringLiteral("content_id"));
+      ids.sort();
+      return ids;
+    };
+    QTRY_VERIFY(asked().contains(QStringLiteral("r3")));
+    QCOMPARE(asked(), (QStringList{QStringLiteral("r1"), QStringLiteral("r3")}));  // never r2
   }
 
   void joinRaisesCountAndSwitchesVerb() {
