@@ -279,6 +279,55 @@ class TstBridgeHttp : public QObject {
     }
   }
 
+  // The route sees the decoded path, whether or not the target needed decoding.
+  void targetsReachTheirRoute_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << QByteArray("/scan") << "/scan";
+    QTest::newRow("percent-encoded") << QByteArray("/sc%61n") << "/scan";
+    QTest::newRow("with a query") << QByteArray("/scan?x=1&y=%20") << "/scan";
+    QTest::newRow("unreserved marks") << QByteArray("/a-b.c_d~e/f") << "/a-b.c_d~e/f";
+    QTest::newRow("encoded blank") << QByteArray("/a%20b") << "/a b";
+  }
+  void targetsReachTheirRoute() {
+    QFETCH(QByteArray, target);
+    QFETCH(QString, path);
+    startBridge();
+    routes.calls.clear();
+    const Exchange got = exchange(
+        port(), "POST " + target + " HTTP/1.1\r\nx-quarn-nonce: " + nonce + "\r\nContent-Length: 2\r\n\r\n{}",
+        1, false);
+    QCOMPARE(got.status, 200);
+    QCOMPARE(routes.calls.size(), 1);
+    QCOMPARE(routes.calls.last().path, path);
+  }
+
+  // Each request starts the idle time afresh: a connection used more often than that stays open
+  // however long it lives, and closes once left idle.
+  void requestsKeepAConnectionOpen() {
+    BridgeHttpLimits limits;
+    limits.idleTimeout = std::chrono::milliseconds(300);
+    startBridge(limits);
+    QTcpSocket socket;
+    Exchange got;
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+      received += socket.readAll();
+      readAnswers(received, &got);
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { got.closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    QVERIFY(socket.waitForConnected(3000));
+    for (int i = 1; i <= 6; ++i) {
+      QTest::qWait(150);
+      QVERIFY2(!got.closed, qPrintable(QStringLiteral("closed before request %1").arg(i)));
+      socket.write(post("/mcp", kPing));
+      QTRY_COMPARE(got.statuses.size(), i);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(got.closed, 3000);
+    socket.disconnect();
+  }
+
   void idleAndSlowConnectionsAreClosed() {
     BridgeHttpLimits limits;
     limits.idleTimeout = std::chrono::milliseconds(300);
