@@ -3,7 +3,8 @@
 // client is a thread with its own keep-alive connection sending one request after another.
 //
 //   bench_bridge_latency [clients = 8] [requests per client = 500]
-//   bench_bridge_latency --serve    only serves: prints "port nonce" and runs until killed
+//   bench_bridge_latency --serve [serving threads]
+//                                   only serves: prints "port nonce" and runs until killed
 //                                   (bench/bridge_wrk.sh drives it with wrk)
 #include "core/bridge/mcp_bridge.h"
 #include "test_platform.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
 
   test::TestPlatform tp;
   McpBridge bridge(noRoute, tp.folders);
+  if (serveOnly && argc > 2) {
+    BridgeHttpLimits limits;
+    limits.servingThreads = QByteArray(argv[2]).toInt();
+    bridge.setLimits(limits);
+  }
   QCoro::waitFor(bridge.start());
   const quint16 port = quint16(bridge.port());
   if (serveOnly) {

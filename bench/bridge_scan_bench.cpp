@@ -4,6 +4,8 @@
 //
 //   bench_bridge_scan HOME [runs = 5]
 //
+// The last line gives the best of each and the worst run (its /scan against its own floor).
+//
 // HOME holds .claude/projects (e.g. written by gen_sessions.py HOME 200).
 #include "core/bridge/mcp_bridge.h"
 #include "core/bridge/mcp_bridge_routes.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
   out.flush();
   double bestScan = std::numeric_limits<double>::max();
   double bestFloor = std::numeric_limits<double>::max();
+  double worstRatio = 0;  // of one run's /scan to its own floor
   int rows = -1;
   QThread* client = QThread::create([&] {
     // One of each first, unmeasured, so both start from a warm page cache.
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
       }
       bestFloor = std::min(bestFloor, floorMs);
       bestScan = std::min(bestScan, scanMs);
+      worstRatio = std::max(worstRatio, scanMs / floorMs);
       out << QStringLiteral("run %1: /scan %2 ms, cat | wc -l %3 ms\n")
                  .arg(run)
                  .arg(scanMs, 0, 'f', 1)
@@ -134,11 +138,12 @@ int main(int argc, char** argv) {
   app.exec();
   client->wait();
   delete client;
-  out << QStringLiteral("rows %1; best of %2: /scan %3 ms, cat | wc -l %4 ms: %5x\n")
+  out << QStringLiteral("rows %1; best of %2: /scan %3 ms, cat | wc -l %4 ms: %5x; worst run %6x\n")
              .arg(rows)
              .arg(runs)
              .arg(bestScan, 0, 'f', 1)
              .arg(bestFloor, 0, 'f', 1)
-             .arg(bestScan / bestFloor, 0, 'f', 2);
+             .arg(bestScan / bestFloor, 0, 'f', 2)
+             .arg(worstRatio, 0, 'f', 2);
   return 0;
 }

@@ -41,25 +41,38 @@ void readAnswers(QByteArray& data, Exchange* out) {
   }
 }
 
+// A client connection that collects the bridge's answers as they arrive.
+struct Client {
+  QTcpSocket socket;
+  QByteArray received;
+  Exchange got;
+
+  // False when the connection could not be made.
+  bool open(quint16 port) {
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+      received += socket.readAll();
+      readAnswers(received, &got);
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [this] { got.closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(3000);
+  }
+  // Closing it from here on is not the bridge closing it.
+  void leave() { socket.disconnect(); }
+};
+
 // Sends `bytes` on a new connection and collects answers until `answers` arrived and (when
 // `untilClosed`) the bridge closed the connection, or `waitMs` passed.
 Exchange exchange(quint16 port, const QByteArray& bytes, int answers = 1, bool untilClosed = true,
                   int waitMs = 5000) {
-  Exchange out;
-  QTcpSocket socket;
-  QByteArray received;
-  QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
-    received += socket.readAll();
-    readAnswers(received, &out);
-  });
-  QObject::connect(&socket, &QTcpSocket::disconnected, [&] { out.closed = true; });
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  if (!socket.waitForConnected(3000)) return out;
-  socket.write(bytes);
+  Client client;
+  if (!client.open(port)) return client.got;
+  client.socket.write(bytes);
+  const Exchange& out = client.got;
   (void)QTest::qWaitFor([&] { return out.statuses.size() >= answers && (!untilClosed || out.closed); },
                         waitMs);
   if (!untilClosed) QTest::qWait(100);  // a connection that should stay open does
-  socket.disconnect();                  // closing it here is not the bridge closing it
+  client.leave();
   return out;
 }
 
@@ -277,6 +290,48 @@ class TstBridgeHttp : public QObject {
     } else {
       QCOMPARE(QString::fromStdString(routes.calls.last().body.dump()), routeBody);
     }
+  }
+
+  // The route sees the decoded path, whether or not the target needed decoding.
+  void targetsReachTheirRoute_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << QByteArray("/scan") << "/scan";
+    QTest::newRow("percent-encoded") << QByteArray("/sc%61n") << "/scan";
+    QTest::newRow("with a query") << QByteArray("/scan?x=1&y=%20") << "/scan";
+    QTest::newRow("unreserved marks") << QByteArray("/a-b.c_d~e/f") << "/a-b.c_d~e/f";
+    QTest::newRow("encoded blank") << QByteArray("/a%20b") << "/a b";
+  }
+  void targetsReachTheirRoute() {
+    QFETCH(QByteArray, target);
+    QFETCH(QString, path);
+    startBridge();
+    routes.calls.clear();
+    const Exchange got = exchange(
+        port(), "POST " + target + " HTTP/1.1\r\nx-quarn-nonce: " + nonce + "\r\nContent-Length: 2\r\n\r\n{}",
+        1, false);
+    QCOMPARE(got.status, 200);
+    QCOMPARE(routes.calls.size(), 1);
+    QCOMPARE(routes.calls.last().path, path);
+  }
+
+  // Each request starts the idle time afresh: a connection used more often than that stays open
+  // however long it lives, and closes once left idle.
+  void requestsKeepAConnectionOpen() {
+    BridgeHttpLimits limits;
+    limits.idleTimeout = std::chrono::milliseconds(300);
+    startBridge(limits);
+    Client client;
+    QVERIFY(client.open(port()));
+    const Exchange& got = client.got;
+    for (int i = 1; i <= 6; ++i) {
+      QTest::qWait(150);
+      QVERIFY2(!got.closed, qPrintable(QStringLiteral("closed before request %1").arg(i)));
+      client.socket.write(post("/mcp", kPing));
+      QTRY_COMPARE(got.statuses.size(), i);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(got.closed, 3000);
+    client.leave();
   }
 
   void idleAndSlowConnectionsAreClosed() {

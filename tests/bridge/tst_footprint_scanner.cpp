@@ -416,6 +416,49 @@ class TstFootprintScanner : public QObject {
     QCOMPARE(got, expected);
   }
 
+  // git runs only for folders that are there: a session whose folder is gone still gives its
+  // row, with no commits and no process started for it.
+  void goneFoldersStartNoGit() {
+    struct Recording final : ProcessRunner {
+      std::shared_ptr<ProcessRunner> real;
+      QStringList folders;  // the -C argument of each run
+      QCoro::Task<ProcessResult> run(QString program, QStringList arguments, QString workingDir,
+                                     std::chrono::milliseconds timeout) override {
+        folders << arguments.value(arguments.indexOf(QStringLiteral("-C")) + 1);
+        return real->run(std::move(program), std::move(arguments), std::move(workingDir), timeout);
+      }
+      bool startDetached(const QString& program, const QStringList& arguments) override {
+        return real->startDetached(program, arguments);
+      }
+    };
+    QTemporaryDir repos;
+    const QString repo = repos.path() + QStringLiteral("/here");
+    QVERIFY(QDir().mkpath(repo));
+    git(repo, {QStringLiteral("init"), QStringLiteral("-q")});
+    git(repo,
+        {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"),
+         QStringLiteral("-m"), QStringLiteral("kept")},
+        at("09:30:00"));
+    const QString gone = repos.path() + QStringLiteral("/gone");
+    for (const QString& cwd : {repo, gone}) {
+      const Json folder{{"cwd", cwd.toStdString()}};
+      writeLog(QFileInfo(cwd).fileName() + QStringLiteral("/s.jsonl"),
+               lines({entry(at("09:00:00"), "user", folder),
+                      prompt(at("09:00:00"), QFileInfo(cwd).fileName().toStdString()),
+                      prompt(at("10:00:00"), "more")}));
+    }
+    auto recording = std::make_shared<Recording>();
+    Platform platform = tp.platform();
+    recording->real = platform.processes;
+    platform.processes = recording;
+    const Rows rows = QCoro::waitFor(AiFootprintScanner::scanToday(platform));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(recording->folders, QStringList{repo});
+    for (const auto& r : rows)
+      QCOMPARE(r.commits,
+               r.title == QLatin1String("here") ? QStringList{QStringLiteral("kept")} : QStringList());
+  }
+
   void gitLogLines() {
     const QString out =
         QStringLiteral("2026-12-16T09:00:00+08:00\x1f  fix it  \n") + QChar(0x1F) +

@@ -196,7 +196,8 @@ QCoro::Task<QList<AiFootprintScanRow>> AiFootprintScanner::_attachCommits(
 
 QCoro::Task<QList<AiFootprintScanner::Commit>> AiFootprintScanner::_gitLog(
     QString cwd, QDateTime windowStart, QDateTime windowEnd, std::shared_ptr<ProcessRunner> processes) {
-  if (!processes) co_return {};
+  // A folder that is gone holds no history; git would only be started to say so.
+  if (!processes || !QFileInfo(cwd).isDir()) co_return {};
   const QStringList args{QStringLiteral("-C"),
                          cwd,
                          QStringLiteral("log"),

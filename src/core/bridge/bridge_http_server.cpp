@@ -120,6 +120,18 @@ std::optional<qint64> chunkSize(QByteArrayView line) {
   return value;
 }
 
+// A target that decodes to itself: unreserved characters and slashes, no query, no "//" that
+// would read as an authority.
+bool isPlainPath(QByteArrayView target) {
+  if (target.startsWith("//")) return false;
+  for (char c : target) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<QByteArray> BridgeHttpRequest::header(QByteArrayView name) const {
@@ -136,11 +148,13 @@ class BridgeHttpConnection : public QObject {
       : QObject(loop->home), _server(server), _gate(loop->gate), _socket(socket) {
     _socket->setParent(this);
     _socket->setReadBufferSize(kSocketBuffer);
+    // Each answer goes out in one write as soon as it is made: nothing waits for an ACK.
+    _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _timer.setSingleShot(true);
     QObject::connect(&_timer, &QTimer::timeout, this, [this] { _timedOut(); });
     QObject::connect(_socket, &QTcpSocket::readyRead, this, [this] { _process(); });
     QObject::connect(_socket, &QTcpSocket::disconnected, this, [this] { _closed(); });
-    _timer.start(_server->_limits.idleTimeout);
+    _arm(_server->_limits.idleTimeout);
   }
   ~BridgeHttpConnection() override {
     if (!_gone) --_server->_open;
@@ -158,7 +172,8 @@ class BridgeHttpConnection : public QObject {
     _startRequest();
     // Input that came while the request was served is read on the next turn of the event loop, so
     // an answer sent from inside the handler never re-enters it; new input brings its own signal.
-    if (!_in.isEmpty() || _socket->bytesAvailable() > 0) QTimer::singleShot(0, this, [this] { _process(); });
+    if (!_unread().isEmpty() || _socket->bytesAvailable() > 0)
+      QTimer::singleShot(0, this, [this] { _process(); });
   }
 
  private:
@@ -169,23 +184,38 @@ class BridgeHttpConnection : public QObject {
     _request = BridgeHttpRequest{};
     _headerBytes = 0;
     _remaining = 0;
-    _timer.start(_server->_limits.idleTimeout);
+    _arm(_server->_limits.idleTimeout);
   }
 
+  // The connection times out `after` from now. The timer is only restarted when it would fire
+  // later than that; firing early, it re-arms itself for the rest (a timer start per request
+  // costs more than the clock read).
+  void _arm(std::chrono::milliseconds after) {
+    _due = std::chrono::steady_clock::now() + after;
+    if (_timer.isActive() && _timerDue <= _due) return;
+    _timerDue = _due;
+    _timer.start(after);
+  }
+
+  // The unread input: what arrived, less what the requests before took.
+  QByteArrayView _unread() const { return QByteArrayView(_in).sliced(_at); }
+
   // Takes one CRLF-terminated line from the buffer: false when none is complete yet. A bare LF or
-  // CR, or a line longer than `limit`, refuses the request with `status`.
-  bool _takeLine(QByteArray* line, qsizetype limit, int status, const char* code) {
-    const qsizetype lf = _in.indexOf('\n');
+  // CR, or a line longer than `limit`, refuses the request with `status`. The line stays valid
+  // until the buffer is next changed.
+  bool _takeLine(QByteArrayView* line, qsizetype limit, int status, const char* code) {
+    const QByteArrayView in = _unread();
+    const qsizetype lf = in.indexOf('\n');
     if (lf < 0) {
-      if (_in.size() > limit) _refuse(status, code);
+      if (in.size() > limit) _refuse(status, code);
       return false;
     }
-    if (lf == 0 || _in[lf - 1] != '\r' || lf - 1 > limit) {
+    if (lf == 0 || in[lf - 1] != '\r' || lf - 1 > limit) {
       _refuse(lf - 1 > limit ? status : 400, lf - 1 > limit ? code : "malformed_request");
       return false;
     }
-    *line = _in.first(lf - 1);
-    _in.remove(0, lf + 1);
+    *line = in.first(lf - 1);
+    _at += lf + 1;
     if (line->contains('\r')) {
       _refuse(400, "malformed_request");
       return false;
@@ -199,10 +229,28 @@ class BridgeHttpConnection : public QObject {
       return;
     }
     if (_state == State::serving || _state == State::done) return;
-    _in += _socket->readAll();
+    // Read straight onto the end of the buffer: no array per read.
+    const qint64 available = _socket->bytesAvailable();
+    if (available > 0) {
+      const qsizetype had = _in.size();
+      _in.resize(had + qsizetype(available));
+      const qint64 n = _socket->read(_in.data() + had, available);
+      _in.resize(had + qsizetype(std::max<qint64>(n, 0)));
+    }
+    _parse();
+    // What the requests took goes at once; a refusal may have emptied the buffer already.
+    if (_at >= _in.size()) {
+      _in.resize(0);
+    } else if (_at > 0) {
+      _in.remove(0, _at);
+    }
+    _at = 0;
+  }
+
+  void _parse() {
     const BridgeHttpLimits& limits = _server->_limits;
     for (;;) {
-      QByteArray line;
+      QByteArrayView line;
       switch (_state) {
         case State::line:
           if (!_takeLine(&line, limits.maxRequestLine, 414, "request_line_too_long")) return;
@@ -236,9 +284,9 @@ class BridgeHttpConnection : public QObject {
           _state = State::chunkEnd;
           continue;
         case State::chunkEnd:
-          if (_in.size() < 2) return;
-          if (!_in.startsWith("\r\n")) return _refuse(400, "malformed_chunk");
-          _in.remove(0, 2);
+          if (_unread().size() < 2) return;
+          if (!_unread().startsWith("\r\n")) return _refuse(400, "malformed_chunk");
+          _at += 2;
           _state = State::chunkSize;
           continue;
         case State::trailers:
@@ -259,38 +307,57 @@ class BridgeHttpConnection : public QObject {
 
   // Moves up to the bytes still expected from the buffer into the body: true once they are all in.
   bool _takeBody() {
-    const qsizetype take = qsizetype(std::min<qint64>(_remaining, _in.size()));
-    _request.body += _in.first(take);
-    _in.remove(0, take);
+    const QByteArrayView in = _unread();
+    const qsizetype take = qsizetype(std::min<qint64>(_remaining, in.size()));
+    if (_request.body.isEmpty() && take == _remaining) {
+      _request.body = in.first(take).toByteArray();  // the whole body in one piece
+    } else {
+      _request.body += in.first(take);
+    }
+    _at += take;
     _remaining -= take;
     return _remaining == 0;
   }
 
-  bool _readRequestLine(const QByteArray& line) {
-    const QList<QByteArray> parts = line.split(' ');
-    if (parts.size() != 3 || !isToken(parts[0]) || !parts[1].startsWith('/')) {
+  bool _readRequestLine(QByteArrayView line) {
+    // Exactly three parts, split by single spaces.
+    const qsizetype first = line.indexOf(' ');
+    const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+    if (second < 0 || line.indexOf(' ', second + 1) >= 0) {
       _refuse(400, "malformed_request");
       return false;
     }
-    for (char c : parts[1]) {
+    const QByteArrayView method = line.first(first);
+    const QByteArrayView target = line.sliced(first + 1, second - first - 1);
+    const QByteArrayView version = line.sliced(second + 1);
+    if (!isToken(method) || !target.startsWith('/')) {
+      _refuse(400, "malformed_request");
+      return false;
+    }
+    for (char c : target) {
       const auto u = static_cast<unsigned char>(c);
       if (u <= 0x20 || u >= 0x7f) {
         _refuse(400, "malformed_request");
         return false;
       }
     }
-    if (parts[2] == "HTTP/1.1") {
+    if (version == "HTTP/1.1") {
       _keepAlive = true;
-    } else if (parts[2] == "HTTP/1.0") {
+    } else if (version == "HTTP/1.0") {
       _keepAlive = false;
     } else {
-      _refuse(parts[2].startsWith("HTTP/") ? 505 : 400, "malformed_request");
+      _refuse(version.startsWith("HTTP/") ? 505 : 400, "malformed_request");
       return false;
     }
-    _http10 = parts[2] == "HTTP/1.0";
-    _request.method = parts[0];
-    _request.target = parts[1];
-    const QUrl url = QUrl::fromEncoded(parts[1], QUrl::StrictMode);
+    _http10 = version == "HTTP/1.0";
+    _request.method = method.toByteArray();
+    _request.target = target.toByteArray();
+    if (isPlainPath(target)) {
+      // Nothing to decode and no query: the path is the target as sent.
+      _request.path = QString::fromLatin1(target);
+      return true;
+    }
+    const QUrl url = QUrl::fromEncoded(_request.target, QUrl::StrictMode);
     if (!url.isValid()) {
       _refuse(400, "malformed_request");
       return false;
@@ -300,7 +367,7 @@ class BridgeHttpConnection : public QObject {
     return true;
   }
 
-  bool _readHeader(const QByteArray& line) {
+  bool _readHeader(QByteArrayView line) {
     _headerBytes += line.size() + 2;
     if (int(_request.headers.size()) >= _server->_limits.maxHeaders) {
       _refuse(431, "headers_too_large");
@@ -308,16 +375,17 @@ class BridgeHttpConnection : public QObject {
     }
     // A line starting with a blank continues the previous one (obsolete folding): refused.
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))) {
+    if (colon <= 0 || !isToken(line.first(colon))) {
       _refuse(400, "malformed_header");
       return false;
     }
-    const QByteArrayView value = trimmedBlanks(QByteArrayView(line).sliced(colon + 1));
+    const QByteArrayView value = trimmedBlanks(line.sliced(colon + 1));
     if (!isFieldValue(value)) {
       _refuse(400, "malformed_header");
       return false;
     }
-    _request.headers.append({line.first(colon), value.toByteArray()});
+    if (_request.headers.isEmpty()) _request.headers.reserve(8);
+    _request.headers.emplaceBack(line.first(colon).toByteArray(), value.toByteArray());
     return true;
   }
 
@@ -376,22 +444,31 @@ class BridgeHttpConnection : public QObject {
   }
 
   void _serve() {
+    // The timer may still fire while the request is served; it does nothing then.
     _state = State::serving;
-    _timer.stop();
     const quint64 sequence = ++_sequence;
     BridgeHttpRequest request = std::move(_request);
     _request = BridgeHttpRequest{};
     _server->_handler(std::move(request), reply(sequence));
   }
 
+  // The head and body go to the socket as one buffer, sent now rather than on the next turn of
+  // the event loop.
   void _write(const BridgeHttpAnswer& answer, bool close) {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) +
-                      "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                      QByteArray::number(answer.body.size()) + "\r\n";
-    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
-    head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    head += answer.body;
-    _socket->write(head);
+    QByteArray out;
+    qsizetype extra = 0;
+    for (const auto& [name, value] : answer.headers) extra += name.size() + value.size() + 4;
+    out.reserve(160 + extra + answer.body.size());
+    out.append("HTTP/1.1 ").append(QByteArray::number(answer.status)).append(' ');
+    out.append(reasonPhrase(answer.status));
+    out.append("\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ");
+    out.append(QByteArray::number(answer.body.size())).append("\r\n");
+    for (const auto& [name, value] : answer.headers)
+      out.append(name).append(": ").append(value).append("\r\n");
+    out.append(close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n");
+    out.append(answer.body);
+    _socket->write(out);
+    _socket->flush();
   }
 
   void _refuse(int status, const char* code) { _refuseWith(refusal(status, code)); }
@@ -400,10 +477,11 @@ class BridgeHttpConnection : public QObject {
   void _refuseWith(const BridgeHttpAnswer& answer) {
     _write(answer, true);
     _in.clear();
+    _at = 0;
     _request = BridgeHttpRequest{};
     _state = State::draining;
     _socket->readAll();
-    _timer.start(kDrainTime);
+    _arm(kDrainTime);
     _halfCloseWhenWritten();
   }
 
@@ -431,11 +509,17 @@ class BridgeHttpConnection : public QObject {
   void _finish() {
     _state = State::done;
     // A client that never reads its answer does not keep the handle either.
-    _timer.start(kDrainTime);
+    _arm(kDrainTime);
     _socket->disconnectFromHost();
   }
 
   void _timedOut() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _due) {
+      _timerDue = _due;
+      _timer.start(std::chrono::ceil<std::chrono::milliseconds>(_due - now));
+      return;
+    }
     switch (_state) {
       case State::line:
         if (_in.isEmpty()) return _finish();  // idle between requests
@@ -472,6 +556,9 @@ class BridgeHttpConnection : public QObject {
   QTimer _timer;
   State _state = State::line;
   QByteArray _in;
+  qsizetype _at = 0;                                // where the unread input starts in `_in`
+  std::chrono::steady_clock::time_point _due;       // when the connection times out
+  std::chrono::steady_clock::time_point _timerDue;  // when the running timer fires
   BridgeHttpRequest _request;
   qsizetype _headerBytes = 0;
   qint64 _remaining = 0;

@@ -44,8 +44,17 @@ std::optional<QByteArray> McpProtocol::encodedFixedAnswer(const Json& message) {
   if (jsonread::textForm(message, "method") != QLatin1String("tools/list")) return std::nullopt;
   // The tool list never changes: it is encoded once, and each answer only wraps it with its id.
   static const QByteArray tools = QByteArray::fromStdString(_tools().dump());
-  return QByteArray(R"({"jsonrpc":"2.0","id":)") + QByteArray::fromStdString(id->dump()) +
-         R"(,"result":{"tools":)" + tools + "}}";
+  static constexpr QByteArrayView head = R"({"jsonrpc":"2.0","id":)";
+  static constexpr QByteArrayView middle = R"(,"result":{"tools":)";
+  const std::string encodedId = id->dump();
+  QByteArray out;
+  out.reserve(head.size() + qsizetype(encodedId.size()) + middle.size() + tools.size() + 2);
+  out.append(head)
+      .append(encodedId.data(), qsizetype(encodedId.size()))
+      .append(middle)
+      .append(tools)
+      .append("}}");
+  return out;
 }
 
 QCoro::Task<std::optional<Json>> McpProtocol::handle(Json message) const {
