@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QString>
+
+namespace quarn {
+
+// Sets `reader` to read `path` by the format its suffix names, without probing the content.
+// Probing (and QIcon's or Qt Quick's own loading of a file) loads every image format plugin to
+// ask each one; this loads at most the one plugin of that format.
+inline void readBySuffix(QImageReader& reader, const QString& path) {
+  reader.setFileName(path);
+  reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+  reader.setAutoDetectImageFormat(false);
+}
+
+}  // namespace quarn
