@@ -12,7 +12,7 @@ namespace quarn {
 
 QImage ResourceImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
   QImageReader reader;
-  readBySuffix(reader, QStringLiteral(":/") + id);
+  if (!readBySuffix(reader, QStringLiteral(":/") + id)) return {};
   const QSize own = reader.size();
   if (size) *size = own;
   if (own.isValid() && requestedSize.width() > 0 && requestedSize.height() > 0 &&

@@ -33,12 +33,13 @@ void QtTrayIcon::setToolTip(const QString& text) {
 void QtTrayIcon::setIconFile(const QString& path) {
   // Every picture of the file (an .ico holds one per size).
   QImageReader reader;
-  readBySuffix(reader, path);
   QIcon icon;
-  do {
-    const QImage image = reader.read();
-    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-  } while (reader.jumpToNextImage());
+  if (readBySuffix(reader, path)) {
+    do {
+      const QImage image = reader.read();
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+  }
   _icon().setIcon(icon);
 }
 
