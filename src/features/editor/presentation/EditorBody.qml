@@ -17,8 +17,15 @@ Item {
         onFrameWanted: if (body.Window.window) body.Window.window.requestUpdate()
         onFeedJumpRequested: (index) => feedView.pager.jumpTo(index)
         onFeedAnimateRequested: (index) => feedView.pager.animateTo(index)
-        onWallJumpRequested: (index) => { if (wallView.item) wallView.item.pager.jumpTo(index) }
-        onFocusRequested: if (composeField.item) composeField.item.forceActiveFocus()
+        // The composing view and the wall exist once first shown (see their loaders).
+        onWallJumpRequested: (index) => {
+            const wall = wallView.item as PersonalWallView
+            if (wall) wall.pager.jumpTo(index)
+        }
+        onFocusRequested: {
+            const compose = composeField.item as ComposingView
+            if (compose) compose.forceActiveFocus()
+        }
     }
     Connections {
         target: body.Window.window
