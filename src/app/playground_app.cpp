@@ -1,12 +1,11 @@
 #include "app/playground_app.h"
 
 #include "app/global_auth_listener.h"
+#include "app/resource_image_provider.h"
 #include "app/router.h"
 #include "core/bridge/mcp_bridge.h"
 #include "core/http/http_client.h"
-#include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
-#include "core/media/quarn_image_cache.h"
 #include "core/platform/qt_window_ops.h"
 #include "core/state/root_scope.h"
 #include "core/window/maximize_guard.h"
@@ -69,9 +68,7 @@ void PlaygroundApp::rebuild() {
 bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   _scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
-  // CacheImage loads through the disk cache; the engine owns the provider.
-  engine.addImageProvider(QLatin1String(CacheImageProvider::kName),
-                          new CacheImageProvider(quarnImageCacheProvider(_scope)));
+  installImageProviders(engine, _scope);
   engine.load(QUrl(QStringLiteral("qrc:/Quarn/Main.qml")));
   if (engine.rootObjects().isEmpty()) return false;
 

@@ -2,8 +2,10 @@
 // changes reaching bindings that are already on screen.
 #include "../home/home_view.h"
 #include "app/playground_app.h"
+#include "app/resource_image_provider.h"
 #include "app/router.h"
 #include "core/config/app_profile.h"
+#include "core/platform/tray_icon.h"
 #include "core/state/root_scope.h"
 #include "core/window/tray_menu_state.h"
 #include "fake_window.h"
@@ -20,6 +22,22 @@
 #include <QtTest>
 
 using namespace quarn;
+
+namespace {
+
+// The file names of the image format plugins mapped into this process.
+QSet<QString> imagePlugins() {
+  QSet<QString> names;
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return names;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const qsizetype at = line.indexOf("/imageformats/");
+    if (at >= 0) names.insert(QString::fromLatin1(line.mid(at + 14)));
+  }
+  return names;
+}
+
+}  // namespace
 
 class TestApp : public QObject {
   Q_OBJECT
@@ -49,6 +67,47 @@ class TestApp : public QObject {
 
  private Q_SLOTS:
   void cleanup() { AppProfile::setIdForTesting(QString()); }
+
+  // The splash and the sign-in screen draw without any image format plugin (a "qrc:" image
+  // source makes Qt Quick load all of them). First, before another test loads one.
+  void signedOutStartLoadsNoImagePlugin() {
+    Root root;
+    QVERIFY(root.window);
+    QTRY_COMPARE(routerProvider(*root.scope).location(), QStringLiteral("/qrLogin"));
+    QCOMPARE(imagePlugins(), QSet<QString>());
+  }
+
+  // The tray icon holds every size of its .ico, read by the one plugin of that format; a
+  // missing file gives no icon and loads no plugin either.
+  void trayIconReadsOnlyItsFormat() {
+    QtTrayIcon tray;
+    tray.setIconFile(QStringLiteral(QUARN_TRAY_ICON ".missing.ico"));
+    QVERIFY(tray.icon().isNull());
+    QCOMPARE(imagePlugins(), QSet<QString>());
+    tray.setIconFile(QStringLiteral(QUARN_TRAY_ICON));
+    QCOMPARE(tray.icon().availableSizes().size(), 8);
+    QCOMPARE(imagePlugins(), QSet<QString>{QStringLiteral("libqico.so")});
+  }
+
+  // Resource pictures come at their own size or fitted inside a smaller box, never enlarged.
+  void resourcePictureSizes_data() {
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("own size") << QSize() << QSize(128, 128);
+    QTest::newRow("larger box") << QSize(176, 176) << QSize(128, 128);
+    QTest::newRow("smaller box") << QSize(64, 64) << QSize(64, 64);
+    QTest::newRow("wide box") << QSize(100, 40) << QSize(40, 40);
+  }
+  void resourcePictureSizes() {
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+    ResourceImageProvider provider;
+    QSize own;
+    const QImage image = provider.requestImage(QStringLiteral("assets/tray/tray_icon.png"), &own, requested);
+    QCOMPARE(own, QSize(128, 128));
+    QCOMPARE(image.size(), expected);
+    QVERIFY(provider.requestImage(QStringLiteral("assets/tray/none.png"), &own, requested).isNull());
+  }
 
   void opensOneFramelessFixedWindow() {
     Root root;

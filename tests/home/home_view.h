@@ -2,8 +2,7 @@
 
 // A 508 × 438 view showing QML over a root scope, as the application shows it: the scope's
 // singletons, the Quarn import and the cached pictures.
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
+#include "app/resource_image_provider.h"
 #include "core/state/root_scope.h"
 
 #include <QQmlComponent>
@@ -17,8 +16,7 @@ namespace quarn::test {
 inline void prepareView(QQuickView& view, RootScope& scope) {
   scope.attach(view.engine());
   view.engine()->addImportPath(QStringLiteral("qrc:/"));
-  view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                  new CacheImageProvider(quarnImageCacheProvider(scope)));
+  installImageProviders(*view.engine(), scope);
 }
 
 // Builds `qml` (named `url` in messages), shows it in `view` and waits until the window is

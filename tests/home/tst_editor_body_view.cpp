@@ -3,6 +3,7 @@
 // the sheets' keyboard focus, and the home screen keeping its main page across animation mode.
 #include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/editor_body_model.h"
+#include "features/editor/presentation/editor_toolbar_model.h"
 #include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "features/editor/presentation/selected_group_controller.h"
@@ -93,6 +94,30 @@ class TestEditorBodyView : public QObject {
   };
 
  private Q_SLOTS:
+  // The feed of a space shows without the composing view and the composing toolbar; composing
+  // builds both, focused, and they stay (the same items) once it ends.
+  void hiddenViewsAreBuiltWhenFirstShown() {
+    Screen s;
+    QVERIFY(s.load());
+    s.enter(QStringLiteral("A"));
+    QVERIFY(s.feedShown());
+    QVERIFY(!s.item("composeField"));
+    QVERIFY(!s.root->findChild<EditorToolbarModel*>());
+
+    publishProvider(*s.f.scope).startCompose(false);
+    composingProvider(*s.f.scope).start();
+    QQuickItem* field = nullptr;
+    QTRY_VERIFY((field = s.item("composeField")) && field->isVisible());
+    QTRY_VERIFY(field->hasActiveFocus());
+    EditorToolbarModel* tools = s.root->findChild<EditorToolbarModel*>();
+    QVERIFY(tools);
+
+    composingProvider(*s.f.scope).stop();
+    QTRY_VERIFY(!field->isVisible());
+    QCOMPARE(s.item("composeField"), field);
+    QCOMPARE(s.root->findChild<EditorToolbarModel*>(), tools);
+  }
+
   // A swipe 0 → 1 selects the second member and loads their record read-only; a swipe back
   // selects the first again.
   void swipeSelects() {

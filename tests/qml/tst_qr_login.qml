@@ -139,6 +139,10 @@ TestCase {
         Router.go("/splash")
         const splash = createTemporaryObject(splashComponent, testCase)
         compare(find(splash, "productName").text, data.name)
+        // The icon comes from the resources at its own 128 px (the 176 px source size does not
+        // enlarge it).
+        compare(find(splash, "splashIcon").status, Image.Ready)
+        compare(find(splash, "splashIcon").implicitWidth, 128)
         wait(50)
         render(splash, "splash-" + data.tag)
         // Already signed out: on to the sign-in route.

@@ -1,7 +1,6 @@
 #include "quick_test_setup.h"
 
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
+#include "app/resource_image_provider.h"
 #include "core/state/root_scope.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -30,8 +29,7 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
   _driver = std::move(prepared.driver);
   prepared.scope->attach(engine);
   engine->addImportPath(QStringLiteral("qrc:/"));
-  engine->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                           new CacheImageProvider(quarnImageCacheProvider(*prepared.scope)));
+  installImageProviders(*engine, *prepared.scope);
   qmlRegisterSingletonInstance("QuarnTest", 1, 0, _singletonName, _driver.get());
   _driver->setLanguage(QStringLiteral("en"));
 }

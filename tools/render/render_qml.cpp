@@ -6,8 +6,7 @@
 // The file may `import Quarn`; it runs over a root scope of the real platform seams (set
 // QUARN_SERVICE_URL to reach a running stand-in service, HOME to keep the real one untouched).
 // A root object that is an Item is shown in a window of --size; a Window is grabbed as it is.
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
+#include "app/resource_image_provider.h"
 #include "core/state/root_scope.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -56,8 +55,7 @@ int main(int argc, char* argv[]) {
   QQmlEngine engine;
   scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.addImageProvider(QLatin1String(quarn::CacheImageProvider::kName),
-                          new quarn::CacheImageProvider(quarn::quarnImageCacheProvider(scope)));
+  quarn::installImageProviders(engine, scope);
   QQmlComponent component(&engine, QUrl::fromLocalFile(file));
   QObject* root = component.create();
   if (!root) {

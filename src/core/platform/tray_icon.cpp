@@ -1,6 +1,9 @@
 #include "core/platform/tray_icon.h"
 
+#include "shared/util/image_by_suffix.h"
+
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -28,7 +31,20 @@ void QtTrayIcon::setToolTip(const QString& text) {
 }
 
 void QtTrayIcon::setIconFile(const QString& path) {
-  _icon().setIcon(QIcon(path));
+  // Every picture of the file (an .ico holds one per size).
+  QImageReader reader;
+  QIcon icon;
+  if (readBySuffix(reader, path)) {
+    do {
+      const QImage image = reader.read();
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+  }
+  _icon().setIcon(icon);
+}
+
+QIcon QtTrayIcon::icon() const {
+  return _tray ? _tray->icon() : QIcon();
 }
 
 void QtTrayIcon::setMenu(const QList<TrayItem>& items) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -51,8 +52,9 @@ class QtTrayIcon final : public TrayIcon {
   void setMenu(const QList<TrayItem>& items) override;
   void show() override;
 
-  // The menu as built (for looking at it).
+  // The menu as built and the icon as set (for looking at them).
   QMenu* menu() const { return _menu.get(); }
+  QIcon icon() const;
 
  private:
   QSystemTrayIcon& _icon();

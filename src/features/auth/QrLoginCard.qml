@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Quarn
@@ -50,89 +49,100 @@ Item {
             text: card.qrText
         }
 
-        Column {
+        // The scanned and expired faces are built when first shown, then kept.
+        Loader {
             objectName: "scannedView"
             anchors.centerIn: parent
             visible: card.mode === "scanned"
-            spacing: 10
-            Item {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 54
-                height: 54
-                CacheImage {
-                    id: avatarPicture
-                    anchors.fill: parent
-                    file: card.avatar
-                    radius: 12
-                    visible: status === Image.Ready
-                }
-                // Fallback while the picture loads, when it fails and when there is none.
-                Rectangle {
-                    objectName: "avatarFallback"
-                    anchors.fill: parent
-                    visible: avatarPicture.status !== Image.Ready
-                    radius: 12
-                    color: "#F0F0F0"
-                    Shape {
-                        anchors.centerIn: parent
-                        width: 28
-                        height: 28
-                        ShapePath {
-                            strokeColor: "#34C759"
-                            strokeWidth: 2.2
-                            fillColor: "transparent"
-                            capStyle: ShapePath.RoundCap
-                            PathSvg { path: "M 14 4 A 5 5 0 1 1 13.99 4 M 5 24 Q 5 16 14 16 Q 23 16 23 24" }
+            active: card.mode === "scanned" || item !== null
+            sourceComponent: Component {
+                Column {
+                    spacing: 10
+                    Item {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 54
+                        height: 54
+                        CacheImage {
+                            id: avatarPicture
+                            anchors.fill: parent
+                            file: card.avatar
+                            radius: 12
+                            visible: status === Image.Ready
+                        }
+                        // Fallback while the picture loads, when it fails and when there is none.
+                        Rectangle {
+                            objectName: "avatarFallback"
+                            anchors.fill: parent
+                            visible: avatarPicture.status !== Image.Ready
+                            radius: 12
+                            color: "#F0F0F0"
+                            Shape {
+                                anchors.centerIn: parent
+                                width: 28
+                                height: 28
+                                ShapePath {
+                                    strokeColor: "#34C759"
+                                    strokeWidth: 2.2
+                                    fillColor: "transparent"
+                                    capStyle: ShapePath.RoundCap
+                                    PathSvg { path: "M 14 4 A 5 5 0 1 1 13.99 4 M 5 24 Q 5 16 14 16 Q 23 16 23 24" }
+                                }
+                            }
                         }
                     }
+                    StyledText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: L10n.t("Scan successful", "扫描成功")
+                        textStyle: ({ size: 14, weight: 600, color: Theme.textPrimary })
+                    }
                 }
-            }
-            StyledText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: L10n.t("Scan successful", "扫描成功")
-                textStyle: ({ size: 14, weight: 600, color: Theme.textPrimary })
             }
         }
 
-        Item {
+        Loader {
             objectName: "expiredView"
             anchors.fill: parent
             visible: card.mode === "expired"
-            Column {
-                anchors.centerIn: parent
-                spacing: 0
-                Shape {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 32
-                    height: 32
-                    ShapePath {
-                        strokeColor: card.accent
-                        strokeWidth: 2.5
-                        fillColor: "transparent"
-                        capStyle: ShapePath.RoundCap
-                        joinStyle: ShapePath.RoundJoin
-                        // A circular arrow.
-                        PathSvg { path: "M 26 16 A 10 10 0 1 1 23 8.9 M 24 3.5 L 23.4 9.2 L 17.8 8.6" }
+            active: card.mode === "expired" || item !== null
+            sourceComponent: Component {
+                Item {
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 0
+                        Shape {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 32
+                            height: 32
+                            ShapePath {
+                                strokeColor: card.accent
+                                strokeWidth: 2.5
+                                fillColor: "transparent"
+                                capStyle: ShapePath.RoundCap
+                                joinStyle: ShapePath.RoundJoin
+                                // A circular arrow.
+                                PathSvg { path: "M 26 16 A 10 10 0 1 1 23 8.9 M 24 3.5 L 23.4 9.2 L 17.8 8.6" }
+                            }
+                        }
+                        Item { width: 1; height: 10 }
+                        StyledText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: L10n.t("QR code expired", "二维码已失效")
+                            textStyle: ({ size: 14, weight: 400, color: Theme.textPrimary })
+                        }
+                        Item { width: 1; height: 4 }
+                        StyledText {
+                            objectName: "tapToRefresh"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: L10n.t("Tap to refresh", "点击刷新")
+                            textStyle: ({ size: 12, weight: 400, color: card.accent })
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: card.refreshRequested()
                     }
                 }
-                Item { width: 1; height: 10 }
-                StyledText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: L10n.t("QR code expired", "二维码已失效")
-                    textStyle: ({ size: 14, weight: 400, color: Theme.textPrimary })
-                }
-                Item { width: 1; height: 4 }
-                StyledText {
-                    objectName: "tapToRefresh"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: L10n.t("Tap to refresh", "点击刷新")
-                    textStyle: ({ size: 12, weight: 400, color: card.accent })
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.refreshRequested()
             }
         }
 

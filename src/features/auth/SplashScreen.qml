@@ -16,8 +16,9 @@ Rectangle {
         y: (splash.height - (column.height + splash.topMargin)) / 2 + splash.topMargin
         spacing: 14
         Image {
+            objectName: "splashIcon"
             anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/assets/tray/tray_icon.png"
+            source: "image://resource/assets/tray/tray_icon.png"
             sourceSize.width: 176
             sourceSize.height: 176
             width: 88

@@ -1,5 +1,8 @@
 #include "features/auth/qr_code_painter.h"
 
+#include "shared/util/image_by_suffix.h"
+
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -77,7 +80,11 @@ QImage QrCodePainter::render(const QString& text, int side, const QImage& centre
 }
 
 QImage QrCodePainter::appIcon() {
-  static const QImage icon(QStringLiteral(":/assets/tray/tray_icon.png"));
+  static const QImage icon = [] {
+    QImageReader reader;
+    readBySuffix(reader, QStringLiteral(":/assets/tray/tray_icon.png"));
+    return reader.read();
+  }();
   return icon;
 }
 

@@ -242,7 +242,14 @@ Item {
             id: bottomBar
             width: parent.width
             height: pageModel.composing ? toolbar.height : (pageModel.isTeam ? strip.height : 0)
-            EditorToolbar { id: toolbar; width: parent.width; visible: pageModel.composing }
+            // Built with the first compose, then kept.
+            Loader {
+                id: toolbar
+                width: parent.width
+                visible: pageModel.composing
+                active: pageModel.composing || item !== null
+                sourceComponent: Component { EditorToolbar {} }
+            }
             MemberStrip { id: strip; width: parent.width; visible: !pageModel.composing && pageModel.isTeam }
         }
     }

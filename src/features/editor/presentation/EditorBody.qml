@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Quarn
 
 // The body between the title bar and the status bar: composing, the space feed by member, or
-// the own wall. All three stay alive, so the compose text, its focus, both pager positions and
-// the pages' scroll positions survive a switch.
+// the own wall. The composing view and the wall are built when first shown; from then on all
+// three stay alive, so the compose text, its focus, both pager positions and the pages' scroll
+// positions survive a switch.
 Item {
     id: body
     readonly property alias model: editorModel
@@ -16,8 +17,15 @@ Item {
         onFrameWanted: if (body.Window.window) body.Window.window.requestUpdate()
         onFeedJumpRequested: (index) => feedView.pager.jumpTo(index)
         onFeedAnimateRequested: (index) => feedView.pager.animateTo(index)
-        onWallJumpRequested: (index) => wallView.pager.jumpTo(index)
-        onFocusRequested: composeField.forceActiveFocus()
+        // The composing view and the wall exist once first shown (see their loaders).
+        onWallJumpRequested: (index) => {
+            const wall = wallView.item as PersonalWallView
+            if (wall) wall.pager.jumpTo(index)
+        }
+        onFocusRequested: {
+            const compose = composeField.item as ComposingView
+            if (compose) compose.forceActiveFocus()
+        }
     }
     Connections {
         target: body.Window.window
@@ -27,11 +35,12 @@ Item {
     Rectangle { anchors.fill: parent; color: "white" }
 
     // Composing: the composing view (a focus scope around the text field).
-    ComposingView {
+    Loader {
         id: composeField
         anchors.fill: parent
         visible: editorModel.view === "compose"
-        bodyModel: editorModel
+        active: editorModel.view === "compose" || item !== null
+        sourceComponent: Component { ComposingView { bodyModel: editorModel } }
     }
 
     // Scroll positions of the record pages, per member and per own record, while the body lives.
@@ -61,19 +70,24 @@ Item {
     }
 
     // The own wall, one record per page.
-    PersonalWallView {
+    Loader {
         id: wallView
         anchors.fill: parent
         visible: editorModel.view === "wall"
-        records: editorModel.wallPages
-        count: editorModel.wallPages.count
-        loading: MyRecordsController.loading
-        loaded: MyRecordsController.loaded
-        pocketOnly: MyRecordsController.pocketOnly
-        scrollPositions: body.scrollPositions
-        onPageTurned: (index) => editorModel.wallPageTurned(index)
-        onFilterTapped: editorModel._footprintFilter()
-        Component.onCompleted: editorModel.setWallPagerAttached(true)
-        Component.onDestruction: editorModel.setWallPagerAttached(false)
+        active: editorModel.view === "wall" || item !== null
+        sourceComponent: Component {
+            PersonalWallView {
+                records: editorModel.wallPages
+                count: editorModel.wallPages.count
+                loading: MyRecordsController.loading
+                loaded: MyRecordsController.loaded
+                pocketOnly: MyRecordsController.pocketOnly
+                scrollPositions: body.scrollPositions
+                onPageTurned: (index) => editorModel.wallPageTurned(index)
+                onFilterTapped: editorModel._footprintFilter()
+                Component.onCompleted: editorModel.setWallPagerAttached(true)
+                Component.onDestruction: editorModel.setWallPagerAttached(false)
+            }
+        }
     }
 }
