@@ -46,6 +46,13 @@ long rssKb(const char* field = "VmRSS:") {
   return -1;
 }
 
+// The bytes the heap holds for live allocations (all arenas and mmapped blocks): what RSS would
+// be without the free memory the allocator keeps.
+long heapKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return long((m.uordblks + m.hblkhd) / 1024);
+}
+
 void spin(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -194,6 +201,7 @@ int main(int argc, char* argv[]) {
   frameClock.start();
   spin(500);
   const long rssStart = rssKb();
+  const long heapStart = heapKb();
 
   // Runs one move and returns once it has been drawn to its end (or, when its last step drew
   // nothing, soon after it).
@@ -268,6 +276,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   spin(3000);
   const long rssSettled = rssKb();
+  const long heapSettled = heapKb();
   malloc_trim(0);
   const long rssTrimmed = rssKb();
 
@@ -286,7 +295,9 @@ int main(int argc, char* argv[]) {
       << rssAfter / 1024 << " MB, back on page 0 " << rssBack / 1024 << " MB, settled " << rssSettled / 1024
       << " MB (" << (rssSettled - rssStart) / 1024 << " MB over the start, "
       << (rssSettled - rssWalkStart) / 1024 << " MB over the measured walk's start of " << rssWalkStart / 1024
-      << " MB), free heap returned " << rssTrimmed / 1024 << " MB\n";
+      << " MB), free heap returned " << rssTrimmed / 1024 << " MB (" << (rssTrimmed - rssStart) / 1024
+      << " MB over the start)\nlive heap: start " << heapStart / 1024 << " MB, settled " << heapSettled / 1024
+      << " MB (" << (heapSettled - heapStart) / 1024 << " MB over the start)\n";
 
   if (pictures) {
     // One 4000 × 3000 picture in the viewer.
