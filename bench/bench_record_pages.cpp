@@ -70,10 +70,11 @@ bool spinUntil(Pred pred, int timeoutMs) {
   return true;
 }
 
-void findNamed(QObject* root, const char* name, QList<QQuickItem*>& found) {
-  for (QObject* child : root->children()) {
-    if (auto* item = qobject_cast<QQuickItem*>(child); item && item->objectName() == QLatin1String(name))
-      found << item;
+// Walks the items as the window shows them: a view's delegates and a popup's content are not
+// among the object children of the items that show them.
+void findNamed(QQuickItem* root, const char* name, QList<QQuickItem*>& found) {
+  for (QQuickItem* child : root->childItems()) {
+    if (child->objectName() == QLatin1String(name)) found << child;
     findNamed(child, name, found);
   }
 }
@@ -302,7 +303,7 @@ int main(int argc, char* argv[]) {
   if (pictures) {
     // One 4000 × 3000 picture in the viewer.
     QList<QQuickItem*> grids;
-    findNamed(view.rootObject(), "thumb0", grids);
+    if (auto* first = pager->property("currentItem").value<QQuickItem*>()) findNamed(first, "thumb0", grids);
     QQuickItem* grid = grids.isEmpty() ? nullptr : grids.first()->parentItem();
     const long before = rssKb();
     QElapsedTimer t;
