@@ -46,6 +46,13 @@ long rssKb(const char* field = "VmRSS:") {
   return -1;
 }
 
+// The bytes the heap holds for live allocations (all arenas and mmapped blocks): what RSS would
+// be without the free memory the allocator keeps.
+long heapKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return long((m.uordblks + m.hblkhd) / 1024);
+}
+
 void spin(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -63,10 +70,11 @@ bool spinUntil(Pred pred, int timeoutMs) {
   return true;
 }
 
-void findNamed(QObject* root, const char* name, QList<QQuickItem*>& found) {
-  for (QObject* child : root->children()) {
-    if (auto* item = qobject_cast<QQuickItem*>(child); item && item->objectName() == QLatin1String(name))
-      found << item;
+// Walks the items as the window shows them: a view's delegates and a popup's content are not
+// among the object children of the items that show them.
+void findNamed(QQuickItem* root, const char* name, QList<QQuickItem*>& found) {
+  for (QQuickItem* child : root->childItems()) {
+    if (child->objectName() == QLatin1String(name)) found << child;
     findNamed(child, name, found);
   }
 }
@@ -194,6 +202,7 @@ int main(int argc, char* argv[]) {
   frameClock.start();
   spin(500);
   const long rssStart = rssKb();
+  const long heapStart = heapKb();
 
   // Runs one move and returns once it has been drawn to its end (or, when its last step drew
   // nothing, soon after it).
@@ -268,6 +277,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   spin(3000);
   const long rssSettled = rssKb();
+  const long heapSettled = heapKb();
   malloc_trim(0);
   const long rssTrimmed = rssKb();
 
@@ -286,12 +296,14 @@ int main(int argc, char* argv[]) {
       << rssAfter / 1024 << " MB, back on page 0 " << rssBack / 1024 << " MB, settled " << rssSettled / 1024
       << " MB (" << (rssSettled - rssStart) / 1024 << " MB over the start, "
       << (rssSettled - rssWalkStart) / 1024 << " MB over the measured walk's start of " << rssWalkStart / 1024
-      << " MB), free heap returned " << rssTrimmed / 1024 << " MB\n";
+      << " MB), free heap returned " << rssTrimmed / 1024 << " MB (" << (rssTrimmed - rssStart) / 1024
+      << " MB over the start)\nlive heap: start " << heapStart / 1024 << " MB, settled " << heapSettled / 1024
+      << " MB (" << (heapSettled - heapStart) / 1024 << " MB over the start)\n";
 
   if (pictures) {
     // One 4000 × 3000 picture in the viewer.
     QList<QQuickItem*> grids;
-    findNamed(view.rootObject(), "thumb0", grids);
+    if (auto* first = pager->property("currentItem").value<QQuickItem*>()) findNamed(first, "thumb0", grids);
     QQuickItem* grid = grids.isEmpty() ? nullptr : grids.first()->parentItem();
     const long before = rssKb();
     QElapsedTimer t;

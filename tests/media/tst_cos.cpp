@@ -279,6 +279,31 @@ class TestCos : public QObject {
     if (radius > 0) QCOMPARE(shaped.pixelColor(0, 0).alpha(), 0);
   }
 
+  // A picture nobody waits for any more is not decoded: a cancelled request for bytes that are
+  // no picture leaves them in the cache (a decode would find them broken and drop them), an
+  // awaited one reports the error and drops them.
+  void providerSkipsTheDecodeOfADroppedPicture_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("awaited") << false;
+    QTest::newRow("cancelled") << true;
+  }
+  void providerSkipsTheDecodeOfADroppedPicture() {
+    QFETCH(bool, cancel);
+    test::TestPlatform tp;
+    QuarnImageCache cache(tp.folders->appSupport() + QStringLiteral("/quarn_images"), tp.clock);
+    const QString key = QStringLiteral("http://h/desktop/broken.jpg");
+    QVERIFY(cache.put(key, QByteArray(4096, 'x')));
+    CacheImageProvider provider(cache);
+    const QString id =
+        CacheImageProvider::sourceFor(key, key).toString().mid(QStringLiteral("image://quarncache/").size());
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize(84, 84)));
+    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+    if (cancel) response->cancel();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(cache.get(key).has_value(), cancel);
+    if (!cancel) QCOMPARE(response->errorString(), QStringLiteral("cannot decode the picture"));
+  }
+
   void providerIdRoundTrip() {
     const QString address = QStringLiteral("http://h:1/desktop/a b/c.jpg?q-signature=x/y&z=%2F");
     const QString key = QStringLiteral("http://h:1/desktop/a b/c.jpg");
@@ -350,6 +375,8 @@ class TestCos : public QObject {
     };
     QVERIFY(errorMark(bad) && errorMark(bad)->isVisible());
     QVERIFY(errorMark(rawBad) && !errorMark(rawBad)->isVisible());
+    // A picture that loads builds no error frame at all.
+    QVERIFY(!errorMark(good));
     // The builder of the same file got the signed address and the plain cache key, and the
     // two views of that file were signed once.
     QQuickItem* built = nullptr;

@@ -49,34 +49,37 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 100 } }
     }
 
-    // The picture could not be loaded: a grey box with a crossed-out picture frame.
-    GrayPlaceholder {
+    // The picture could not be loaded: a grey box with a crossed-out picture frame, built only
+    // then (most pictures load, and a page of thumbnails would build a frame for each).
+    Loader {
         anchors.fill: parent
-        radius: root.radius
-        visible: link.signedUrl !== "" && picture.status === Image.Error
+        active: link.signedUrl !== "" && picture.status === Image.Error
+        sourceComponent: GrayPlaceholder {
+            radius: root.radius
 
-        Shape {
-            id: errorShape
-            objectName: "cacheImageErrorIcon"
-            visible: root.errorIcon
-            readonly property real side: Math.max(10, Math.min(24, Math.min(root.width, root.height) * 0.45))
-            width: side
-            height: side
-            anchors.centerIn: parent
-            ShapePath {
-                strokeColor: "#B3ADA3"
-                strokeWidth: Math.max(1.5, errorShape.side / 12)
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                PathSvg {
-                    readonly property real s: errorShape.side
-                    // A frame, a mountain line inside it and a slash across.
-                    path: "M " + s * 0.12 + " " + s * 0.2 + " L " + s * 0.88 + " " + s * 0.2
-                          + " L " + s * 0.88 + " " + s * 0.8 + " L " + s * 0.12 + " " + s * 0.8 + " Z"
-                          + " M " + s * 0.12 + " " + s * 0.66 + " L " + s * 0.38 + " " + s * 0.46
-                          + " L " + s * 0.6 + " " + s * 0.8
-                          + " M " + s * 0.7 + " " + s * 0.2 + " L " + s * 0.3 + " " + s * 0.8
+            Shape {
+                id: errorShape
+                objectName: "cacheImageErrorIcon"
+                visible: root.errorIcon
+                readonly property real side: Math.max(10, Math.min(24, Math.min(root.width, root.height) * 0.45))
+                width: side
+                height: side
+                anchors.centerIn: parent
+                ShapePath {
+                    strokeColor: "#B3ADA3"
+                    strokeWidth: Math.max(1.5, errorShape.side / 12)
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    PathSvg {
+                        readonly property real s: errorShape.side
+                        // A frame, a mountain line inside it and a slash across.
+                        path: "M " + s * 0.12 + " " + s * 0.2 + " L " + s * 0.88 + " " + s * 0.2
+                              + " L " + s * 0.88 + " " + s * 0.8 + " L " + s * 0.12 + " " + s * 0.8 + " Z"
+                              + " M " + s * 0.12 + " " + s * 0.66 + " L " + s * 0.38 + " " + s * 0.46
+                              + " L " + s * 0.6 + " " + s * 0.8
+                              + " M " + s * 0.7 + " " + s * 0.2 + " L " + s * 0.3 + " " + s * 0.8
+                    }
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "core/media/media_log.h"
 #include "core/media/quarn_image_cache.h"
+#include "core/platform/thread_priority.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,7 +19,10 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace quarn {
 
@@ -36,8 +40,11 @@ class CacheImageResponse final : public QQuickImageResponse {
     QMutexLocker lock(&_mutex);
     return _error;
   }
-  void cancel() override { _cancelled.storeRelaxed(1); }
-  bool cancelled() const { return _cancelled.loadRelaxed() != 0; }
+  ~CacheImageResponse() override { _dropped->store(true); }
+  void cancel() override { _dropped->store(true); }
+  // Set once nobody waits for the picture any more (cancelled or deleted): read by the decoder
+  // thread, so a page gone before its turn to decode costs no decoding.
+  std::shared_ptr<std::atomic<bool>> dropped() const { return _dropped; }
 
   void deliver(QImage image, QString error) {
     {
@@ -52,16 +59,16 @@ class CacheImageResponse final : public QQuickImageResponse {
   mutable QMutex _mutex;
   QImage _image;
   QString _error;
-  QAtomicInt _cancelled;
+  std::shared_ptr<std::atomic<bool>> _dropped = std::make_shared<std::atomic<bool>>(false);
 };
 
-// Pictures decode on a few low-priority threads of their own: a page of large JPEGs decoding
-// on every core would take the CPU from the threads that draw the window.
+// Pictures decode on a few low-priority threads of their own (each task lowers its thread): a
+// page of large JPEGs decoding on every core would take the CPU from the threads that draw the
+// window.
 QThreadPool* decoders() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;
     p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 4));
-    p->setThreadPriority(QThread::LowPriority);
     return p;
   }();
   return pool;
@@ -82,11 +89,19 @@ QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> resp
     response->deliver({}, error);
     co_return;
   }
-  QFuture<QImage> decoding = QtConcurrent::run(decoders(), [bytes, requested, radius] {
-    return CacheImageProvider::shapeToBox(CacheImageProvider::decodeCovering(bytes, requested), requested,
-                                          radius);
-  });
-  const QImage image = co_await decoding;
+  QFuture<std::optional<QImage>> decoding =
+      QtConcurrent::run(decoders(), [bytes, requested, radius, dropped = response->dropped()] {
+        lowerCurrentThreadPriority();
+        if (dropped->load()) return std::optional<QImage>();
+        return std::optional<QImage>(CacheImageProvider::shapeToBox(
+            CacheImageProvider::decodeCovering(bytes, requested), requested, radius));
+      });
+  const std::optional<QImage> decoded = co_await decoding;
+  if (!decoded) {
+    if (response) response->deliver({}, QStringLiteral("cancelled"));
+    co_return;
+  }
+  const QImage& image = *decoded;
   if (image.isNull() && alive) {
     // Not a picture: forget it so that the next view downloads it again.
     alive->remove(key);

@@ -49,8 +49,17 @@ ListView {
         currentIndex = at
     }
 
-    // Moves to `index` over 280 ms with an ease-out-cubic curve.
+    // Moves to `index` over 280 ms with an ease-out-cubic curve. A move further than the next
+    // page starts beside its target: sliding past every page between would build each of them
+    // in the frames of the move, to show it for a frame or none.
     function animateTo(index) {
+        if (count === 0 || width <= 0) return
+        index = Math.max(0, Math.min(count - 1, index))
+        const from = Math.round((contentX - originX) / width)
+        if (Math.abs(index - from) > 1) {
+            moveAnimation.stop()
+            positionViewAtIndex(index + (index > from ? -1 : 1), ListView.Beginning)
+        }
         moveAnimation.from = contentX
         const target = index * width + originX
         moveAnimation.to = target
