@@ -3,8 +3,7 @@
 // from a page arriving until its thumbnails show, and the resident memory; then opens one
 // 4000 × 3000 picture in the viewer. Run under Xvfb:
 //   xvfb-run -a build/bench/bench_record_pages [--no-pictures] [--pages N]
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
+#include "app/resource_image_provider.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "features/editor/domain/content_info.h"
@@ -171,8 +170,7 @@ int main(int argc, char* argv[]) {
   QQuickView view;
   scope.attach(view.engine());
   view.engine()->addImportPath(QStringLiteral("qrc:/"));
-  view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                  new CacheImageProvider(quarnImageCacheProvider(scope)));
+  installImageProviders(*view.engine(), scope);
   view.resize(508, 438);
   view.setSource(QUrl::fromLocalFile(qml));
   if (!view.rootObject()) return 1;

@@ -3,8 +3,7 @@
 // and a tap must reach its sheet; with QUARN_RENDER_DIR set, each state is saved as PNG.
 #include "../home/home_fixture.h"
 #include "../home/home_view.h"
-#include "core/media/cache_image_provider.h"
-#include "core/media/quarn_image_cache.h"
+#include "app/resource_image_provider.h"
 #include "features/editor/presentation/edit_page_model.h"
 #include "features/editor/presentation/editor_controller.h"
 #include "features/editor/presentation/publish_controller.h"
@@ -54,8 +53,7 @@ struct Screen {
               [this](const FakeRequest&) { return FakeResponse::ok(Json::parse(detail.toStdString())); });
     f.scope->attach(view.engine());
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                    new CacheImageProvider(quarnImageCacheProvider(*f.scope)));
+    installImageProviders(*view.engine(), *f.scope);
   }
   bool load() {
     f.signIn();

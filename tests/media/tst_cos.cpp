@@ -1,4 +1,5 @@
 // Signed read links, the disk image cache and CacheImage against the fake service.
+#include "app/resource_image_provider.h"
 #include "core/http/http_client.h"
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
@@ -333,8 +334,7 @@ class TestCos : public QObject {
     QQuickView view;
     env.scope->attach(view.engine());
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.engine()->addImageProvider(QLatin1String(CacheImageProvider::kName),
-                                    new CacheImageProvider(quarnImageCacheProvider(*env.scope)));
+    installImageProviders(*view.engine(), *env.scope);
     view.setColor(Qt::white);
     const QByteArray qml = QStringLiteral(
                                "import QtQuick\n"
