@@ -151,18 +151,24 @@ class TestHomeJourneys : public QObject {
   void signInByQr_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("scanned");
     QTest::newRow("en") << "en"
-                        << "Open the Quarn app and scan to log in";
+                        << "Open the Quarn app and scan to log in"
+                        << "Scan successful";
     QTest::newRow("zh") << "zh"
-                        << "打开「澜栖舍」App,扫一扫登录";
+                        << "打开「澜栖舍」App,扫一扫登录"
+                        << "扫描成功";
   }
   void signInByQr() {
     QFETCH(QString, language);
     QFETCH(QString, prompt);
+    QFETCH(QString, scanned);
     Journey j({.language = language, .signedIn = false, .standinArgs = {"--qr-delay-ms", "3000"}});
     QVERIFY(j.started());
     QVERIFY(j.waitShowing(prompt, 15000));
     QVERIFY(j.waitForRequest("POST", "/api/v1/auth/qr/create"));
+    // Scanned on the phone: the card turns to its scanned face.
+    QVERIFY(j.waitShowing(scanned, 15000));
     // Confirmed on the phone: the tokens arrive and the home screen follows.
     QVERIFY(j.waitFor("Quarn Crew", 20000));
     for (const QString& member : {QStringLiteral("Momo"), QStringLiteral("Ava Hart"), QStringLiteral("小雨")})
