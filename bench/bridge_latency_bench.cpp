@@ -6,6 +6,7 @@
 //   bench_bridge_latency --serve [serving threads]
 //                                   only serves: prints "port nonce" and runs until killed
 //                                   (bench/bridge_wrk.sh drives it with wrk)
+#include "bench_http.h"
 #include "core/bridge/mcp_bridge.h"
 #include "test_platform.h"
 
@@ -30,23 +31,9 @@ QCoro::Task<nlohmann::ordered_json> noRoute(QString, nlohmann::ordered_json) {
   co_return nlohmann::ordered_json::object();
 }
 
-// Reads one HTTP answer (headers and a Content-Length body); false on failure.
+// Reads one HTTP answer off `pending`; false unless it is a 200.
 bool readAnswer(QTcpSocket& s, QByteArray& pending) {
-  for (;;) {
-    const qsizetype end = pending.indexOf("\r\n\r\n");
-    if (end >= 0) {
-      const QByteArray head = pending.left(end).toLower();
-      const qsizetype at = head.indexOf("content-length:");
-      const qsizetype length =
-          at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-      if (pending.size() >= end + 4 + length) {
-        pending.remove(0, end + 4 + length);
-        return head.startsWith("http/1.1 200");
-      }
-    }
-    if (!s.waitForReadyRead(10000)) return false;
-    pending += s.readAll();
-  }
+  return bench::takeHttpAnswer(s, pending, 10000).has_value();
 }
 
 }  // namespace

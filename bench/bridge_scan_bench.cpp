@@ -7,6 +7,7 @@
 // The last line gives the best of each and the worst run (its /scan against its own floor).
 //
 // HOME holds .claude/projects (e.g. written by gen_sessions.py HOME 200).
+#include "bench_http.h"
 #include "core/bridge/mcp_bridge.h"
 #include "core/bridge/mcp_bridge_routes.h"
 #include "core/http/http_providers.h"
@@ -41,19 +42,7 @@ QByteArray post(quint16 port, const QByteArray& nonce, const QByteArray& path) {
   s.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-quarn-nonce: " + nonce +
           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   QByteArray in;
-  for (;;) {
-    const qsizetype end = in.indexOf("\r\n\r\n");
-    if (end >= 0) {
-      const QByteArray head = in.left(end).toLower();
-      const qsizetype at = head.indexOf("content-length:");
-      const qsizetype length =
-          at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-      if (in.size() >= end + 4 + length)
-        return head.startsWith("http/1.1 200") ? in.mid(end + 4) : QByteArray();
-    }
-    if (!s.waitForReadyRead(60000)) return {};
-    in += s.readAll();
-  }
+  return bench::takeHttpAnswer(s, in, 60000).value_or(QByteArray());
 }
 
 }  // namespace
