@@ -1,6 +1,9 @@
 // The login state and the QR sign-in against the loopback fake service, timed by the manual clock.
 #include "core/config/device_info.h"
+#include "core/http/http_providers.h"
+#include "core/platform/cached_secure_store.h"
 #include "core/state/root_scope.h"
+#include "core/storage/account_prefs.h"
 #include "fake_service.h"
 #include "features/auth/auth_controller.h"
 #include "features/user/user_info_controller.h"
@@ -29,10 +32,13 @@ struct Fixture {
   test::FakeService fake;
   std::unique_ptr<RootScope> scope;
 
-  Fixture() {
+  // `cached`: the secure store as the client builds it, a memory copy over the platform's store.
+  explicit Fixture(bool cached = false) {
     if (!fake.start()) qFatal("fake service did not start");
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
-    scope = std::make_unique<RootScope>(tp.platform());
+    Platform platform = tp.platform();
+    if (cached) platform.secureStore = std::make_shared<CachedSecureStore>(tp.secureStore);
+    scope = std::make_unique<RootScope>(std::move(platform));
   }
   AuthController& auth() { return authControllerProvider(*scope); }
   int polls() const { return fake.countOf(QStringLiteral("GET"), kPoll); }
@@ -119,6 +125,29 @@ class TestAuthController : public QObject {
     QTRY_VERIFY(auth.userLoginStatus() != UserLoginStatus::initial);
     QCOMPARE(auth.userLoginStatus(), signedIn ? UserLoginStatus::main : UserLoginStatus::inputPhone);
     QVERIFY(f.fake.requests().isEmpty());  // tokens are not validated here
+  }
+
+  // The start reads the user id after the two tokens and waits for it, so that when the login
+  // phase is decided the home screen's snapshots, found through the user id, open without a
+  // wait for the platform's store (whose answers come later, as over D-Bus).
+  void loadTokenReadsTheUserIdForTheSnapshots() {
+    Fixture f(true);
+    f.tp.secureStore->values.insert(QStringLiteral("access_token"), QStringLiteral("a"));
+    f.tp.secureStore->values.insert(QStringLiteral("refresh_token"), QStringLiteral("r"));
+    f.tp.secureStore->values.insert(QStringLiteral("user_id"), QStringLiteral("u1"));
+    f.tp.secureStore->readLatency = 20ms;
+    std::optional<bool> userIdReadyAtMain;
+    f.auth().watch(&f.auth(), [&](const AuthState& s) {
+      if (s.userLoginStatus != UserLoginStatus::main || userIdReadyAtMain) return;
+      userIdReadyAtMain = signedInUserId(authStorageProvider(*f.scope)).isReady();
+    });
+    QTRY_COMPARE(f.auth().userLoginStatus(), UserLoginStatus::main);
+    QCOMPARE(userIdReadyAtMain, std::optional<bool>(true));
+    QCOMPARE(f.tp.secureStore->readKeys,
+             (QStringList{QStringLiteral("access_token"), QStringLiteral("refresh_token"),
+                          QStringLiteral("user_id")}));
+    QCOMPARE(QCoro::waitFor(signedInUserId(authStorageProvider(*f.scope))), QStringLiteral("u1"));
+    QCOMPARE(f.tp.secureStore->reads, 3);
   }
 
   void firstPollTwoSecondsAfterTheCode() {

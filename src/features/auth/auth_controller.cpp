@@ -3,6 +3,7 @@
 #include "core/http/http_providers.h"
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
+#include "core/storage/account_prefs.h"
 #include "core/storage/snapshot_store.h"
 #include "features/auth/auth_api.h"
 #include "features/user/user_info_controller.h"
@@ -58,9 +59,19 @@ QCoro::Task<void> AuthController::loadToken() {
   UserLoginStatus status = UserLoginStatus::inputPhone;
   try {
     AuthStorage& storage = authStorageProvider(_scope);
-    const std::optional<QString> access = co_await storage.readAccess();
+    // The three reads are asked for at once and the store answers them in this order, without
+    // a turn of the event loop between them. The user id decides nothing here; waiting for it
+    // too (one more answer of the store, a few milliseconds) puts it in the store's memory copy
+    // before the home screen is built, so the snapshots that screen shows after its first frame
+    // open at once instead of after a round trip to the platform's store.
+    QCoro::Task<std::optional<QString>> accessRead = storage.readAccess();
+    QCoro::Task<std::optional<QString>> refreshRead = storage.readRefresh();
+    QCoro::Task<QString> userIdRead = signedInUserId(storage);
+    const std::optional<QString> access = co_await std::move(accessRead);
     if (!self) co_return;
-    const std::optional<QString> refresh = co_await storage.readRefresh();
+    const std::optional<QString> refresh = co_await std::move(refreshRead);
+    if (!self) co_return;
+    co_await std::move(userIdRead);
     if (!self) co_return;
     // An empty refresh token counts as present; the tokens are not validated here.
     if (access && !access->isEmpty() && refresh) status = UserLoginStatus::main;
