@@ -127,25 +127,35 @@ class TestAuthController : public QObject {
     QVERIFY(f.fake.requests().isEmpty());  // tokens are not validated here
   }
 
-  // The start reads the user id after the two tokens and waits for it, so that when the login
-  // phase is decided the home screen's snapshots, found through the user id, open without a
-  // wait for the platform's store (whose answers come later, as over D-Bus).
+  // The start reads the user id after the two tokens. Signed in, it waits for it, so that when
+  // the login phase is decided the home screen's snapshots, found through the user id, open
+  // without a wait for the platform's store (whose answers come later, as over D-Bus); signed
+  // out, the sign-in screen does not wait for it.
+  void loadTokenReadsTheUserIdForTheSnapshots_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("signed in") << true;
+    QTest::newRow("signed out") << false;
+  }
   void loadTokenReadsTheUserIdForTheSnapshots() {
+    QFETCH(bool, signedIn);
     Fixture f(true);
-    f.tp.secureStore->values.insert(QStringLiteral("access_token"), QStringLiteral("a"));
+    if (signedIn) f.tp.secureStore->values.insert(QStringLiteral("access_token"), QStringLiteral("a"));
     f.tp.secureStore->values.insert(QStringLiteral("refresh_token"), QStringLiteral("r"));
     f.tp.secureStore->values.insert(QStringLiteral("user_id"), QStringLiteral("u1"));
     f.tp.secureStore->readLatency = 20ms;
-    std::optional<bool> userIdReadyAtMain;
+    std::optional<int> answeredAtDecision;
     f.auth().watch(&f.auth(), [&](const AuthState& s) {
-      if (s.userLoginStatus != UserLoginStatus::main || userIdReadyAtMain) return;
-      userIdReadyAtMain = signedInUserId(authStorageProvider(*f.scope)).isReady();
+      if (s.userLoginStatus != UserLoginStatus::initial && !answeredAtDecision)
+        answeredAtDecision = f.tp.secureStore->readsAnswered;
     });
-    QTRY_COMPARE(f.auth().userLoginStatus(), UserLoginStatus::main);
-    QCOMPARE(userIdReadyAtMain, std::optional<bool>(true));
+    QTRY_VERIFY(f.auth().userLoginStatus() != UserLoginStatus::initial);
+    QCOMPARE(f.auth().userLoginStatus(), signedIn ? UserLoginStatus::main : UserLoginStatus::inputPhone);
+    QCOMPARE(answeredAtDecision, std::optional<int>(signedIn ? 3 : 2));
     QCOMPARE(f.tp.secureStore->readKeys,
              (QStringList{QStringLiteral("access_token"), QStringLiteral("refresh_token"),
                           QStringLiteral("user_id")}));
+    // The user id is then in the memory copy: no further read of the platform's store.
+    QTRY_COMPARE(f.tp.secureStore->readsAnswered, 3);
     QCOMPARE(QCoro::waitFor(signedInUserId(authStorageProvider(*f.scope))), QStringLiteral("u1"));
     QCOMPARE(f.tp.secureStore->reads, 3);
   }

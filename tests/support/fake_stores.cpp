@@ -18,6 +18,7 @@ QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
     co_await qCoro(&wait, &QTimer::timeout);
     --_readsWaiting;
   }
+  ++readsAnswered;
   if (failing) throw quarn::StoreError("secure store unavailable");
   auto it = values.constFind(key);
   co_return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);

@@ -21,6 +21,7 @@ class FakeSecureStore final : public quarn::SecureStore {
   bool failing = false;
   int reads = 0;
   QStringList readKeys;  // every key read, in order
+  int readsAnswered = 0;
   // How long a read waits before it answers, as the platform's store answers over D-Bus; reads
   // asked for together are answered one after another.
   std::chrono::milliseconds readLatency{0};

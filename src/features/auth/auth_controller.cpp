@@ -60,10 +60,10 @@ QCoro::Task<void> AuthController::loadToken() {
   try {
     AuthStorage& storage = authStorageProvider(_scope);
     // The three reads are asked for at once and the store answers them in this order, without
-    // a turn of the event loop between them. The user id decides nothing here; waiting for it
-    // too (one more answer of the store, a few milliseconds) puts it in the store's memory copy
-    // before the home screen is built, so the snapshots that screen shows after its first frame
-    // open at once instead of after a round trip to the platform's store.
+    // a turn of the event loop between them. The user id decides nothing here; when signed in,
+    // waiting for it too (one more answer of the store, a few milliseconds) puts it in the
+    // store's memory copy before the home screen is built, so the snapshots that screen shows
+    // after its first frame open at once instead of after a round trip to the platform's store.
     QCoro::Task<std::optional<QString>> accessRead = storage.readAccess();
     QCoro::Task<std::optional<QString>> refreshRead = storage.readRefresh();
     QCoro::Task<QString> userIdRead = signedInUserId(storage);
@@ -71,10 +71,12 @@ QCoro::Task<void> AuthController::loadToken() {
     if (!self) co_return;
     const std::optional<QString> refresh = co_await std::move(refreshRead);
     if (!self) co_return;
-    co_await std::move(userIdRead);
-    if (!self) co_return;
     // An empty refresh token counts as present; the tokens are not validated here.
-    if (access && !access->isEmpty() && refresh) status = UserLoginStatus::main;
+    if (access && !access->isEmpty() && refresh) {
+      co_await std::move(userIdRead);
+      if (!self) co_return;
+      status = UserLoginStatus::main;
+    }
   } catch (...) {
     if (!self) co_return;
     qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 读取本地令牌失败: ") +
