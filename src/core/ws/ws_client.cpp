@@ -5,9 +5,14 @@
 #include "core/platform/clock.h"
 
 #include <QLoggingCategory>
+#ifndef QT_NO_SSL
+#include <QSslConfiguration>
+#endif
+#include <QThreadPool>
 #include <QWebSocket>
 
 #include <algorithm>
+#include <mutex>
 
 namespace quarn {
 
@@ -16,6 +21,15 @@ namespace {
 Q_LOGGING_CATEGORY(lcWs, "ws")
 
 }  // namespace
+
+void WsClient::prepareInBackground() {
+#ifndef QT_NO_SSL
+  static std::once_flag once;
+  std::call_once(once, [] {
+    QThreadPool::globalInstance()->start([] { (void)QSslConfiguration::defaultConfiguration(); });
+  });
+#endif
+}
 
 WsClient::WsClient(QUrl address, Clock& clock, MessageCallback onMessage, TokenProvider tokenProvider,
                    ReconnectCallback onReconnect, QObject* parent)

@@ -52,6 +52,12 @@ class WsClient : public QObject {
   // Stops for good (until the next connect): cancels a pending reconnect, closes the socket.
   void disconnect();
 
+  // Every socket reads the default TLS configuration when it is made, which loads the TLS
+  // backend and its libraries: on the GUI thread, the first time, that costs tens of
+  // milliseconds. This loads them on a worker thread instead, once per process; a socket made
+  // meanwhile waits for it inside Qt.
+  static void prepareInBackground();
+
   // The delay before reconnect attempt `attempt` (0-based): 3 × 2^attempt within 3 to 30 s.
   static std::chrono::milliseconds backoff(int attempt);
   // `address` + "?token=" + the token as it is.

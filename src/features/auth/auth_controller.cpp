@@ -5,6 +5,7 @@
 #include "core/state/root_scope.h"
 #include "core/storage/account_prefs.h"
 #include "core/storage/snapshot_store.h"
+#include "core/ws/ws_client.h"
 #include "features/auth/auth_api.h"
 #include "features/user/user_info_controller.h"
 
@@ -69,6 +70,8 @@ QCoro::Task<void> AuthController::loadToken() {
     QCoro::Task<QString> userIdRead = signedInUserId(storage);
     const std::optional<QString> access = co_await std::move(accessRead);
     if (!self) co_return;
+    // Signed in, the home screen opens its WebSocket while it is built.
+    if (access && !access->isEmpty()) WsClient::prepareInBackground();
     const std::optional<QString> refresh = co_await std::move(refreshRead);
     if (!self) co_return;
     // An empty refresh token counts as present; the tokens are not validated here.
