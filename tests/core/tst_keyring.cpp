@@ -48,7 +48,8 @@ class TestKeyring : public QObject {
     const int before = KeychainSecureStore::finishedJobs();
     QCoro::Task<std::optional<QString>> reading = store.read(key);
     QDeadlineTimer deadline(20000);
-    while (KeychainSecureStore::finishedJobs() == before && !deadline.hasExpired()) QThread::yieldCurrentThread();
+    while (KeychainSecureStore::finishedJobs() == before && !deadline.hasExpired())
+      QThread::yieldCurrentThread();
     QCOMPARE(KeychainSecureStore::finishedJobs(), before + 1);
     QVERIFY(!reading.isReady());
     QCOMPARE(await(std::move(reading)), QStringLiteral("busy"));

@@ -5,6 +5,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
 
@@ -34,9 +35,11 @@ QObject* keyringContext() {
     qAddPostRoutine([] {
       QMutexLocker stop(&mutex);
       thread->quit();
-      thread->wait();
-      delete context;
-      delete thread;
+      // A job still waiting on the Secret Service is given up; a thread that does not end is left.
+      if (thread->wait(QDeadlineTimer(5000))) {
+        delete context;
+        delete thread;
+      }
       context = nullptr;
       thread = nullptr;
     });

@@ -39,7 +39,7 @@ AuthController::AuthController(RootScope& scope) : _scope(scope), _api(authApiPr
   QTimer::singleShot(0, this, [this] {
     QCoro::Task<StoredTokens> reading = std::move(*_startUpRead);
     _startUpRead.reset();
-    _applyTokens(std::move(reading));
+    _applyTokens(std::move(reading), true);
   });
 }
 
@@ -61,7 +61,7 @@ QString AuthController::qrHintOf(const AuthState& s) {
 }
 
 QCoro::Task<void> AuthController::loadToken() {
-  return _applyTokens(_readTokens());
+  return _applyTokens(_readTokens(), false);
 }
 
 QCoro::Task<AuthController::StoredTokens> AuthController::_readTokens() {
@@ -74,16 +74,18 @@ QCoro::Task<AuthController::StoredTokens> AuthController::_readTokens() {
   co_return tokens;
 }
 
-QCoro::Task<void> AuthController::_applyTokens(QCoro::Task<StoredTokens> reading) {
+QCoro::Task<void> AuthController::_applyTokens(QCoro::Task<StoredTokens> reading, bool startUp) {
   QPointer<AuthController> self(this);
   UserLoginStatus status = UserLoginStatus::inputPhone;
   try {
     const StoredTokens tokens = co_await std::move(reading);
     if (!self) co_return;
+    // What the start-up read found is older than a load, sign-in or sign-out that decided since.
+    if (startUp && userLoginStatus() != UserLoginStatus::initial) co_return;
     // An empty refresh token counts as present; the tokens are not validated here.
     if (tokens.access && !tokens.access->isEmpty() && tokens.refresh) status = UserLoginStatus::main;
   } catch (...) {
-    if (!self) co_return;
+    if (!self || (startUp && userLoginStatus() != UserLoginStatus::initial)) co_return;
     qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 读取本地令牌失败: ") +
                                        describe(std::current_exception());
   }

@@ -69,7 +69,9 @@ class AuthController : public Holder<AuthState> {
   };
   // Both tokens, read side by side.
   QCoro::Task<StoredTokens> _readTokens();
-  QCoro::Task<void> _applyTokens(QCoro::Task<StoredTokens> reading);
+  // Sets signed in or out from what `reading` found; the start-up read only while nothing has
+  // decided yet.
+  QCoro::Task<void> _applyTokens(QCoro::Task<StoredTokens> reading, bool startUp);
   QCoro::Task<void> _pollQr(QString qrLoginId);
 
   RootScope& _scope;
