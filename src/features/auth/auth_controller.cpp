@@ -32,8 +32,15 @@ QString describe(const std::exception_ptr& error) {
 }  // namespace
 
 AuthController::AuthController(RootScope& scope) : _scope(scope), _api(authApiProvider(scope)) {
-  // The stored tokens are read right after the holder is built, as a task of its own.
-  QTimer::singleShot(0, this, [this] { loadToken(); });
+  // The stored tokens are read right after the holder is built, as a task of its own: the reads
+  // start here, so the keyring answers while the rest of the start-up runs; the state follows
+  // once the event loop turns.
+  _startUpRead.emplace(_readTokens());
+  QTimer::singleShot(0, this, [this] {
+    QCoro::Task<StoredTokens> reading = std::move(*_startUpRead);
+    _startUpRead.reset();
+    _applyTokens(std::move(reading), true);
+  });
 }
 
 AuthController* AuthController::create(QQmlEngine* engine, QJSEngine*) {
@@ -54,18 +61,31 @@ QString AuthController::qrHintOf(const AuthState& s) {
 }
 
 QCoro::Task<void> AuthController::loadToken() {
+  return _applyTokens(_readTokens(), false);
+}
+
+QCoro::Task<AuthController::StoredTokens> AuthController::_readTokens() {
+  AuthStorage& storage = authStorageProvider(_scope);
+  QCoro::Task<std::optional<QString>> access = storage.readAccess();
+  QCoro::Task<std::optional<QString>> refresh = storage.readRefresh();
+  StoredTokens tokens;
+  tokens.access = co_await std::move(access);
+  tokens.refresh = co_await std::move(refresh);
+  co_return tokens;
+}
+
+QCoro::Task<void> AuthController::_applyTokens(QCoro::Task<StoredTokens> reading, bool startUp) {
   QPointer<AuthController> self(this);
   UserLoginStatus status = UserLoginStatus::inputPhone;
   try {
-    AuthStorage& storage = authStorageProvider(_scope);
-    const std::optional<QString> access = co_await storage.readAccess();
+    const StoredTokens tokens = co_await std::move(reading);
     if (!self) co_return;
-    const std::optional<QString> refresh = co_await storage.readRefresh();
-    if (!self) co_return;
+    // What the start-up read found is older than a load, sign-in or sign-out that decided since.
+    if (startUp && userLoginStatus() != UserLoginStatus::initial) co_return;
     // An empty refresh token counts as present; the tokens are not validated here.
-    if (access && !access->isEmpty() && refresh) status = UserLoginStatus::main;
+    if (tokens.access && !tokens.access->isEmpty() && tokens.refresh) status = UserLoginStatus::main;
   } catch (...) {
-    if (!self) co_return;
+    if (!self || (startUp && userLoginStatus() != UserLoginStatus::initial)) co_return;
     qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 读取本地令牌失败: ") +
                                        describe(std::current_exception());
   }
