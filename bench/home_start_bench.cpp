@@ -7,19 +7,27 @@
 //   dbus-run-session -- bash tools/with-keyring.sh bench_home_start STANDIN [runs]
 // once offscreen (QT_QPA_PLATFORM=offscreen) and once under xvfb-run -a. With --grab DIR after
 // STANDIN it saves pictures of the running client instead, in English and Chinese: the feed,
-// the space switcher, the publish preview and the own wall.
+// the space switcher, the publish preview and the own wall. With QUARN_BENCH_TRACE=1 each run
+// also prints (to stderr) its frames and the changes of the joined spaces, the watched space and
+// the feed, each with the time since the process started.
 #include "app/client_start.h"
 #include "app/start_up.h"
 #include "bench_report.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
+#include "features/auth/auth_controller.h"
+#include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/publish_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/team/virtual_controller.h"
 #include "features/team/watch_controller.h"
+#include "features/user/user_info_controller.h"
 #include "l10n/app_localizations.h"
 #include "standin_process.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,8 +35,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
 Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
@@ -37,6 +48,57 @@ namespace {
 
 using quarn::bench::finish;
 using quarn::bench::report;
+
+bool tracing() {
+  static const bool on = qEnvironmentVariableIntValue("QUARN_BENCH_TRACE") == 1;
+  return on;
+}
+
+// One trace line: the microseconds since the process started, and what happened.
+void trace(const QString& what) {
+  if (!tracing()) return;
+  static const qint64 start = [] {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    stat.open(QIODevice::ReadOnly);
+    // Field 22: the start time in clock ticks since boot, on the same clock as CLOCK_MONOTONIC
+    // up to suspend time.
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+    return fields.value(19).toLongLong() * (1000000 / sysconf(_SC_CLK_TCK));
+  }();
+  const qint64 now = quarn::bench::monotonicUs();
+  std::fprintf(stderr, "  trace %8.1f ms  %.6f  %s\n", (now - start) / 1000.0, now / 1e6, qPrintable(what));
+}
+
+// Traces the holders that lead to the members frame.
+void traceHolders(quarn::RootScope& scope) {
+  if (!tracing()) return;
+  auto* context = new QObject(qApp);
+  quarn::virtualProvider(scope).watch(context, [](const quarn::VirtualState& s) {
+    trace(QStringLiteral("spaces %1, current %2")
+              .arg(s.virtualObjectList.size())
+              .arg(s.currentVirtualObject ? s.currentVirtualObject->id : QStringLiteral("-")));
+  });
+  quarn::watchProvider(scope).watch(context, [](const quarn::WatchState& s) {
+    trace(QStringLiteral("watch team %1 %2, status %3, members %4, groups %5")
+              .arg(s.isTeamType)
+              .arg(s.virtualInfoObject ? s.virtualInfoObject->id : QStringLiteral("-"))
+              .arg(int(s.loadingStatus))
+              .arg(s.memberList.size())
+              .arg(s.groups.size()));
+  });
+  quarn::authControllerProvider(scope).watch(context, [](const quarn::AuthState& s) {
+    trace(QStringLiteral("login status %1").arg(int(s.userLoginStatus)));
+  });
+  quarn::myRecordsProvider(scope).watch(context, [](const quarn::MyRecordsState& s) {
+    trace(QStringLiteral("wall records %1 loading %2").arg(s.records.size()).arg(s.loading));
+  });
+  quarn::userInfoProvider(scope).watch(context, [](const quarn::UserInfoState& s) {
+    trace(QStringLiteral("user info %1").arg(s.user ? s.user->id : QString()));
+  });
+  quarn::spaceFeedProvider(scope).watch(context, [](const quarn::SpaceFeedState& s) {
+    trace(QStringLiteral("feed %1 items %2 loading %3").arg(s.teamId).arg(s.items.size()).arg(s.loading));
+  });
+}
 
 // The first visible item named `name` in the item tree under `root`, or null.
 QQuickItem* shownItem(QQuickItem* root, const QString& name) {
@@ -60,6 +122,17 @@ void pressEscape(QQuickWindow* window) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(window, &press);
   QCoreApplication::sendEvent(window, &release);
+}
+
+// What the window shows (1 a frame, 2 "/home", 3 "/home" with the watched space's members).
+// Called while the frame is synchronized, the GUI thread waiting.
+int shownStage(QQuickWindow* window, quarn::RootScope& scope) {
+  QQuickItem* content = window->contentItem();
+  if (!shownItem(content, QStringLiteral("spaceChip"))) return 1;
+  QQuickItem* strip = shownItem(content, QStringLiteral("memberRow"));
+  const bool members =
+      strip && strip->property("count").toInt() > 0 && quarn::watchProvider(scope).state().isTeamType;
+  return members ? 3 : 2;
 }
 
 // Once the members show: the feed, the switcher, the preview and the wall, one after another.
@@ -126,34 +199,57 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
   QQuickWindow* window = running ? running->window() : nullptr;
   if (!window) return 1;
   quarn::RootScope& scope = *running->scope;
+  traceHolders(scope);
+  if (tracing()) {
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [] { trace(QStringLiteral("sync")); },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { trace(QStringLiteral("frame")); },
+        Qt::DirectConnection);
+  }
 
-  int stage = 0;  // 0 nothing drawn, 1 drawn, 2 "/home" drawn, 3 members drawn
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    if (stage == 3) return;
-    if (stage == 0) {
-      report("first");
-      stage = 1;
-    }
-    QQuickItem* content = window->contentItem();
-    if (stage == 1 && shownItem(content, QStringLiteral("spaceChip"))) {
-      report("home");
-      stage = 2;
-    }
-    QQuickItem* strip = stage == 2 ? shownItem(content, QStringLiteral("memberRow")) : nullptr;
-    const quarn::WatchState& watch = quarn::watchProvider(scope).state();
-    if (stage == 2 && strip && strip->isVisible() && strip->property("count").toInt() > 0 &&
-        watch.isTeamType) {
-      report("members");
-      stage = 3;
-      if (!grabDir.isEmpty()) {
-        grabScreens(scope, window, grabDir,
-                    quarn::isChineseText() ? QStringLiteral("zh") : QStringLiteral("en"));
-        return;
-      }
-      if (settleMs < 0) finish();
-      QTimer::singleShot(settleMs, [] { finish(); });
-    }
-  });
+  // What a frame shows is read while it is synchronized, the GUI thread waiting meanwhile, and
+  // its time is taken when the render thread has swapped it: a change made on the GUI thread
+  // after a frame (the home screen's start-up runs in a handler of the swap) is credited to the
+  // next frame, and that handler's work does not delay the report of the frame before it.
+  std::atomic<int> synced{0};
+  QObject::connect(
+      window, &QQuickWindow::beforeSynchronizing, window,
+      [&synced, window, &scope] { synced = shownStage(window, scope); }, Qt::DirectConnection);
+  auto stage = std::make_shared<int>(0);  // 0 nothing drawn, 1 drawn, 2 "/home" drawn, 3 members drawn
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [&, stage] {
+        if (*stage == 3) return;
+        const int shown = synced;
+        if (*stage == 0) {
+          report("first");
+          *stage = 1;
+        }
+        if (*stage == 1 && shown >= 2) {
+          report("home");
+          *stage = 2;
+        }
+        if (*stage != 2 || shown < 3) return;
+        report("members");
+        *stage = 3;
+        // The rest on the GUI thread.
+        QMetaObject::invokeMethod(
+            window,
+            [&, window] {
+              trace(QStringLiteral("members reported"));
+              if (!grabDir.isEmpty()) {
+                grabScreens(scope, window, grabDir,
+                            quarn::isChineseText() ? QStringLiteral("zh") : QStringLiteral("en"));
+                return;
+              }
+              if (settleMs < 0) finish();
+              QTimer::singleShot(settleMs, [] { finish(); });
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::DirectConnection);
   // A run that never reaches the members gives up.
   QTimer::singleShot(settleMs < 0 ? 20000 : 60000, [] {
     std::printf("timeout\n");

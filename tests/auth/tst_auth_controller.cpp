@@ -1,6 +1,9 @@
 // The login state and the QR sign-in against the loopback fake service, timed by the manual clock.
 #include "core/config/device_info.h"
+#include "core/http/http_providers.h"
+#include "core/platform/cached_secure_store.h"
 #include "core/state/root_scope.h"
+#include "core/storage/account_prefs.h"
 #include "fake_service.h"
 #include "features/auth/auth_controller.h"
 #include "features/user/user_info_controller.h"
@@ -29,10 +32,13 @@ struct Fixture {
   test::FakeService fake;
   std::unique_ptr<RootScope> scope;
 
-  Fixture() {
+  // `cached`: the secure store as the client builds it, a memory copy over the platform's store.
+  explicit Fixture(bool cached = false) {
     if (!fake.start()) qFatal("fake service did not start");
     tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
-    scope = std::make_unique<RootScope>(tp.platform());
+    Platform platform = tp.platform();
+    if (cached) platform.secureStore = std::make_shared<CachedSecureStore>(tp.secureStore);
+    scope = std::make_unique<RootScope>(std::move(platform));
   }
   AuthController& auth() { return authControllerProvider(*scope); }
   int polls() const { return fake.countOf(QStringLiteral("GET"), kPoll); }
@@ -115,12 +121,45 @@ class TestAuthController : public QObject {
     f.tp.secureStore->failing = failing;
     AuthController& auth = f.auth();
     QCOMPARE(auth.userLoginStatus(), UserLoginStatus::initial);
-    // Read right after the holder is built, without being asked: both reads start with it,
-    // before the event loop turns.
-    QCOMPARE(f.tp.secureStore->reads, 2);
+    // Read right after the holder is built, without being asked: the two tokens' reads and the
+    // user id's start with it, before the event loop turns.
+    QCOMPARE(f.tp.secureStore->reads, 3);
     QTRY_VERIFY(auth.userLoginStatus() != UserLoginStatus::initial);
     QCOMPARE(auth.userLoginStatus(), signedIn ? UserLoginStatus::main : UserLoginStatus::inputPhone);
     QVERIFY(f.fake.requests().isEmpty());  // tokens are not validated here
+  }
+
+  // The start reads the user id after the two tokens. Signed in, it waits for it, so that when
+  // the login phase is decided the home screen's snapshots, found through the user id, open
+  // without a wait for the platform's store (whose answers come later, as over D-Bus); signed
+  // out, the sign-in screen does not wait for it.
+  void loadTokenReadsTheUserIdForTheSnapshots_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("signed in") << true;
+    QTest::newRow("signed out") << false;
+  }
+  void loadTokenReadsTheUserIdForTheSnapshots() {
+    QFETCH(bool, signedIn);
+    Fixture f(true);
+    if (signedIn) f.tp.secureStore->values.insert(QStringLiteral("access_token"), QStringLiteral("a"));
+    f.tp.secureStore->values.insert(QStringLiteral("refresh_token"), QStringLiteral("r"));
+    f.tp.secureStore->values.insert(QStringLiteral("user_id"), QStringLiteral("u1"));
+    f.tp.secureStore->readLatency = 20ms;
+    std::optional<int> answeredAtDecision;
+    f.auth().watch(&f.auth(), [&](const AuthState& s) {
+      if (s.userLoginStatus != UserLoginStatus::initial && !answeredAtDecision)
+        answeredAtDecision = f.tp.secureStore->readsAnswered;
+    });
+    QTRY_VERIFY(f.auth().userLoginStatus() != UserLoginStatus::initial);
+    QCOMPARE(f.auth().userLoginStatus(), signedIn ? UserLoginStatus::main : UserLoginStatus::inputPhone);
+    QCOMPARE(answeredAtDecision, std::optional<int>(signedIn ? 3 : 2));
+    QCOMPARE(f.tp.secureStore->readKeys,
+             (QStringList{QStringLiteral("access_token"), QStringLiteral("refresh_token"),
+                          QStringLiteral("user_id")}));
+    // The user id is then in the memory copy: no further read of the platform's store.
+    QTRY_COMPARE(f.tp.secureStore->readsAnswered, 3);
+    QCOMPARE(QCoro::waitFor(signedInUserId(authStorageProvider(*f.scope))), QStringLiteral("u1"));
+    QCOMPARE(f.tp.secureStore->reads, 3);
   }
 
   void firstPollTwoSecondsAfterTheCode() {

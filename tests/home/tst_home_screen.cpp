@@ -1,11 +1,14 @@
 // The home screen against the loopback fake service with the real holders and the manual clock:
 // the start-up loads, entering the current space, the WebSocket listener, the refocus refresh,
 // and the one refresh of what is shown.
+#include "core/platform/cached_secure_store.h"
 #include "core/window/window_visible_controller.h"
 #include "features/comment/comment_controller.h"
 #include "features/comment/comment_seen_controller.h"
 #include "features/editor/presentation/activity_pulse_controller.h"
 #include "features/editor/presentation/composing_controller.h"
+#include "features/editor/presentation/editor_body_model.h"
+#include "features/editor/presentation/member_strip_model.h"
 #include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/publish_controller.h"
 #include "features/editor/presentation/publish_progress.h"
@@ -25,6 +28,8 @@
 #include "features/user/user_info_controller.h"
 #include "home_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -195,6 +200,45 @@ class TestHomeScreen : public QObject {
     f.fake.release("current");
     f.settle();
     QCOMPARE(watchedSpace(*f.scope), toPersonal ? QStringLiteral("personal") : QStringLiteral("C"));
+  }
+
+  // A warm start: once signed in through the store the client uses (a memory copy over a store
+  // that answers later, as the platform's does over D-Bus), the home screen's first frame enters
+  // the saved current space and shows the saved joined spaces and feed before anything else
+  // runs: no answer of the service, no turn of the event loop. The main page's body loads the
+  // feed of the space entered and the member strip follows the feed.
+  void warmStartShowsTheSavedSpaceAtOnce() {
+    HomeFixture f;
+    Platform platform = f.tp.platform();
+    platform.secureStore = std::make_shared<CachedSecureStore>(f.tp.secureStore);
+    f.scope = std::make_unique<RootScope>(std::move(platform));
+    f.tp.secureStore->readLatency = 30ms;
+    // What the last run left.
+    const QString folder = f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
+    QVERIFY(QDir().mkpath(folder));
+    const auto save = [&folder](const QString& key, const Json& data) {
+      QFile file(folder + u'/' + key + QStringLiteral(".json"));
+      return file.open(QIODevice::WriteOnly) &&
+             file.write(QByteArray::fromStdString(Json{{"v", 1}, {"data", data}}.dump())) > 0;
+    };
+    QVERIFY(save(QStringLiteral("teams"), f.teams));
+    QVERIFY(save(QStringLiteral("current_team"), Json{{"team_id", "A"}}));
+    QVERIFY(save(QStringLiteral("feed_A"), f.feeds["A"]));
+    f.signIn();
+    EditorBodyModel body(*f.scope);
+    body.setShown(true);
+    MemberStripModel strip(*f.scope);
+    HomeScreenState home(*f.scope);
+    home.firstFrame();
+    QCOMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
+    QCOMPARE(virtualProvider(*f.scope).state().virtualObjectList.size(), 2);
+    const SpaceFeedState& feed = spaceFeedProvider(*f.scope).state();
+    QCOMPARE(feed.items.size(), 3);
+    QVERIFY(feed.loading);  // the service's answer is still to come
+    QCOMPARE(strip.rowCount(), 3);
+    QVERIFY(f.fake.requests().isEmpty());
+    f.settle();
+    QCOMPARE(f.count("GET", "/content/team"), 1);
   }
 
   // At start-up "/user/me" answers while the joined spaces are still asked for: the id becoming

@@ -1,11 +1,24 @@
 #include "fake_stores.h"
 
 #include <QDir>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 namespace quarn::test {
 
 QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
   ++reads;
+  readKeys.append(key);
+  if (readLatency.count() > 0) {
+    // One read at a time, in the order asked for.
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(readLatency * ++_readsWaiting);
+    co_await qCoro(&wait, &QTimer::timeout);
+    --_readsWaiting;
+  }
+  ++readsAnswered;
   if (failing) throw quarn::StoreError("secure store unavailable");
   auto it = values.constFind(key);
   co_return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 namespace quarn::test {
 
 // In-memory secure store; `failing` makes every call throw StoreError; counts calls.
@@ -18,8 +20,16 @@ class FakeSecureStore final : public quarn::SecureStore {
   QHash<QString, QString> values;
   bool failing = false;
   int reads = 0;
+  QStringList readKeys;  // every key read, in order
+  int readsAnswered = 0;
+  // How long a read waits before it answers, as the platform's store answers over D-Bus; reads
+  // asked for together are answered one after another.
+  std::chrono::milliseconds readLatency{0};
   int writes = 0;
   int removes = 0;
+
+ private:
+  int _readsWaiting = 0;
 };
 
 // In-memory preferences store; `openable` false makes open() fail.

@@ -3,6 +3,7 @@
 #include "core/http/http_providers.h"
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
+#include "core/storage/account_prefs.h"
 #include "core/storage/snapshot_store.h"
 #include "features/auth/auth_api.h"
 #include "features/user/user_info_controller.h"
@@ -66,11 +67,17 @@ QCoro::Task<void> AuthController::loadToken() {
 
 QCoro::Task<AuthController::StoredTokens> AuthController::_readTokens() {
   AuthStorage& storage = authStorageProvider(_scope);
+  // The three reads are asked for at once. The user id decides nothing here; when signed in,
+  // waiting for it too (one more answer of the store, a few milliseconds) puts it in the store's
+  // memory copy before the home screen is built, so the snapshots that screen shows after its
+  // first frame open at once instead of after a round trip to the platform's store.
   QCoro::Task<std::optional<QString>> access = storage.readAccess();
   QCoro::Task<std::optional<QString>> refresh = storage.readRefresh();
+  QCoro::Task<QString> userId = signedInUserId(storage);
   StoredTokens tokens;
   tokens.access = co_await std::move(access);
   tokens.refresh = co_await std::move(refresh);
+  if (tokens.signedIn()) co_await std::move(userId);
   co_return tokens;
 }
 
@@ -82,8 +89,7 @@ QCoro::Task<void> AuthController::_applyTokens(QCoro::Task<StoredTokens> reading
     if (!self) co_return;
     // What the start-up read found is older than a load, sign-in or sign-out that decided since.
     if (startUp && userLoginStatus() != UserLoginStatus::initial) co_return;
-    // An empty refresh token counts as present; the tokens are not validated here.
-    if (tokens.access && !tokens.access->isEmpty() && tokens.refresh) status = UserLoginStatus::main;
+    if (tokens.signedIn()) status = UserLoginStatus::main;
   } catch (...) {
     if (!self || (startUp && userLoginStatus() != UserLoginStatus::initial)) co_return;
     qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 读取本地令牌失败: ") +

@@ -66,6 +66,8 @@ class AuthController : public Holder<AuthState> {
   struct StoredTokens {
     std::optional<QString> access;
     std::optional<QString> refresh;
+    // An empty refresh token counts as present; the tokens are not validated here.
+    bool signedIn() const { return access && !access->isEmpty() && refresh; }
   };
   // Both tokens, read side by side.
   QCoro::Task<StoredTokens> _readTokens();
