@@ -4,6 +4,7 @@
 // 4000 × 3000 picture in the viewer. Run under Xvfb:
 //   xvfb-run -a build/bench/bench_record_pages [--no-pictures] [--pages N]
 #include "app/resource_image_provider.h"
+#include "app/start_up.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "features/editor/domain/content_info.h"
@@ -95,6 +96,8 @@ double pct(QList<double> v, double p) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // As the client starts: the heap's settings come before any thread.
+  prepareProcess();
   QApplication app(argc, argv);
   const bool pictures = !app.arguments().contains(QStringLiteral("--no-pictures"));
   // --pages N walks only the first N records (for profiling runs).
@@ -108,7 +111,11 @@ int main(int argc, char* argv[]) {
   tp.env[QStringLiteral("QUARN_SERVICE_URL")] = fake.endpoint();
   tp.secureStore->values[QStringLiteral("user_id")] = QStringLiteral("1001");
   tp.secureStore->values[QStringLiteral("access_token")] = QStringLiteral("token-1");
-  RootScope scope(tp.platform());
+  // The client's own clock: the fakes' manual clock never fires a timer, so whatever the
+  // client does on a timer (a cache sweep, memory handed back when idle) would never run.
+  Platform platform = tp.platform();
+  platform.clock = std::make_shared<SystemClock>();
+  RootScope scope(platform);
 
   // Twelve stored pictures: two 4000 × 3000, two EXIF-rotated, the rest phone-sized.
   QHash<QString, QByteArray> stored;
@@ -157,7 +164,7 @@ int main(int argc, char* argv[]) {
       }
     records << r;
   }
-  RecordListModel list(tp.clock);
+  RecordListModel list(platform.clock);
   list.sync(records);
 
   QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "app/window_title.h"
 #include "core/auth/log_masking.h"
 #include "core/config/device_info.h"
+#include "core/platform/heap_release.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -11,6 +12,7 @@ namespace quarn {
 
 void prepareProcess() {
   installLogMasking();
+  HeapRelease::limitArenas();
 }
 
 void configureApplication() {

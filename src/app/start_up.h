@@ -6,7 +6,7 @@ namespace quarn {
 // tests run the same steps.
 
 // Before the application object: every log line from here on, Qt's own included, goes
-// through the secret masking.
+// through the secret masking, and the heap keeps few arenas.
 void prepareProcess();
 
 // Right after the application object: names and version, the tray keeping the process alive

@@ -121,7 +121,9 @@ class TestAuthController : public QObject {
     f.tp.secureStore->failing = failing;
     AuthController& auth = f.auth();
     QCOMPARE(auth.userLoginStatus(), UserLoginStatus::initial);
-    // Read right after the holder is built, without being asked.
+    // Read right after the holder is built, without being asked: the two tokens' reads and the
+    // user id's start with it, before the event loop turns.
+    QCOMPARE(f.tp.secureStore->reads, 3);
     QTRY_VERIFY(auth.userLoginStatus() != UserLoginStatus::initial);
     QCOMPARE(auth.userLoginStatus(), signedIn ? UserLoginStatus::main : UserLoginStatus::inputPhone);
     QVERIFY(f.fake.requests().isEmpty());  // tokens are not validated here

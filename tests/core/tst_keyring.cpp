@@ -8,6 +8,8 @@
 #include "core_test_util.h"
 #include "secret_service_check.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
 
@@ -35,6 +37,23 @@ class TestKeyring : public QObject {
     await(store.remove(key));
     QCOMPARE(await(store.read(key)), std::nullopt);
     await(store.remove(key));  // removing what is gone is not an error
+  }
+
+  // A job goes on while the asking thread is busy, without a turn of its event loop; the answer
+  // comes back to the asking thread once its loop turns.
+  void jobsRunWhileTheAskingThreadIsBusy() {
+    const QString key = QStringLiteral("quarn-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    KeychainSecureStore store(QStringLiteral("Quarn test"));
+    await(store.write(key, QStringLiteral("busy")));
+    const int before = KeychainSecureStore::finishedJobs();
+    QCoro::Task<std::optional<QString>> reading = store.read(key);
+    QDeadlineTimer deadline(20000);
+    while (KeychainSecureStore::finishedJobs() == before && !deadline.hasExpired())
+      QThread::yieldCurrentThread();
+    QCOMPARE(KeychainSecureStore::finishedJobs(), before + 1);
+    QVERIFY(!reading.isReady());
+    QCOMPARE(await(std::move(reading)), QStringLiteral("busy"));
+    await(store.remove(key));
   }
 
   void tokensRoundTripThroughTheSystemStore() {

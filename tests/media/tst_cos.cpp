@@ -4,6 +4,7 @@
 #include "core/media/cache_image_provider.h"
 #include "core/media/cos_read_url.h"
 #include "core/media/quarn_image_cache.h"
+#include "core/platform/heap_release.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "media_await.h"
@@ -16,7 +17,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace quarn;
 
@@ -303,6 +307,61 @@ class TestCos : public QObject {
     QVERIFY(finished.wait(5000));
     QCOMPARE(cache.get(key).has_value(), cancel);
     if (!cancel) QCOMPARE(response->errorString(), QStringLiteral("cannot decode the picture"));
+  }
+
+  // The heap's free memory goes back once picture work has been idle for the idle time: once
+  // per idle spell, never while work runs, and not for an unmatched end.
+  void heapReleaseAfterIdleWork_data() {
+    QTest::addColumn<QString>("steps");  // b: begin, e: end, w: the idle time passes, h: half of it
+    QTest::addColumn<int>("releases");
+    QTest::newRow("one piece of work") << "bew" << 1;
+    QTest::newRow("not yet idle long enough") << "beh" << 0;
+    QTest::newRow("work still running") << "bbew" << 0;
+    QTest::newRow("new work inside the idle time") << "behbehw" << 1;
+    QTest::newRow("two idle spells") << "bewbew" << 2;
+    QTest::newRow("idle twice over, released once") << "beww" << 1;
+    QTest::newRow("an end without a begin") << "ew" << 0;
+  }
+  void heapReleaseAfterIdleWork() {
+    QFETCH(QString, steps);
+    QFETCH(int, releases);
+    test::TestPlatform tp;
+    std::atomic<int> released{0};
+    HeapRelease heap(tp.clock, [&released] { ++released; });
+    for (const QChar step : steps) {
+      if (step == u'b') heap.begin();
+      if (step == u'e') heap.end();
+      if (step == u'w') tp.clock->advance(HeapRelease::kIdle);
+      if (step == u'h') tp.clock->advance(HeapRelease::kIdle / 2);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(released.load(), releases);
+  }
+
+  // A picture read and decoded through the provider counts as work for the heap release: it
+  // runs while the picture loads and ends with a release set for the idle time after it.
+  void providerPictureWorkEndsInAHeapRelease() {
+    test::TestPlatform tp;
+    QuarnImageCache cache(tp.folders->appSupport() + QStringLiteral("/quarn_images"), tp.clock);
+    const QString key = QStringLiteral("http://h/desktop/p.png");
+    QVERIFY(cache.put(key, fixtures::png(fixtures::photo(200, 150))));
+    CacheImageProvider provider(cache);
+    const QString id =
+        CacheImageProvider::sourceFor(key, key).toString().mid(QStringLiteral("image://quarncache/").size());
+    const int timersBefore = tp.clock->activeTimers();
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize(84, 84)));
+    int busyWhenDelivered = -1;
+    connect(response.get(), &QQuickImageResponse::finished, this,
+            [&] { busyWhenDelivered = cache.heapRelease().busy(); });
+    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(busyWhenDelivered, 1);
+    QCOMPARE(response->errorString(), QString());
+    QCOMPARE(cache.heapRelease().busy(), 0);
+    QCOMPARE(tp.clock->activeTimers(), timersBefore + 1);
+    tp.clock->advance(HeapRelease::kIdle);
+    QCOMPARE(tp.clock->activeTimers(), timersBefore);
   }
 
   void providerIdRoundTrip() {

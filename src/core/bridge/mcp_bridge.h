@@ -22,8 +22,8 @@ class RootScope;
 // JSON-RPC through McpProtocol, every other path goes to the plain routes. The handshake file
 // in the application-support folder names the port and the nonce for outside components.
 //
-// The HTTP front serves on its own thread: the checks, the body's decoding and the answers made
-// of fixed data never wait for this object's thread. Protocol calls and routes run here, on the
+// The HTTP front serves on its own threads (the listener shares the first of them): the checks,
+// the body's decoding and the answers made of fixed data never wait for this object's thread. Protocol calls and routes run here, on the
 // thread of the bridge, as coroutines.
 class McpBridge : public QObject {
   Q_OBJECT

@@ -74,9 +74,24 @@ QThreadPool* decoders() {
   return pool;
 }
 
+// Counts one picture's work for the cache's heap release while it lives.
+class PictureWork {
+ public:
+  explicit PictureWork(QuarnImageCache* cache) : _cache(cache) { cache->heapRelease().begin(); }
+  ~PictureWork() {
+    if (_cache) _cache->heapRelease().end();
+  }
+  PictureWork(const PictureWork&) = delete;
+  PictureWork& operator=(const PictureWork&) = delete;
+
+ private:
+  QPointer<QuarnImageCache> _cache;
+};
+
 QCoro::Task<void> load(QuarnImageCache* cache, QPointer<CacheImageResponse> response, QString key,
                        QString address, QSize requested, int radius) {
   QPointer<QuarnImageCache> alive(cache);
+  const PictureWork work(cache);
   QByteArray bytes;
   QString error;
   try {

@@ -55,7 +55,8 @@ QuarnImageCache::QuarnImageCache(QString directory, std::shared_ptr<Clock> clock
     : QObject(parent),
       _directory(std::move(directory)),
       _clock(std::move(clock)),
-      _network(std::make_unique<QNetworkAccessManager>()) {
+      _network(std::make_unique<QNetworkAccessManager>()),
+      _heapRelease(std::make_unique<HeapRelease>(_clock)) {
   _network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
   QDir().mkpath(_directory);
   // Old entries are swept once the start-up work is done.

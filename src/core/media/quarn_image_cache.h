@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/platform/heap_release.h"
 #include "shared/util/shared_result.h"
 
 #include <qcoro/qcorotask.h>
@@ -48,6 +49,10 @@ class QuarnImageCache : public QObject {
   // time) and stored. Throws std::runtime_error when the download fails.
   QCoro::Task<QByteArray> fetch(QString url, QString key);
 
+  // Counts the picture work (reading, decoding) of the views; once it has been idle a while,
+  // the heap's free memory goes back to the system.
+  HeapRelease& heapRelease() { return *_heapRelease; }
+
  private:
   struct Downloaded {
     QByteArray bytes;
@@ -61,6 +66,7 @@ class QuarnImageCache : public QObject {
   QString _directory;
   std::shared_ptr<Clock> _clock;
   std::unique_ptr<QNetworkAccessManager> _network;
+  std::unique_ptr<HeapRelease> _heapRelease;
   QHash<QString, std::shared_ptr<Download>> _downloads;
   int _entries = -1;  // files in the folder; -1 until the first sweep counted them
 };

@@ -19,7 +19,9 @@ Item {
         color: Qt.rgba(0, 0, 0, 1 / 255)
     }
 
-    // A shadow as stacked translucent layers (drawn on every scene-graph backend).
+    // A shadow as stacked translucent layers (drawn on every scene-graph backend). Each layer is a
+    // ring 24 wide: the opaque card covers the rest, which a software renderer would otherwise
+    // still blend, layer after layer.
     component Shadow: Repeater {
         id: shadow
         property Rectangle target
@@ -37,7 +39,9 @@ Item {
                 width: shadow.target.width + 2 * spread
                 height: shadow.target.height + 2 * spread
                 radius: shadow.target.radius + Math.max(0, spread)
-                color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a / shadow.steps)
+                color: "transparent"
+                border.width: 24
+                border.color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a / shadow.steps)
             }
         }
     }

@@ -34,8 +34,15 @@ QString describe(const std::exception_ptr& error) {
 }  // namespace
 
 AuthController::AuthController(RootScope& scope) : _scope(scope), _api(authApiProvider(scope)) {
-  // The stored tokens are read right after the holder is built, as a task of its own.
-  QTimer::singleShot(0, this, [this] { loadToken(); });
+  // The stored tokens are read right after the holder is built, as a task of its own: the reads
+  // start here, so the keyring answers while the rest of the start-up runs; the state follows
+  // once the event loop turns.
+  _startUpRead.emplace(_readTokens());
+  QTimer::singleShot(0, this, [this] {
+    QCoro::Task<StoredTokens> reading = std::move(*_startUpRead);
+    _startUpRead.reset();
+    _applyTokens(std::move(reading), true);
+  });
 }
 
 AuthController* AuthController::create(QQmlEngine* engine, QJSEngine*) {
@@ -56,32 +63,38 @@ QString AuthController::qrHintOf(const AuthState& s) {
 }
 
 QCoro::Task<void> AuthController::loadToken() {
+  return _applyTokens(_readTokens(), false);
+}
+
+QCoro::Task<AuthController::StoredTokens> AuthController::_readTokens() {
+  AuthStorage& storage = authStorageProvider(_scope);
+  // The three reads are asked for at once. The user id decides nothing here; when signed in,
+  // waiting for it too (one more answer of the store, a few milliseconds) puts it in the store's
+  // memory copy before the home screen is built, so the snapshots that screen shows after its
+  // first frame open at once instead of after a round trip to the platform's store.
+  QCoro::Task<std::optional<QString>> access = storage.readAccess();
+  QCoro::Task<std::optional<QString>> refresh = storage.readRefresh();
+  QCoro::Task<QString> userId = signedInUserId(storage);
+  StoredTokens tokens;
+  tokens.access = co_await std::move(access);
+  // Signed in, the home screen opens its WebSocket while it is built.
+  if (tokens.access && !tokens.access->isEmpty()) WsClient::prepareInBackground();
+  tokens.refresh = co_await std::move(refresh);
+  if (tokens.signedIn()) co_await std::move(userId);
+  co_return tokens;
+}
+
+QCoro::Task<void> AuthController::_applyTokens(QCoro::Task<StoredTokens> reading, bool startUp) {
   QPointer<AuthController> self(this);
   UserLoginStatus status = UserLoginStatus::inputPhone;
   try {
-    AuthStorage& storage = authStorageProvider(_scope);
-    // The three reads are asked for at once and the store answers them in this order, without
-    // a turn of the event loop between them. The user id decides nothing here; when signed in,
-    // waiting for it too (one more answer of the store, a few milliseconds) puts it in the
-    // store's memory copy before the home screen is built, so the snapshots that screen shows
-    // after its first frame open at once instead of after a round trip to the platform's store.
-    QCoro::Task<std::optional<QString>> accessRead = storage.readAccess();
-    QCoro::Task<std::optional<QString>> refreshRead = storage.readRefresh();
-    QCoro::Task<QString> userIdRead = signedInUserId(storage);
-    const std::optional<QString> access = co_await std::move(accessRead);
+    const StoredTokens tokens = co_await std::move(reading);
     if (!self) co_return;
-    // Signed in, the home screen opens its WebSocket while it is built.
-    if (access && !access->isEmpty()) WsClient::prepareInBackground();
-    const std::optional<QString> refresh = co_await std::move(refreshRead);
-    if (!self) co_return;
-    // An empty refresh token counts as present; the tokens are not validated here.
-    if (access && !access->isEmpty() && refresh) {
-      co_await std::move(userIdRead);
-      if (!self) co_return;
-      status = UserLoginStatus::main;
-    }
+    // What the start-up read found is older than a load, sign-in or sign-out that decided since.
+    if (startUp && userLoginStatus() != UserLoginStatus::initial) co_return;
+    if (tokens.signedIn()) status = UserLoginStatus::main;
   } catch (...) {
-    if (!self) co_return;
+    if (!self || (startUp && userLoginStatus() != UserLoginStatus::initial)) co_return;
     qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 读取本地令牌失败: ") +
                                        describe(std::current_exception());
   }

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <optional>
 
 namespace quarn {
 
@@ -62,10 +63,23 @@ class AuthController : public Holder<AuthState> {
   void logoutInBackground();
 
  private:
+  struct StoredTokens {
+    std::optional<QString> access;
+    std::optional<QString> refresh;
+    // An empty refresh token counts as present; the tokens are not validated here.
+    bool signedIn() const { return access && !access->isEmpty() && refresh; }
+  };
+  // Both tokens, read side by side.
+  QCoro::Task<StoredTokens> _readTokens();
+  // Sets signed in or out from what `reading` found; the start-up read only while nothing has
+  // decided yet.
+  QCoro::Task<void> _applyTokens(QCoro::Task<StoredTokens> reading, bool startUp);
   QCoro::Task<void> _pollQr(QString qrLoginId);
 
   RootScope& _scope;
   AuthApi& _api;
+  // The read started with the holder, until the start-up load takes it.
+  std::optional<QCoro::Task<StoredTokens>> _startUpRead;
   bool _loggingOut = false;
 };
 
