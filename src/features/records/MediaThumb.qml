@@ -38,23 +38,26 @@ Item {
         border.color: Theme.primary
     }
 
-    Rectangle {
-        objectName: "deleteBadge"
-        visible: thumb.deletable
-        x: thumb.width - width + 5
+    // Built only where pictures can be removed (a draft), not for every thumbnail of a page.
+    Loader {
+        active: thumb.deletable
+        x: thumb.width - 20 + 5
         y: -5
-        width: 20
-        height: 20
-        radius: 10
-        color: "#99000000"
-        border.width: 1.5
-        border.color: "white"
-        Icon { anchors.centerIn: parent; width: 10; height: 10; name: "close"; color: "white" }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: thumb.deleteRequested(thumb.position)
+        sourceComponent: Rectangle {
+            objectName: "deleteBadge"
+            width: 20
+            height: 20
+            radius: 10
+            color: "#99000000"
+            border.width: 1.5
+            border.color: "white"
+            Icon { anchors.centerIn: parent; width: 10; height: 10; name: "close"; color: "white" }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: thumb.deleteRequested(thumb.position)
+            }
+            Accessible.role: Accessible.Button
+            Accessible.name: L10n.t("Remove picture", "移除图片")
         }
-        Accessible.role: Accessible.Button
-        Accessible.name: L10n.t("Remove picture", "移除图片")
     }
 }

@@ -19,12 +19,16 @@ ListView {
         if (count === 0) return
         positionViewAtIndex(Math.max(0, Math.min(index, count - 1)), ListView.Beginning)
     }
+    // A move further than the next page starts beside its target: sliding past every page
+    // between would build each of them in the frames of the move, to show it for a frame or none.
     function animateTo(index) {
-        if (count === 0) return
-        const to = Math.max(0, Math.min(index, count - 1)) * width
+        if (count === 0 || width <= 0) return
+        index = Math.max(0, Math.min(index, count - 1))
+        const from = Math.round(contentX / width)
         moveAnimation.stop()
+        if (Math.abs(index - from) > 1) positionViewAtIndex(index + (index > from ? -1 : 1), ListView.Beginning)
         moveAnimation.from = contentX
-        moveAnimation.to = to
+        moveAnimation.to = index * width
         moveAnimation.start()
     }
 

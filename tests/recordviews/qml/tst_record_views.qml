@@ -281,6 +281,30 @@ TestCase {
         shown.destroy()
     }
 
+    // A page of stored pictures shows each thumbnail and builds no delete badge (only a draft's
+    // thumbnails can be removed).
+    function test_pagePictures_data() {
+        return [{ tag: "en", lang: "en" }, { tag: "zh", lang: "zh" }]
+    }
+    function test_pagePictures(data) {
+        RecordDriver.setLanguage(data.lang)
+        const files = []
+        for (let i = 0; i < 5; ++i) {
+            RecordDriver.servePicture("/desktop/page/p" + i + ".jpg")
+            files.push({ domain: RecordDriver.endpoint, base_path: "desktop/page/p" + i + ".jpg", file_name: "p.jpg" })
+        }
+        const card = page({ id: "pp", file_type: 2, files: files,
+                            content: data.lang === "zh" ? "周末去了西湖，拍了几张照片。" : "A weekend by the lake, with a few pictures." })
+        tryVerify(function() {
+            const thumbs = findAll(card, "thumbImage")
+            return thumbs.length === 5 && thumbs.every(function(t) { return t.status === Image.Ready })
+        }, 5000)
+        wait(200)  // the pale box over a loading picture fades out in 100 ms
+        render(card, "card_pictures_" + data.lang)
+        compare(findAll(card, "deleteBadge").length, 0)
+        card.destroy()
+    }
+
     function test_mediaChips() {
         const voice = page({ file_type: 4, files: [{ domain: "https://h", base_path: "v.m4a", file_name: "v.m4a" }] })
         compare(findByName(voice, "mediaChipText").text, "Voice")
