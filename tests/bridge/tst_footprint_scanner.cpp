@@ -68,6 +68,8 @@ class TstFootprintScanner : public QObject {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
+    // Written on the test day, whatever day the suite runs on.
+    QVERIFY(f.flush() && f.setFileTime(tp.clock->now(), QFileDevice::FileModificationTime));
   }
 
   Rows scan() { return QCoro::waitFor(AiFootprintScanner::scanToday(tp.platform())); }

@@ -65,6 +65,8 @@ class TstComposeRules : public QObject {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     for (const Json& e : entries) f.write(QByteArray::fromStdString(e.dump()) + '\n');
+    // Written on the test day, whatever day the suite runs on.
+    QVERIFY(f.flush() && f.setFileTime(tp->clock->now(), QFileDevice::FileModificationTime));
   }
   void writeTwoSessions() {
     writeLog(QStringLiteral("a/one.jsonl"), {prompt(at("09:00:00"), "write the parser", "/work/alpha"),

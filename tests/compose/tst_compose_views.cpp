@@ -79,6 +79,9 @@ class ComposeDriver : public test::QuickTestDriver {
                QStringLiteral("Session %1: tidy the parser and its tests").arg(i + 1).toStdString()}}}};
         f.write(QByteArray::fromStdString(line.dump()) + '\n');
       }
+      // Written on the test day, whatever day the suite runs on.
+      if (!f.flush() || !f.setFileTime(tp.clock->now(), QFileDevice::FileModificationTime))
+        qFatal("cannot date a session log");
     }
   }
   // `count` small coloured JPEGs in the temporary folder; their paths.
