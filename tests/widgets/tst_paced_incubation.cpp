@@ -42,6 +42,19 @@ class TestPacedIncubation : public QObject {
     QVERIFY(!controller->paced());
   }
 
+  // Objects the window's own controller was building when the paced one came are built on.
+  void installTakesOverPendingObjects() {
+    QQuickView view;
+    QQmlComponent heavy(view.engine());
+    heavy.setData("import QtQuick\nItem { Rectangle {} Rectangle {} }\n", QUrl());
+    QQmlIncubator incubator(QQmlIncubator::Asynchronous);
+    heavy.create(incubator);
+    PacedIncubationController::install(*view.engine(), view);
+    QVERIFY(!incubator.isReady());
+    QTRY_VERIFY_WITH_TIMEOUT(incubator.isReady(), 5000);
+    delete incubator.object();
+  }
+
   // Objects built asynchronously complete whether the window draws frames (paced) or rests.
   void asynchronousObjectsComplete_data() {
     QTest::addColumn<bool>("paced");

@@ -16,6 +16,8 @@ PacedIncubationController::PacedIncubationController(QQuickWindow& window) : QOb
 PacedIncubationController* PacedIncubationController::install(QQmlEngine& engine, QQuickWindow& window) {
   auto* controller = new PacedIncubationController(window);
   engine.setIncubationController(controller);
+  // Objects the window's own controller was building go on being built.
+  controller->incubatingObjectCountChanged(controller->incubatingObjectCount());
   return controller;
 }
 
