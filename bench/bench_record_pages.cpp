@@ -10,6 +10,7 @@
 #include "features/editor/domain/content_info.h"
 #include "features/editor/presentation/record_list_model.h"
 #include "media_fixtures.h"
+#include "shared/widgets/paced_incubation.h"
 #include "test_platform.h"
 
 #include <QApplication>
@@ -175,6 +176,8 @@ int main(int argc, char* argv[]) {
   file.close();
 
   QQuickView view;
+  // As the client's root window: its incubation paced while a page slides.
+  PacedIncubationController::install(*view.engine(), view);
   scope.attach(view.engine());
   view.engine()->addImportPath(QStringLiteral("qrc:/"));
   installImageProviders(*view.engine(), scope);

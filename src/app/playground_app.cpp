@@ -19,6 +19,7 @@
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
 #include "shared/util/ip_city.h"
+#include "shared/widgets/paced_incubation.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -76,6 +77,7 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   // before its first show; the guard, the visibility flag, the tray and the parking follow it.
   // The tray waits for the first frame of a window that draws (the shell shows it).
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (window) PacedIncubationController::install(engine, *window);
   auto* ops = dynamic_cast<QtWindowOps*>(_scope.platform().window.get());
   if (ops) ops->attach(window);
   startShell(ops ? window : nullptr);

@@ -66,6 +66,9 @@ ListView {
         moveAnimation.targetIndex = index
         moveAnimation.restart()
     }
+    // While the pager shows, what it builds ahead takes a small slice after each frame drawn
+    // (a page sliding, thumbnails arriving), so no frame waits for a page being built.
+    IncubationPace { active: pager.visible && pager.count > 1 }
     NumberAnimation {
         id: moveAnimation
         property int targetIndex: 0
