@@ -21,7 +21,9 @@
 #include "shared/util/ip_city.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 namespace quarn {
 
@@ -76,10 +78,24 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   // before its first show; the guard, the visibility flag, the tray and the parking follow it.
   // The tray waits for the first frame of a window that draws (the shell shows it).
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  // The stack has no page yet: the first one is built when the window is first exposed, unless
+  // the stored tokens are decided before and a navigation builds it.
+  if (window) window->installEventFilter(this);
   auto* ops = dynamic_cast<QtWindowOps*>(_scope.platform().window.get());
   if (ops) ops->attach(window);
   startShell(ops ? window : nullptr);
   return true;
+}
+
+bool PlaygroundApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose) {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window && window->isExposed()) {
+      window->removeEventFilter(this);
+      routerProvider(_scope).showFirstPage();
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace quarn

@@ -190,6 +190,51 @@ class TestRouter : public QObject {
     }
   }
 
+  // The navigator's first page: built where the stored tokens send the start when they are
+  // decided before the first frame (the start screen never built), else the start screen first.
+  void firstPage_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("decidedFirst");
+    QTest::addColumn<QStringList>("built");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("signed out, decided first") << false << true << QStringList{"/qrLogin"} << "/qrLogin";
+    QTest::newRow("signed in, decided first") << true << true << QStringList{"/home"} << "/home";
+    QTest::newRow("signed out, frame first")
+        << false << false << QStringList{"/splash", "/qrLogin"} << "/qrLogin";
+    // The start screen, once built, goes on to the home itself.
+    QTest::newRow("signed in, frame first") << true << false << QStringList{"/splash"} << "/splash";
+  }
+  void firstPage() {
+    QFETCH(bool, signedIn);
+    QFETCH(bool, decidedFirst);
+    QFETCH(QStringList, built);
+    QFETCH(QString, location);
+    test::TestPlatform tp;
+    if (signedIn)
+      tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
+    RootScope scope(tp.platform());
+    AuthController& auth = authControllerProvider(scope);
+    Router& router = routerProvider(scope);
+    GlobalAuthListener listener(scope);
+    QObject navigator;
+    router.setNavigator(&navigator);
+    QSignalSpy replaced(&router, &Router::replaced);
+    QVERIFY(!router.hasPage());
+    const auto decided = [&] { return auth.userLoginStatus() != UserLoginStatus::initial; };
+    if (decidedFirst) QTRY_VERIFY(decided());
+    QVERIFY(!decided() || decidedFirst);
+    router.showFirstPage();
+    QTRY_VERIFY(decided());
+    router.showFirstPage();  // once only
+    QStringList pages;
+    for (const QList<QVariant>& call : replaced) pages << call.at(0).toUrl().fileName();
+    QStringList expected;
+    for (const QString& path : built) expected << router.pageUrl(path).fileName();
+    QCOMPARE(pages, expected);
+    QCOMPARE(router.location(), location);
+    QVERIFY(router.hasPage());
+  }
+
   void noNavigatorNoNavigation() {
     test::TestPlatform tp;
     RootScope scope(tp.platform());
