@@ -9,6 +9,7 @@
 #include "core/state/root_scope.h"
 #include "core/window/tray_menu_state.h"
 #include "fake_window.h"
+#include "features/auth/auth_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
@@ -49,8 +50,10 @@ class TestApp : public QObject {
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
 
-    explicit Root(QStringList languages = {QStringLiteral("en-US")}, QString savedLocale = QString()) {
+    explicit Root(QStringList languages = {QStringLiteral("en-US")}, QString savedLocale = QString(),
+                  std::chrono::milliseconds tokenLatency = {}) {
       tp.systemLanguages = std::move(languages);
+      tp.secureStore->readLatency = tokenLatency;
       if (!savedLocale.isEmpty()) tp.prefs->values[QLatin1String(LocaleController::kKey)] = savedLocale;
       scope = std::make_unique<RootScope>(tp.platform());
       app = std::make_unique<PlaygroundApp>(*scope);
@@ -124,6 +127,25 @@ class TestApp : public QObject {
     Root root;
     QVERIFY(root.window);
     QCOMPARE(root.window->title(), QString::fromUtf8("Quarn · worklaptop"));
+  }
+
+  // The window's first frame while the stored tokens are still read shows the start screen (the
+  // root view builds it when the window is first exposed); the answer then goes on to sign-in.
+  void slowStoredTokensShowTheStartScreenFirst() {
+    Root root(QStringList{QStringLiteral("en-US")}, QString(), std::chrono::milliseconds(1500));
+    QVERIFY(root.window);
+    root.window->show();  // the test platform's window shell does not show it
+    QVERIFY(QTest::qWaitForWindowExposed(root.window));
+    Router& router = routerProvider(*root.scope);
+    QObject* navigator = router.navigator();
+    QVERIFY(navigator);
+    const auto shown = [&] {
+      auto* page = navigator->property("currentItem").value<QObject*>();
+      return page ? page->property("routePath").toString() : QString();
+    };
+    QCOMPARE(authControllerProvider(*root.scope).userLoginStatus(), UserLoginStatus::initial);
+    QCOMPARE(shown(), QStringLiteral("/splash"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("/qrLogin"), 10000);
   }
 
   void signedOutStartSettlesOnTheSignInRoute() {
