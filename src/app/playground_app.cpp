@@ -92,6 +92,9 @@ bool PlaygroundApp::eventFilter(QObject* watched, QEvent* event) {
     auto* window = qobject_cast<QWindow*>(watched);
     if (window && window->isExposed()) {
       window->removeEventFilter(this);
+      // Answers already in (the stored tokens' reads among them) are taken first: a start they
+      // decide goes on before the frame, and its start screen is never built.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
       routerProvider(_scope).showFirstPage();
     }
   }

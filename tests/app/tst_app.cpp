@@ -16,6 +16,7 @@
 #include "shared/widgets/shared_views.h"
 #include "test_platform.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -127,6 +128,23 @@ class TestApp : public QObject {
     Root root;
     QVERIFY(root.window);
     QCOMPARE(root.window->title(), QString::fromUtf8("Quarn · worklaptop"));
+  }
+
+  // Stored tokens whose answer is in when the window is first exposed decide the start before
+  // its first frame: the sign-in page is the first page built, the start screen never.
+  void decidedStartBuildsNoStartScreen() {
+    Root root;
+    QVERIFY(root.window);
+    Router& router = routerProvider(*root.scope);
+    QSignalSpy replaced(&router, &Router::replaced);
+    root.window->show();  // the test platform's window shell does not show it
+    // The exposure is handled now, before the answers waiting in the event queue.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QVERIFY(root.window->isExposed());
+    QTRY_COMPARE(router.location(), QStringLiteral("/qrLogin"));
+    QVERIFY(!replaced.isEmpty());
+    for (const QList<QVariant>& call : replaced)
+      QCOMPARE(call.at(0).toUrl(), router.pageUrl(QStringLiteral("/qrLogin")));
   }
 
   // The window's first frame while the stored tokens are still read shows the start screen (the
