@@ -11,6 +11,26 @@
 
 using namespace quarn;
 
+namespace {
+
+// The router of a root scope with the global sign-out listener and a navigator registered.
+struct Routed {
+  RootScope scope;
+  AuthController& auth;
+  Router& router;
+  GlobalAuthListener listener;
+  QObject navigator;
+  explicit Routed(test::TestPlatform& tp)
+      : scope(tp.platform()),
+        auth(authControllerProvider(scope)),
+        router(routerProvider(scope)),
+        listener(scope) {
+    router.setNavigator(&navigator);
+  }
+};
+
+}  // namespace
+
 class TestRouter : public QObject {
   Q_OBJECT
  private Q_SLOTS:
@@ -165,12 +185,10 @@ class TestRouter : public QObject {
             [](const test::FakeRequest&) { return test::FakeResponse::ok({}); });
     test::TestPlatform tp;
     tp.env.insert(QStringLiteral("QUARN_SERVICE_URL"), fake.endpoint());
-    RootScope scope(tp.platform());
-    AuthController& auth = authControllerProvider(scope);
-    Router& router = routerProvider(scope);
-    GlobalAuthListener listener(scope);
-    QObject navigator;
-    router.setNavigator(&navigator);
+    Routed routed(tp);
+    AuthController& auth = routed.auth;
+    Router& router = routed.router;
+    RootScope& scope = routed.scope;
     const auto signIn = [&] {
       tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
       QCoro::waitFor(auth.loadToken());
@@ -212,12 +230,9 @@ class TestRouter : public QObject {
     test::TestPlatform tp;
     if (signedIn)
       tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
-    RootScope scope(tp.platform());
-    AuthController& auth = authControllerProvider(scope);
-    Router& router = routerProvider(scope);
-    GlobalAuthListener listener(scope);
-    QObject navigator;
-    router.setNavigator(&navigator);
+    Routed routed(tp);
+    AuthController& auth = routed.auth;
+    Router& router = routed.router;
     QSignalSpy replaced(&router, &Router::replaced);
     QVERIFY(!router.hasPage());
     const auto decided = [&] { return auth.userLoginStatus() != UserLoginStatus::initial; };
