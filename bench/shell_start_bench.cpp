@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
@@ -77,19 +78,32 @@ int client(int argc, char** argv) {
   if (!running || !running->window()) return 1;
   trace("startClient");
   QQuickWindow* window = running->window();
+  // What a frame shows is read while it is synchronized, the GUI thread waiting meanwhile, and
+  // its time is taken when the render thread has swapped it: a page built on the GUI thread after
+  // a frame was synchronized is credited to the next frame.
+  std::atomic<bool> signInSynced{false};
+  QObject::connect(
+      window, &QQuickWindow::beforeSynchronizing, window,
+      [&signInSynced, window] {
+        signInSynced = showsRoute(window->contentItem(), QStringLiteral("/qrLogin"));
+      },
+      Qt::DirectConnection);
   bool first = true;
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    if (first) {
-      first = false;
-      trace("first frame");
-      report("first");
-    }
-    if (showsRoute(window->contentItem(), QStringLiteral("/qrLogin"))) {
-      trace("sign-in frame");
-      report("signin");
-      quarn::bench::finish();
-    }
-  });
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [&] {
+        if (first) {
+          first = false;
+          trace("first frame");
+          report("first");
+        }
+        if (signInSynced) {
+          trace("sign-in frame");
+          report("signin");
+          quarn::bench::finish();
+        }
+      },
+      Qt::DirectConnection);
   QTimer::singleShot(20000, [] {
     std::printf("timeout\n");
     quarn::bench::finish();

@@ -30,10 +30,9 @@ ApplicationWindow {
             StackView {
                 id: stack
                 anchors.fill: parent
-                Component.onCompleted: {
-                    Router.navigator = stack
-                    stack.push(Router.pageUrl(Router.location), {}, StackView.Immediate)
-                }
+                // The router gives the first page: just before the first frame, or at the first
+                // navigation when that comes sooner.
+                Component.onCompleted: Router.navigator = stack
                 Component.onDestruction: Router.navigator = null
 
                 // The router decides the page and the transition; the stack only follows.

@@ -18,8 +18,15 @@ GlobalAuthListener::GlobalAuthListener(RootScope& scope, QObject* parent) : QObj
   auth->watch(
       this, [](const AuthState& s) { return s.userLoginStatus; },
       [router](UserLoginStatus status) {
-        if (status == UserLoginStatus::inputPhone && router->navigator())
+        if (!router->navigator()) return;
+        if (status == UserLoginStatus::inputPhone) {
           router->go(QStringLiteral("/qrLogin"));
+        } else if (status == UserLoginStatus::main && !router->hasPage() &&
+                   router->location() == QLatin1String("/splash")) {
+          // Signed in from the stored tokens before the start screen was built: on to where it
+          // would go, without building it.
+          router->go(QStringLiteral("/home"));
+        }
       });
 }
 

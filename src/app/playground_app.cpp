@@ -22,7 +22,9 @@
 #include "shared/widgets/paced_incubation.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 namespace quarn {
 
@@ -78,10 +80,27 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   // The tray waits for the first frame of a window that draws (the shell shows it).
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (window) PacedIncubationController::install(engine, *window);
+  // The stack has no page yet: the first one is built when the window is first exposed, unless
+  // the stored tokens are decided before and a navigation builds it.
+  if (window) window->installEventFilter(this);
   auto* ops = dynamic_cast<QtWindowOps*>(_scope.platform().window.get());
   if (ops) ops->attach(window);
   startShell(ops ? window : nullptr);
   return true;
+}
+
+bool PlaygroundApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose) {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window && window->isExposed()) {
+      window->removeEventFilter(this);
+      // Answers already in (the stored tokens' reads among them) are taken first: a start they
+      // decide goes on before the frame, and its start screen is never built.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      routerProvider(_scope).showFirstPage();
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace quarn

@@ -33,6 +33,10 @@ class PlaygroundApp : public QObject {
   // shows after the first frame of `window` when given.
   void startShell(QQuickWindow* window = nullptr);
 
+ protected:
+  // The root window's first exposure: the router's first page is built just before the frame.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   RootScope& _scope;
   std::unique_ptr<GlobalAuthListener> _authListener;

@@ -59,6 +59,7 @@ bool Router::go(const QString& path) {
     return false;
   }
   _stack = QStringList{*to};
+  _hasPage = true;
   Q_EMIT locationChanged();
   Q_EMIT navigated(Go, *to);
   Q_EMIT replaced(pageUrl(*to));
@@ -72,6 +73,7 @@ bool Router::push(const QString& path) {
     return false;
   }
   _stack << *to;
+  _hasPage = true;
   Q_EMIT locationChanged();
   Q_EMIT navigated(Push, *to);
   Q_EMIT pushed(pageUrl(*to), animates(*to) ? kPushTransition : kImmediate);
@@ -110,7 +112,14 @@ bool Router::animates(const QString& path) const {
 void Router::setNavigator(QObject* navigator) {
   if (_navigator == navigator) return;
   _navigator = navigator;
+  _hasPage = false;
   Q_EMIT navigatorChanged();
+}
+
+void Router::showFirstPage() {
+  if (_hasPage || location().isEmpty()) return;
+  _hasPage = true;
+  Q_EMIT replaced(pageUrl(location()));
 }
 
 Router& routerProvider(RootScope& scope) {

@@ -73,7 +73,14 @@ class Router : public QObject {
   Q_INVOKABLE bool animates(const QString& path) const;
 
   QObject* navigator() const { return _navigator; }
+  // A new navigator starts empty: it builds no page until a navigation or showFirstPage().
   void setNavigator(QObject* navigator);
+  // Whether the navigator has been given a page since it registered.
+  bool hasPage() const { return _hasPage; }
+  // Has the navigator build the page at the current location, unless it has one already. The
+  // root view calls it just before its first frame: a navigation that comes first (the stored
+  // tokens decided) is built instead, and the page it leaves is never built.
+  void showFirstPage();
 
  Q_SIGNALS:
   void locationChanged();
@@ -90,6 +97,7 @@ class Router : public QObject {
   Redirect _redirect;
   QStringList _stack;
   QPointer<QObject> _navigator;
+  bool _hasPage = false;
 };
 
 // The router of the root scope; its redirect reads the login status afresh each time.

@@ -9,12 +9,14 @@
 #include "core/state/root_scope.h"
 #include "core/window/tray_menu_state.h"
 #include "fake_window.h"
+#include "features/auth/auth_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_controller.h"
 #include "shared/theme/theme_bridge.h"
 #include "shared/widgets/shared_views.h"
 #include "test_platform.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -49,8 +51,10 @@ class TestApp : public QObject {
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
 
-    explicit Root(QStringList languages = {QStringLiteral("en-US")}, QString savedLocale = QString()) {
+    explicit Root(QStringList languages = {QStringLiteral("en-US")}, QString savedLocale = QString(),
+                  std::chrono::milliseconds tokenLatency = {}) {
       tp.systemLanguages = std::move(languages);
+      tp.secureStore->readLatency = tokenLatency;
       if (!savedLocale.isEmpty()) tp.prefs->values[QLatin1String(LocaleController::kKey)] = savedLocale;
       scope = std::make_unique<RootScope>(tp.platform());
       app = std::make_unique<PlaygroundApp>(*scope);
@@ -124,6 +128,42 @@ class TestApp : public QObject {
     Root root;
     QVERIFY(root.window);
     QCOMPARE(root.window->title(), QString::fromUtf8("Quarn · worklaptop"));
+  }
+
+  // Stored tokens whose answer is in when the window is first exposed decide the start before
+  // its first frame: the sign-in page is the first page built, the start screen never.
+  void decidedStartBuildsNoStartScreen() {
+    Root root;
+    QVERIFY(root.window);
+    Router& router = routerProvider(*root.scope);
+    QSignalSpy replaced(&router, &Router::replaced);
+    root.window->show();  // the test platform's window shell does not show it
+    // The exposure is handled now, before the answers waiting in the event queue.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QVERIFY(root.window->isExposed());
+    QTRY_COMPARE(router.location(), QStringLiteral("/qrLogin"));
+    QVERIFY(!replaced.isEmpty());
+    for (const QList<QVariant>& call : replaced)
+      QCOMPARE(call.at(0).toUrl(), router.pageUrl(QStringLiteral("/qrLogin")));
+  }
+
+  // The window's first frame while the stored tokens are still read shows the start screen (the
+  // root view builds it when the window is first exposed); the answer then goes on to sign-in.
+  void slowStoredTokensShowTheStartScreenFirst() {
+    Root root(QStringList{QStringLiteral("en-US")}, QString(), std::chrono::milliseconds(1500));
+    QVERIFY(root.window);
+    root.window->show();  // the test platform's window shell does not show it
+    QVERIFY(QTest::qWaitForWindowExposed(root.window));
+    Router& router = routerProvider(*root.scope);
+    QObject* navigator = router.navigator();
+    QVERIFY(navigator);
+    const auto shown = [&] {
+      auto* page = navigator->property("currentItem").value<QObject*>();
+      return page ? page->property("routePath").toString() : QString();
+    };
+    QCOMPARE(authControllerProvider(*root.scope).userLoginStatus(), UserLoginStatus::initial);
+    QCOMPARE(shown(), QStringLiteral("/splash"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("/qrLogin"), 10000);
   }
 
   void signedOutStartSettlesOnTheSignInRoute() {

@@ -11,6 +11,26 @@
 
 using namespace quarn;
 
+namespace {
+
+// The router of a root scope with the global sign-out listener and a navigator registered.
+struct Routed {
+  RootScope scope;
+  AuthController& auth;
+  Router& router;
+  GlobalAuthListener listener;
+  QObject navigator;
+  explicit Routed(test::TestPlatform& tp)
+      : scope(tp.platform()),
+        auth(authControllerProvider(scope)),
+        router(routerProvider(scope)),
+        listener(scope) {
+    router.setNavigator(&navigator);
+  }
+};
+
+}  // namespace
+
 class TestRouter : public QObject {
   Q_OBJECT
  private Q_SLOTS:
@@ -165,12 +185,10 @@ class TestRouter : public QObject {
             [](const test::FakeRequest&) { return test::FakeResponse::ok({}); });
     test::TestPlatform tp;
     tp.env.insert(QStringLiteral("QUARN_SERVICE_URL"), fake.endpoint());
-    RootScope scope(tp.platform());
-    AuthController& auth = authControllerProvider(scope);
-    Router& router = routerProvider(scope);
-    GlobalAuthListener listener(scope);
-    QObject navigator;
-    router.setNavigator(&navigator);
+    Routed routed(tp);
+    AuthController& auth = routed.auth;
+    Router& router = routed.router;
+    RootScope& scope = routed.scope;
     const auto signIn = [&] {
       tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
       QCoro::waitFor(auth.loadToken());
@@ -188,6 +206,48 @@ class TestRouter : public QObject {
       QVERIFY(!tp.secureStore->values.contains(QStringLiteral("refresh_token")));
       QCOMPARE(router.location(), QStringLiteral("/qrLogin"));
     }
+  }
+
+  // The navigator's first page: built where the stored tokens send the start when they are
+  // decided before the first frame (the start screen never built), else the start screen first.
+  void firstPage_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("decidedFirst");
+    QTest::addColumn<QStringList>("built");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("signed out, decided first") << false << true << QStringList{"/qrLogin"} << "/qrLogin";
+    QTest::newRow("signed in, decided first") << true << true << QStringList{"/home"} << "/home";
+    QTest::newRow("signed out, frame first")
+        << false << false << QStringList{"/splash", "/qrLogin"} << "/qrLogin";
+    // The start screen, once built, goes on to the home itself.
+    QTest::newRow("signed in, frame first") << true << false << QStringList{"/splash"} << "/splash";
+  }
+  void firstPage() {
+    QFETCH(bool, signedIn);
+    QFETCH(bool, decidedFirst);
+    QFETCH(QStringList, built);
+    QFETCH(QString, location);
+    test::TestPlatform tp;
+    if (signedIn)
+      tp.secureStore->values = {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}};
+    Routed routed(tp);
+    AuthController& auth = routed.auth;
+    Router& router = routed.router;
+    QSignalSpy replaced(&router, &Router::replaced);
+    QVERIFY(!router.hasPage());
+    const auto decided = [&] { return auth.userLoginStatus() != UserLoginStatus::initial; };
+    if (decidedFirst) QTRY_VERIFY(decided());
+    QVERIFY(!decided() || decidedFirst);
+    router.showFirstPage();
+    QTRY_VERIFY(decided());
+    router.showFirstPage();  // once only
+    QStringList pages;
+    for (const QList<QVariant>& call : replaced) pages << call.at(0).toUrl().fileName();
+    QStringList expected;
+    for (const QString& path : built) expected << router.pageUrl(path).fileName();
+    QCOMPARE(pages, expected);
+    QCOMPARE(router.location(), location);
+    QVERIFY(router.hasPage());
   }
 
   void noNavigatorNoNavigation() {
