@@ -12,6 +12,7 @@
 // the feed, each with the time since the process started.
 #include "app/client_start.h"
 #include "app/start_up.h"
+#include "bench_frames.h"
 #include "bench_report.h"
 #include "core/platform/platform.h"
 #include "core/state/root_scope.h"
@@ -35,7 +36,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -209,20 +209,11 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
         Qt::DirectConnection);
   }
 
-  // What a frame shows is read while it is synchronized, the GUI thread waiting meanwhile, and
-  // its time is taken when the render thread has swapped it: a change made on the GUI thread
-  // after a frame (the home screen's start-up runs in a handler of the swap) is credited to the
-  // next frame, and that handler's work does not delay the report of the frame before it.
-  std::atomic<int> synced{0};
-  QObject::connect(
-      window, &QQuickWindow::beforeSynchronizing, window,
-      [&synced, window, &scope] { synced = shownStage(window, scope); }, Qt::DirectConnection);
   auto stage = std::make_shared<int>(0);  // 0 nothing drawn, 1 drawn, 2 "/home" drawn, 3 members drawn
-  QObject::connect(
-      window, &QQuickWindow::frameSwapped, window,
-      [&, stage] {
+  quarn::bench::onFramesShown(
+      window, [window, &scope] { return shownStage(window, scope); },
+      [&, stage](int shown) {
         if (*stage == 3) return;
-        const int shown = synced;
         if (*stage == 0) {
           report("first");
           *stage = 1;
@@ -248,8 +239,7 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
               QTimer::singleShot(settleMs, [] { finish(); });
             },
             Qt::QueuedConnection);
-      },
-      Qt::DirectConnection);
+      });
   // A run that never reaches the members gives up.
   QTimer::singleShot(settleMs < 0 ? 20000 : 60000, [] {
     std::printf("timeout\n");

@@ -8,6 +8,7 @@
 // With QUARN_BENCH_TRACE=1 each client run also prints when its start-up steps ended.
 #include "app/client_start.h"
 #include "app/start_up.h"
+#include "bench_frames.h"
 #include "bench_report.h"
 #include "core/platform/platform.h"
 #include "core/platform/tray_icon.h"
@@ -29,7 +30,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
@@ -78,32 +78,21 @@ int client(int argc, char** argv) {
   if (!running || !running->window()) return 1;
   trace("startClient");
   QQuickWindow* window = running->window();
-  // What a frame shows is read while it is synchronized, the GUI thread waiting meanwhile, and
-  // its time is taken when the render thread has swapped it: a page built on the GUI thread after
-  // a frame was synchronized is credited to the next frame.
-  std::atomic<bool> signInSynced{false};
-  QObject::connect(
-      window, &QQuickWindow::beforeSynchronizing, window,
-      [&signInSynced, window] {
-        signInSynced = showsRoute(window->contentItem(), QStringLiteral("/qrLogin"));
-      },
-      Qt::DirectConnection);
   bool first = true;
-  QObject::connect(
-      window, &QQuickWindow::frameSwapped, window,
-      [&] {
+  quarn::bench::onFramesShown(
+      window, [window] { return showsRoute(window->contentItem(), QStringLiteral("/qrLogin")) ? 1 : 0; },
+      [&first](int signIn) {
         if (first) {
           first = false;
           trace("first frame");
           report("first");
         }
-        if (signInSynced) {
+        if (signIn) {
           trace("sign-in frame");
           report("signin");
           quarn::bench::finish();
         }
-      },
-      Qt::DirectConnection);
+      });
   QTimer::singleShot(20000, [] {
     std::printf("timeout\n");
     quarn::bench::finish();

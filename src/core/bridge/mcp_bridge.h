@@ -23,8 +23,8 @@ class RootScope;
 // in the application-support folder names the port and the nonce for outside components.
 //
 // The HTTP front serves on its own threads (the listener shares the first of them): the checks,
-// the body's decoding and the answers made of fixed data never wait for this object's thread. Protocol calls and routes run here, on the
-// thread of the bridge, as coroutines.
+// the body's decoding and the answers made of fixed data never wait for this object's thread.
+// Protocol calls and routes run here, on the thread of the bridge, as coroutines.
 class McpBridge : public QObject {
   Q_OBJECT
   Q_PROPERTY(int port READ port NOTIFY runningChanged)

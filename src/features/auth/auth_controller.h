@@ -69,7 +69,7 @@ class AuthController : public Holder<AuthState> {
     // An empty refresh token counts as present; the tokens are not validated here.
     bool signedIn() const { return access && !access->isEmpty() && refresh; }
   };
-  // Both tokens, read side by side.
+  // Both tokens and, when they sign in, the user id, read side by side.
   QCoro::Task<StoredTokens> _readTokens();
   // Sets signed in or out from what `reading` found; the start-up read only while nothing has
   // decided yet.
