@@ -10,9 +10,10 @@
 namespace quarn {
 namespace {
 
-// Latin letters, digits and punctuation, Chinese characters with their punctuation, and an emoji:
-// the scripts whose fallback fonts the screens' text needs.
-constexpr char16_t kSample[] = u"Aa09.,:(…) 今天的记录，成员。\U0001F4AA";
+// Latin letters, digits and punctuation, and Chinese characters with their punctuation: the
+// scripts whose fallback fonts the screens' labels and names need. Not emoji: only a record's text
+// may show them, and loading the emoji font for every size would cost ten times what it saves.
+constexpr char16_t kSample[] = u"Aa09.,:(…) 今天的记录，成员。";
 
 class FontWarmup : public QRunnable {
  public:
