@@ -137,6 +137,15 @@ bool tapSwitcherRow(Journey& j, const QString& name) {
   return j.tap(name);
 }
 
+// A signed-in start reaches the home screen: "Quarn Crew", every member in the strip and the
+// first member's record.
+bool homeShown(Journey& j) {
+  if (!j.waitShowing("Quarn Crew", 20000)) return false;
+  for (const Member& m : crew())
+    if (!j.waitUntil([&] { return stripAvatar(j, m.name) != nullptr; }, m.name)) return false;
+  return j.waitUntil([&] { return showsMember(j, crew()[0]); }, "the first member shown");
+}
+
 void languageRows() {
   QTest::addColumn<QString>("language");
   QTest::newRow("en") << "en";
@@ -186,11 +195,8 @@ class TestHomeJourneys : public QObject {
     QFETCH(QString, language);
     Journey j({.language = language});
     QVERIFY(j.started());
-    QVERIFY(j.waitShowing("Quarn Crew", 20000));
-    for (const Member& m : crew())
-      QVERIFY2(j.waitUntil([&] { return stripAvatar(j, m.name) != nullptr; }, m.name), qPrintable(m.name));
     // Nobody chosen yet: the first page's member.
-    QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[0]); }, "the first member shown"));
+    QVERIFY(homeShown(j));
     for (const int index : {6, 4, 2, 5}) {
       const Member& m = crew()[index];
       QVERIFY(j.tapItem(stripAvatar(j, m.name)));
@@ -237,10 +243,7 @@ class TestHomeJourneys : public QObject {
     QFETCH(QString, language);
     Journey j({.language = language});
     QVERIFY(j.started());
-    QVERIFY(j.waitShowing("Quarn Crew", 20000));
-    for (const Member& m : crew())
-      QVERIFY2(j.waitUntil([&] { return stripAvatar(j, m.name) != nullptr; }, m.name), qPrintable(m.name));
-    QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[0]); }, "the first member shown"));
+    QVERIFY(homeShown(j));
     const QString family = j.window()->property("font").value<QFont>().family();
     QSet<std::pair<int, int>> loaded;
     for (const QFont& font : quarn::startFonts(family)) {
