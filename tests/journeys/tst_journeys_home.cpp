@@ -1,11 +1,13 @@
 // Journeys of the home screen: signing in, browsing members and their records, pictures,
 // appreciations, checklists, deleting, switching spaces, posting pictures and the tray.
 #include "journey.h"
+#include "shared/theme/render_font_warmup.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <functional>
@@ -135,6 +137,15 @@ bool tapSwitcherRow(Journey& j, const QString& name) {
   return j.tap(name);
 }
 
+// A signed-in start reaches the home screen: "Quarn Crew", every member in the strip and the
+// first member's record.
+bool homeShown(Journey& j) {
+  if (!j.waitShowing("Quarn Crew", 20000)) return false;
+  for (const Member& m : crew())
+    if (!j.waitUntil([&] { return stripAvatar(j, m.name) != nullptr; }, m.name)) return false;
+  return j.waitUntil([&] { return showsMember(j, crew()[0]); }, "the first member shown");
+}
+
 void languageRows() {
   QTest::addColumn<QString>("language");
   QTest::newRow("en") << "en";
@@ -184,11 +195,8 @@ class TestHomeJourneys : public QObject {
     QFETCH(QString, language);
     Journey j({.language = language});
     QVERIFY(j.started());
-    QVERIFY(j.waitShowing("Quarn Crew", 20000));
-    for (const Member& m : crew())
-      QVERIFY2(j.waitUntil([&] { return stripAvatar(j, m.name) != nullptr; }, m.name), qPrintable(m.name));
     // Nobody chosen yet: the first page's member.
-    QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[0]); }, "the first member shown"));
+    QVERIFY(homeShown(j));
     for (const int index : {6, 4, 2, 5}) {
       const Member& m = crew()[index];
       QVERIFY(j.tapItem(stripAvatar(j, m.name)));
@@ -226,6 +234,43 @@ class TestHomeJourneys : public QObject {
     for (const Member& m : crew()) everyone << m.name;
     QVERIFY(j.waitUntil([&] { return stripIs(everyone); }, "the whole strip back"));
     QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[6]); }, "Ava Hart still shown"));
+  }
+
+  // The home screen's text is set in the fonts the render thread loads after the first frame:
+  // the window's family at the sizes and weights of startFonts().
+  void homeTextInStartFonts_data() { languageRows(); }
+  void homeTextInStartFonts() {
+    QFETCH(QString, language);
+    Journey j({.language = language});
+    QVERIFY(j.started());
+    QVERIFY(homeShown(j));
+    const QString family = j.window()->property("font").value<QFont>().family();
+    QSet<std::pair<int, int>> loaded;
+    for (const QFont& font : quarn::startFonts(family)) {
+      QCOMPARE(font.family(), family);
+      loaded.insert({font.pixelSize(), font.weight()});
+    }
+    int texts = 0;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+        ++texts;
+        const QFont font = item->property("font").value<QFont>();
+        const QString what = QStringLiteral("\"%1\": %2 px, weight %3")
+                                 .arg(item->property("text").toString())
+                                 .arg(font.pixelSize())
+                                 .arg(font.weight());
+        QVERIFY2(font.family() == family, qPrintable(what + QStringLiteral(", family ") + font.family()));
+        QVERIFY2(loaded.contains({font.pixelSize(), font.weight()}), qPrintable(what));
+      }
+      for (QQuickItem* child : item->childItems()) {
+        visit(child);
+        if (QTest::currentTestFailed()) return;
+      }
+    };
+    visit(j.window()->contentItem());
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(texts > 10);
   }
 
   // Swipes turn the pager: the member shown and the ring follow, and the status bar describes the

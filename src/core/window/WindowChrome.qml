@@ -13,15 +13,20 @@ Item {
     // The card's content area: where popups and their dims go.
     readonly property Item cardArea: body
 
+    // A ring reaching 4 px under the card (past its rounded corners): the opaque card hides the
+    // rest, which a software renderer would still blend.
     Rectangle {
         objectName: "chromeMargin"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 1 / 255)
+        color: "transparent"
+        border.width: chrome.margin + 4
+        border.color: Qt.rgba(0, 0, 0, 1 / 255)
     }
 
     // A shadow as stacked translucent layers (drawn on every scene-graph backend). Each layer is a
-    // ring 24 wide: the opaque card covers the rest, which a software renderer would otherwise
-    // still blend, layer after layer.
+    // ring reaching 5 px under the card on every side (past its rounded corners and their
+    // antialiasing), at most 24: the opaque card covers the rest, which a software renderer would
+    // otherwise still blend, layer after layer.
     component Shadow: Repeater {
         id: shadow
         property Rectangle target
@@ -40,7 +45,7 @@ Item {
                 height: shadow.target.height + 2 * spread
                 radius: shadow.target.radius + Math.max(0, spread)
                 color: "transparent"
-                border.width: 24
+                border.width: Math.min(24, Math.max(5, Math.ceil(spread + Math.abs(shadow.offsetY)) + 5))
                 border.color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a / shadow.steps)
             }
         }
