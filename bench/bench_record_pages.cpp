@@ -325,7 +325,8 @@ QString phaseReport(const MoveFrames& m, bool everyLateFrame) {
     lateFrames << ms;
   }
   std::array<int, kPhases.size()> cause{};
-  QString text = QStringLiteral("  phases (median of all / of late frames; late frames most over in it):\n");
+  QString text =
+      QStringLiteral("  phases (median of all / of late frames, p99 of all; late frames most over in it):\n");
   QString each;
   for (const auto& ms : lateFrames) {
     size_t worst = 0;
@@ -360,10 +361,11 @@ QString phaseReport(const MoveFrames& m, bool everyLateFrame) {
               .arg(pct(lateLatencies, 0.5), 0, 'f', 2)
               .arg(pct(latencies, 0.99), 0, 'f', 2);
   for (size_t p = 0; p < kPhases.size(); ++p)
-    text += QStringLiteral("    %1: %2 / %3 ms; %4\n")
+    text += QStringLiteral("    %1: %2 / %3 ms, p99 %4 ms; %5\n")
                 .arg(QLatin1String(kPhases[p]))
                 .arg(pct(all[p], 0.5), 0, 'f', 2)
                 .arg(pct(late[p], 0.5), 0, 'f', 2)
+                .arg(pct(all[p], 0.99), 0, 'f', 2)
                 .arg(cause[p]);
   if (everyLateFrame) text += QStringLiteral("  late frames (total: phases in the order above):\n") + each;
   return text;
@@ -505,11 +507,13 @@ int main(int argc, char* argv[]) {
   list.sync(records);
 
   QTemporaryDir dir;
-  const QString qml = dir.path() + QStringLiteral("/Bench.qml");
-  QFile file(qml);
-  file.open(QIODevice::WriteOnly);
-  file.write("import QtQuick\nimport Quarn\nSpaceFeedView { width: 508; height: 438 }\n");
-  file.close();
+  // A QML file written into the temporary folder.
+  const auto qmlFile = [&dir](const QString& name, const QByteArray& text) {
+    QFile file(dir.path() + u'/' + name);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return QUrl::fromLocalFile(file.fileName());
+  };
 
   QQuickView view;
   // As the client's root window: its incubation paced while a page slides.
@@ -518,7 +522,8 @@ int main(int argc, char* argv[]) {
   view.engine()->addImportPath(QStringLiteral("qrc:/"));
   installImageProviders(*view.engine(), scope);
   view.resize(508, 438);
-  view.setSource(QUrl::fromLocalFile(qml));
+  view.setSource(qmlFile(QStringLiteral("Bench.qml"),
+                         "import QtQuick\nimport Quarn\nSpaceFeedView { width: 508; height: 438 }\n"));
   if (!view.rootObject()) return 1;
   view.rootObject()->setProperty("feed", QVariant::fromValue(static_cast<QObject*>(&list)));
   view.rootObject()->setProperty("count", list.rowCount());
@@ -681,19 +686,15 @@ int main(int argc, char* argv[]) {
   // The floor: the same pager in a window of the same size on the same render loop, walked the
   // same way over pages that are plain rectangles.
   view.hide();
-  const QString floorQml = dir.path() + QStringLiteral("/Floor.qml");
-  QFile floorFile(floorQml);
-  floorFile.open(QIODevice::WriteOnly);
-  floorFile.write(
-      "import QtQuick\nimport Quarn\nRecordPager {\n  id: pager\n  width: 508; height: 438; model: 100\n"
-      "  delegate: Rectangle { required property int index; width: pager.width; height: pager.height;"
-      " color: index % 2 ? \"#FFFFFF\" : \"#F8F7F3\" }\n}\n");
-  floorFile.close();
   QQuickView floorView;
   PacedIncubationController::install(*floorView.engine(), floorView);
   floorView.engine()->addImportPath(QStringLiteral("qrc:/"));
   floorView.resize(508, 438);
-  floorView.setSource(QUrl::fromLocalFile(floorQml));
+  floorView.setSource(qmlFile(
+      QStringLiteral("Floor.qml"),
+      "import QtQuick\nimport Quarn\nRecordPager {\n  id: pager\n  width: 508; height: 438; model: 100\n"
+      "  delegate: Rectangle { required property int index; width: pager.width; height: pager.height;"
+      " color: index % 2 ? \"#FFFFFF\" : \"#F8F7F3\" }\n}\n"));
   if (auto* floorPager = qobject_cast<QQuickItem*>(floorView.rootObject())) {
     FrameLog floorLog(floorView);
     TickProbe floorProbe(floorLog);
