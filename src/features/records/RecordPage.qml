@@ -43,5 +43,10 @@ Flickable {
     onContentYChanged: if (positions && scrollKey !== "" && !_restoring) positions[scrollKey] = contentY
     property bool _restoring: false
     onContentHeightChanged: { _restoring = true; _restore(); _restoring = false }
-    Component.onCompleted: { _restoring = true; _restore(); _restoring = false }
+    Component.onCompleted: {
+        _restoring = true; _restore(); _restoring = false
+        // A page the pager lets go mid-move is deleted once the pager rests.
+        const pager = ListView.view as RecordPager
+        if (pager) pager.holdDeletion(page)
+    }
 }

@@ -69,6 +69,10 @@ ListView {
     // While the pager shows, what it builds ahead takes a small slice after each frame drawn
     // (a page sliding, thumbnails arriving), so no frame waits for a page being built.
     IncubationPace { active: pager.visible && pager.count > 1 }
+    // A page let go while the pager moves is torn down once it rests, not in a frame of the move.
+    DeletionHold { id: deletionHold; holding: pager.moving || moveAnimation.running }
+    // Called by each page once built.
+    function holdDeletion(page) { deletionHold.watch(page) }
     NumberAnimation {
         id: moveAnimation
         property int targetIndex: 0

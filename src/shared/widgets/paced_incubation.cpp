@@ -1,7 +1,12 @@
 #include "shared/widgets/paced_incubation.h"
 
+#include <QEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace quarn {
 
@@ -61,6 +66,49 @@ void IncubationPace::setActive(bool active) {
     _held = nullptr;
   }
   Q_EMIT activeChanged();
+}
+
+DeletionHold::~DeletionHold() {
+  _deleteHeld();
+}
+
+void DeletionHold::setHolding(bool holding) {
+  if (holding == _holding) return;
+  _holding = holding;
+  if (!holding) {
+    // Once the frame of the rest has been drawn (the view that stopped is still at work on its
+    // pages now), or soon where no frame comes.
+    const auto rest = [this] {
+      if (!_holding) _deleteHeld();
+    };
+    const auto* item = qobject_cast<QQuickItem*>(parent());
+    if (QQuickWindow* window = item ? item->window() : nullptr)
+      connect(window, &QQuickWindow::frameSwapped, this, rest,
+              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(kRestMs, this, rest);
+  }
+  Q_EMIT holdingChanged();
+}
+
+void DeletionHold::watch(QObject* object) {
+  if (object) object->installEventFilter(this);
+}
+
+int DeletionHold::held() const {
+  return int(
+      std::count_if(_held.begin(), _held.end(), [](const QPointer<QObject>& o) { return !o.isNull(); }));
+}
+
+bool DeletionHold::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::DeferredDelete || !_holding) return QObject::eventFilter(watched, event);
+  _held.removeIf([](const QPointer<QObject>& o) { return o.isNull(); });
+  if (!_held.contains(watched)) _held << watched;
+  if (_held.size() > kMaxHeld) delete _held.takeFirst().data();
+  return true;
+}
+
+void DeletionHold::_deleteHeld() {
+  for (const QPointer<QObject>& object : std::exchange(_held, {})) delete object.data();
 }
 
 }  // namespace quarn

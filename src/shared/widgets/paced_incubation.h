@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlIncubationController>
@@ -63,6 +64,41 @@ class IncubationPace : public QObject {
  private:
   bool _active = false;
   QPointer<PacedIncubationController> _held;
+};
+
+// Holds the deletion of the objects it watches while `holding` (a pager moving): a deleteLater
+// that comes meanwhile (the view letting go of a page) is carried out once holding has ended
+// and the window of the item it belongs to has drawn a frame (or kRestMs later), so a page's
+// teardown takes no frame of the move. At most kMaxHeld wait; an older one is deleted when
+// another comes.
+//   DeletionHold { id: hold; holding: pager.moving }  ...  hold.watch(page)
+class DeletionHold : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool holding READ holding WRITE setHolding NOTIFY holdingChanged)
+ public:
+  static constexpr int kMaxHeld = 4;
+  static constexpr int kRestMs = 250;
+
+  explicit DeletionHold(QObject* parent = nullptr) : QObject(parent) {}
+  ~DeletionHold() override;
+
+  bool holding() const { return _holding; }
+  void setHolding(bool holding);
+  Q_INVOKABLE void watch(QObject* object);
+  int held() const;
+
+ Q_SIGNALS:
+  void holdingChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void _deleteHeld();
+
+  bool _holding = false;
+  QList<QPointer<QObject>> _held;
 };
 
 }  // namespace quarn
