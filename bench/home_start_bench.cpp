@@ -100,6 +100,16 @@ void traceHolders(quarn::RootScope& scope) {
   });
 }
 
+// Traces the window's exposures (the first builds the first page).
+class ExposeTrace : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) trace(QStringLiteral("expose"));
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 // The first visible item named `name` in the item tree under `root`, or null.
 QQuickItem* shownItem(QQuickItem* root, const QString& name) {
   if (!root->isVisible()) return nullptr;
@@ -201,6 +211,9 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
   quarn::RootScope& scope = *running->scope;
   traceHolders(scope);
   if (tracing()) {
+    // Installed after the client's own filter, so it sees the expose first.
+    auto* exposed = new ExposeTrace(window);
+    window->installEventFilter(exposed);
     QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, window, [] { trace(QStringLiteral("sync")); },
         Qt::DirectConnection);

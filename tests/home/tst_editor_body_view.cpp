@@ -17,6 +17,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -257,6 +259,58 @@ class TestEditorBodyView : public QObject {
     QTest::keyClick(&s.view, Qt::Key_Escape);
     QTRY_VERIFY(findItem(s.view.contentItem(), QStringLiteral("previewTitle")) == nullptr);
     QTRY_VERIFY(compose->hasActiveFocus());
+  }
+
+  // A warm start: with what the last run saved (the joined spaces, the current space, its feed),
+  // the home screen's first frame already shows that space, its members in the strip and the
+  // feed's first page.
+  void warmHomeShowsTheSavedSpaceInItsFirstFrame() {
+    Screen s;
+    const QString folder = s.f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
+    QVERIFY(QDir().mkpath(folder));
+    const auto save = [&folder](const QString& key, const Json& data) {
+      QFile file(folder + u'/' + key + QStringLiteral(".json"));
+      return file.open(QIODevice::WriteOnly) &&
+             file.write(QByteArray::fromStdString(Json{{"v", 1}, {"data", data}}.dump())) > 0;
+    };
+    QVERIFY(save(QStringLiteral("teams"), s.f.teams));
+    QVERIFY(save(QStringLiteral("current_team"), Json{{"team_id", "A"}}));
+    QVERIFY(save(QStringLiteral("feed_A"), s.f.feeds["A"]));
+    // The service holds the feed back: the first frame shows the saved one.
+    s.f.fake.on("GET", kApi + "/content/team", [&s](const FakeRequest&) {
+      return FakeResponse::held(QStringLiteral("feed"), FakeResponse::ok(s.f.feeds["A"]));
+    });
+
+    struct Seen {
+      bool judged = false;
+      QString space;
+      int members = -1;
+      int pages = -1;
+    } first;
+    QObject::connect(
+        &s.view, &QQuickWindow::beforeSynchronizing, &s.view,
+        [&] {
+          if (first.judged) return;
+          first.judged = true;
+          QQuickItem* strip = findItem(s.view.contentItem(), QStringLiteral("memberRow"));
+          first.members = strip && strip->isVisible() ? strip->property("count").toInt() : -1;
+          QQuickItem* name = findItem(s.view.contentItem(), QStringLiteral("spaceName"));
+          first.space = name ? name->property("text").toString() : QString();
+          QQuickItem* pager = findItem(s.view.contentItem(), QStringLiteral("feedPager"));
+          first.pages = pager && pager->isVisible() ? pager->property("count").toInt() : -1;
+        },
+        Qt::DirectConnection);
+    QVERIFY(s.load(kHome));
+    QTRY_VERIFY(first.judged);
+    QCOMPARE(first.space, QStringLiteral("Crew"));
+    QCOMPARE(first.members, 3);
+    QCOMPARE(first.pages, 3);
+
+    // The service's answer replaces the saved feed afterwards.
+    QTRY_COMPARE(s.f.fake.heldCount(QStringLiteral("feed")), 1);
+    QVERIFY(s.f.fake.release(QStringLiteral("feed")));
+    QTRY_VERIFY(!spaceFeedProvider(*s.f.scope).state().loading);
+    QCOMPARE(spaceFeedProvider(*s.f.scope).state().items.size(), 3);
   }
 
   // The home screen's one main page sits on the flip's front face while animation mode is on

@@ -229,7 +229,7 @@ class TestHomeScreen : public QObject {
     body.setShown(true);
     MemberStripModel strip(*f.scope);
     HomeScreenState home(*f.scope);
-    home.firstFrame();
+    home.start();
     QCOMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
     QCOMPARE(virtualProvider(*f.scope).state().virtualObjectList.size(), 2);
     const SpaceFeedState& feed = spaceFeedProvider(*f.scope).state();
@@ -250,7 +250,7 @@ class TestHomeScreen : public QObject {
     f.fake.on("GET", kApi + "/team/list",
               [&f](const FakeRequest&) { return FakeResponse::held("list", FakeResponse::ok(f.teams)); });
     HomeScreenState home(*f.scope);
-    home.firstFrame();
+    home.start();
     QTRY_COMPARE(f.fake.heldCount("list"), 1);
     QTRY_COMPARE(userInfoProvider(*f.scope).userId(), QStringLiteral("me"));
     f.fake.release("list");
@@ -302,7 +302,7 @@ class TestHomeScreen : public QObject {
     f.fake.on("GET", kApi + "/team/list",
               [&f](const FakeRequest&) { return FakeResponse::held("list", FakeResponse::ok(f.teams)); });
     auto* home = new HomeScreenState(*f.scope);
-    home->firstFrame();
+    home->start();
     QTRY_COMPARE(f.fake.heldCount("list"), 1);
     delete home;
     f.fake.release("list");
@@ -330,7 +330,7 @@ class TestHomeScreen : public QObject {
               [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
     f.signIn();
     auto* first = new HomeScreenState(*f.scope);
-    first->firstFrame();
+    first->start();
     QTRY_COMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
     QTRY_COMPARE(watchProvider(*f.scope).state().memberList.size(), 3);
     QTRY_COMPARE(watchProvider(*f.scope).state().groups.size(), 2);
@@ -357,7 +357,7 @@ class TestHomeScreen : public QObject {
       QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[virtual\\] .+")));
     f.signIn();
     HomeScreenState next(*f.scope);
-    next.firstFrame();
+    next.start();
     QTRY_COMPARE(f.count("GET", "/team/current"), 2);
     f.settle();
 
