@@ -263,7 +263,7 @@ class TestEditorBodyView : public QObject {
 
   // A warm start: with what the last run saved (the joined spaces, the current space, its feed),
   // the home screen's first frame already shows that space, its members in the strip and the
-  // feed's first page.
+  // feed's first page, and the personal wall is never built.
   void warmHomeShowsTheSavedSpaceInItsFirstFrame() {
     Screen s;
     const QString folder = s.f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
@@ -286,6 +286,7 @@ class TestEditorBodyView : public QObject {
       QString space;
       int members = -1;
       int pages = -1;
+      bool wall = false;
     } first;
     QObject::connect(
         &s.view, &QQuickWindow::beforeSynchronizing, &s.view,
@@ -298,6 +299,7 @@ class TestEditorBodyView : public QObject {
           first.space = name ? name->property("text").toString() : QString();
           QQuickItem* pager = findItem(s.view.contentItem(), QStringLiteral("feedPager"));
           first.pages = pager && pager->isVisible() ? pager->property("count").toInt() : -1;
+          first.wall = findItem(s.view.contentItem(), QStringLiteral("personalWallView")) != nullptr;
         },
         Qt::DirectConnection);
     QVERIFY(s.load(kHome));
@@ -305,12 +307,14 @@ class TestEditorBodyView : public QObject {
     QCOMPARE(first.space, QStringLiteral("Crew"));
     QCOMPARE(first.members, 3);
     QCOMPARE(first.pages, 3);
+    QVERIFY(!first.wall);
 
     // The service's answer replaces the saved feed afterwards.
     QTRY_COMPARE(s.f.fake.heldCount(QStringLiteral("feed")), 1);
     QVERIFY(s.f.fake.release(QStringLiteral("feed")));
     QTRY_VERIFY(!spaceFeedProvider(*s.f.scope).state().loading);
     QCOMPARE(spaceFeedProvider(*s.f.scope).state().items.size(), 3);
+    QVERIFY(!s.item("personalWallView"));
   }
 
   // The home screen's one main page sits on the flip's front face while animation mode is on
