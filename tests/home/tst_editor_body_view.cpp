@@ -263,7 +263,7 @@ class TestEditorBodyView : public QObject {
 
   // A warm start: with what the last run saved (the joined spaces, the current space, its feed),
   // the home screen's first frame already shows that space, its members in the strip and the
-  // feed's first page, and the personal wall is never built.
+  // feed's first page; the personal wall and the empty feed's prompt are never built.
   void warmHomeShowsTheSavedSpaceInItsFirstFrame() {
     Screen s;
     const QString folder = s.f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
@@ -287,6 +287,7 @@ class TestEditorBodyView : public QObject {
       int members = -1;
       int pages = -1;
       bool wall = false;
+      bool prompt = false;
     } first;
     QObject::connect(
         &s.view, &QQuickWindow::beforeSynchronizing, &s.view,
@@ -300,6 +301,7 @@ class TestEditorBodyView : public QObject {
           QQuickItem* pager = findItem(s.view.contentItem(), QStringLiteral("feedPager"));
           first.pages = pager && pager->isVisible() ? pager->property("count").toInt() : -1;
           first.wall = findItem(s.view.contentItem(), QStringLiteral("personalWallView")) != nullptr;
+          first.prompt = findItem(s.view.contentItem(), QStringLiteral("prompt")) != nullptr;
         },
         Qt::DirectConnection);
     QVERIFY(s.load(kHome));
@@ -308,6 +310,7 @@ class TestEditorBodyView : public QObject {
     QCOMPARE(first.members, 3);
     QCOMPARE(first.pages, 3);
     QVERIFY(!first.wall);
+    QVERIFY(!first.prompt);
 
     // The service's answer replaces the saved feed afterwards.
     QTRY_COMPARE(s.f.fake.heldCount(QStringLiteral("feed")), 1);
