@@ -17,8 +17,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -266,16 +264,7 @@ class TestEditorBodyView : public QObject {
   // feed's first page; the personal wall and the empty feed's prompt are never built.
   void warmHomeShowsTheSavedSpaceInItsFirstFrame() {
     Screen s;
-    const QString folder = s.f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
-    QVERIFY(QDir().mkpath(folder));
-    const auto save = [&folder](const QString& key, const Json& data) {
-      QFile file(folder + u'/' + key + QStringLiteral(".json"));
-      return file.open(QIODevice::WriteOnly) &&
-             file.write(QByteArray::fromStdString(Json{{"v", 1}, {"data", data}}.dump())) > 0;
-    };
-    QVERIFY(save(QStringLiteral("teams"), s.f.teams));
-    QVERIFY(save(QStringLiteral("current_team"), Json{{"team_id", "A"}}));
-    QVERIFY(save(QStringLiteral("feed_A"), s.f.feeds["A"]));
+    QVERIFY(s.f.saveWarmSnapshots());
     // The service holds the feed back: the first frame shows the saved one.
     s.f.fake.on("GET", kApi + "/content/team", [&s](const FakeRequest&) {
       return FakeResponse::held(QStringLiteral("feed"), FakeResponse::ok(s.f.feeds["A"]));

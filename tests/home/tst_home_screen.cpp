@@ -213,17 +213,7 @@ class TestHomeScreen : public QObject {
     platform.secureStore = std::make_shared<CachedSecureStore>(f.tp.secureStore);
     f.scope = std::make_unique<RootScope>(std::move(platform));
     f.tp.secureStore->readLatency = 30ms;
-    // What the last run left.
-    const QString folder = f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
-    QVERIFY(QDir().mkpath(folder));
-    const auto save = [&folder](const QString& key, const Json& data) {
-      QFile file(folder + u'/' + key + QStringLiteral(".json"));
-      return file.open(QIODevice::WriteOnly) &&
-             file.write(QByteArray::fromStdString(Json{{"v", 1}, {"data", data}}.dump())) > 0;
-    };
-    QVERIFY(save(QStringLiteral("teams"), f.teams));
-    QVERIFY(save(QStringLiteral("current_team"), Json{{"team_id", "A"}}));
-    QVERIFY(save(QStringLiteral("feed_A"), f.feeds["A"]));
+    QVERIFY(f.saveWarmSnapshots());
     f.signIn();
     EditorBodyModel body(*f.scope);
     body.setShown(true);
