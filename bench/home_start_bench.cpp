@@ -8,9 +8,11 @@
 // once offscreen (QT_QPA_PLATFORM=offscreen) and once under xvfb-run -a. With --grab DIR after
 // STANDIN it saves pictures of the running client instead, in English and Chinese: the feed,
 // the space switcher, the publish preview and the own wall. With QUARN_BENCH_TRACE=1 each run
-// also prints (to stderr) its frames and the changes of the joined spaces, the watched space and
-// the feed, each with the time since the process started.
+// also prints (to stderr) its frames, the window's exposures, the router's navigations and the
+// changes of the joined spaces, the watched space and the feed, each with the time since the
+// process started.
 #include "app/client_start.h"
+#include "app/router.h"
 #include "app/start_up.h"
 #include "bench_frames.h"
 #include "bench_report.h"
@@ -86,6 +88,9 @@ void traceHolders(quarn::RootScope& scope) {
               .arg(s.memberList.size())
               .arg(s.groups.size()));
   });
+  // Before the page for the location is built.
+  QObject::connect(&quarn::routerProvider(scope), &quarn::Router::navigated, context,
+                   [](int, const QString& path) { trace(QStringLiteral("navigated %1").arg(path)); });
   quarn::authControllerProvider(scope).watch(context, [](const quarn::AuthState& s) {
     trace(QStringLiteral("login status %1").arg(int(s.userLoginStatus)));
   });
@@ -99,6 +104,16 @@ void traceHolders(quarn::RootScope& scope) {
     trace(QStringLiteral("feed %1 items %2 loading %3").arg(s.teamId).arg(s.items.size()).arg(s.loading));
   });
 }
+
+// Traces the window's exposures (the first builds the first page).
+class ExposeTrace : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) trace(QStringLiteral("expose"));
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 // The first visible item named `name` in the item tree under `root`, or null.
 QQuickItem* shownItem(QQuickItem* root, const QString& name) {
@@ -201,6 +216,9 @@ int client(int argc, char** argv, int settleMs, const QString& grabDir = {}) {
   quarn::RootScope& scope = *running->scope;
   traceHolders(scope);
   if (tracing()) {
+    // Installed after the client's own filter, so it sees the expose first.
+    auto* exposed = new ExposeTrace(window);
+    window->installEventFilter(exposed);
     QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, window, [] { trace(QStringLiteral("sync")); },
         Qt::DirectConnection);

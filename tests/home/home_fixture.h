@@ -5,6 +5,8 @@
 #include "../records/service_fixture.h"
 #include "features/auth/auth_controller.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 namespace quarn::test {
@@ -74,6 +76,20 @@ struct HomeFixture : ServiceFixture {
   bool pairedWebSocket() const { return fake.webSocketPort() == fake.port() + 1; }
 
   void signIn() { await(authControllerProvider(*scope).loadToken()); }
+
+  // What a last run left for "me": the joined spaces, the current space A and A's feed, as the
+  // snapshot files the client reads at start-up.
+  bool saveWarmSnapshots() const {
+    const QString folder = scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
+    const auto save = [&folder](const QString& key, const Json& data) {
+      QFile file(folder + u'/' + key + QStringLiteral(".json"));
+      return file.open(QIODevice::WriteOnly) &&
+             file.write(QByteArray::fromStdString(Json{{"v", 1}, {"data", data}}.dump())) > 0;
+    };
+    return QDir().mkpath(folder) && save(QStringLiteral("teams"), teams) &&
+           save(QStringLiteral("current_team"), Json{{"team_id", "A"}}) &&
+           save(QStringLiteral("feed_A"), feeds.value("A"));
+  }
 
   // The requests, as "METHOD /path" without the base, in order.
   QStringList log() const {

@@ -259,6 +259,56 @@ class TestEditorBodyView : public QObject {
     QTRY_VERIFY(compose->hasActiveFocus());
   }
 
+  // A warm start: with what the last run saved (the joined spaces, the current space, its feed),
+  // the home screen's first frame already shows that space, its members in the strip and the
+  // feed's first page; the personal wall and the empty feed's prompt are never built.
+  void warmHomeShowsTheSavedSpaceInItsFirstFrame() {
+    Screen s;
+    QVERIFY(s.f.saveWarmSnapshots());
+    // The service holds the feed back: the first frame shows the saved one.
+    s.f.fake.on("GET", kApi + "/content/team", [&s](const FakeRequest&) {
+      return FakeResponse::held(QStringLiteral("feed"), FakeResponse::ok(s.f.feeds["A"]));
+    });
+
+    struct Seen {
+      bool judged = false;
+      QString space;
+      int members = -1;
+      int pages = -1;
+      bool wall = false;
+      bool prompt = false;
+    } first;
+    QObject::connect(
+        &s.view, &QQuickWindow::beforeSynchronizing, &s.view,
+        [&] {
+          if (first.judged) return;
+          first.judged = true;
+          QQuickItem* strip = findItem(s.view.contentItem(), QStringLiteral("memberRow"));
+          first.members = strip && strip->isVisible() ? strip->property("count").toInt() : -1;
+          QQuickItem* name = findItem(s.view.contentItem(), QStringLiteral("spaceName"));
+          first.space = name ? name->property("text").toString() : QString();
+          QQuickItem* pager = findItem(s.view.contentItem(), QStringLiteral("feedPager"));
+          first.pages = pager && pager->isVisible() ? pager->property("count").toInt() : -1;
+          first.wall = findItem(s.view.contentItem(), QStringLiteral("personalWallView")) != nullptr;
+          first.prompt = findItem(s.view.contentItem(), QStringLiteral("prompt")) != nullptr;
+        },
+        Qt::DirectConnection);
+    QVERIFY(s.load(kHome));
+    QTRY_VERIFY(first.judged);
+    QCOMPARE(first.space, QStringLiteral("Crew"));
+    QCOMPARE(first.members, 3);
+    QCOMPARE(first.pages, 3);
+    QVERIFY(!first.wall);
+    QVERIFY(!first.prompt);
+
+    // The service's answer replaces the saved feed afterwards.
+    QTRY_COMPARE(s.f.fake.heldCount(QStringLiteral("feed")), 1);
+    QVERIFY(s.f.fake.release(QStringLiteral("feed")));
+    QTRY_VERIFY(!spaceFeedProvider(*s.f.scope).state().loading);
+    QCOMPARE(spaceFeedProvider(*s.f.scope).state().items.size(), 3);
+    QVERIFY(!s.item("personalWallView"));
+  }
+
   // The home screen's one main page sits on the flip's front face while animation mode is on
   // and over the whole screen while it is off, the flip hidden; the page is never rebuilt, so a
   // draft being typed survives both changes.

@@ -66,7 +66,7 @@ class TestHomeEndToEnd : public QObject {
     // The user is unknown until "/user/me" answers, which it does while the joined spaces load.
     QVERIFY(!userInfoProvider(scope).hasUser());
     HomeScreenState home(scope);
-    home.firstFrame();
+    home.start();
     QTRY_COMPARE_WITH_TIMEOUT(watchProvider(scope).state().virtualInfoObject.has_value(), true, 10000);
     QCOMPARE(watchProvider(scope).state().virtualInfoObject->id, QStringLiteral("t1"));
     QVERIFY(watchProvider(scope).state().isTeamType);

@@ -213,23 +213,13 @@ class TestHomeScreen : public QObject {
     platform.secureStore = std::make_shared<CachedSecureStore>(f.tp.secureStore);
     f.scope = std::make_unique<RootScope>(std::move(platform));
     f.tp.secureStore->readLatency = 30ms;
-    // What the last run left.
-    const QString folder = f.scope->platform().folders->appSupport() + QStringLiteral("/snapshots/me");
-    QVERIFY(QDir().mkpath(folder));
-    const auto save = [&folder](const QString& key, const Json& data) {
-      QFile file(folder + u'/' + key + QStringLiteral(".json"));
-      return file.open(QIODevice::WriteOnly) &&
-             file.write(QByteArray::fromStdString(Json{{"v", 1}, {"data", data}}.dump())) > 0;
-    };
-    QVERIFY(save(QStringLiteral("teams"), f.teams));
-    QVERIFY(save(QStringLiteral("current_team"), Json{{"team_id", "A"}}));
-    QVERIFY(save(QStringLiteral("feed_A"), f.feeds["A"]));
+    QVERIFY(f.saveWarmSnapshots());
     f.signIn();
     EditorBodyModel body(*f.scope);
     body.setShown(true);
     MemberStripModel strip(*f.scope);
     HomeScreenState home(*f.scope);
-    home.firstFrame();
+    home.start();
     QCOMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
     QCOMPARE(virtualProvider(*f.scope).state().virtualObjectList.size(), 2);
     const SpaceFeedState& feed = spaceFeedProvider(*f.scope).state();
@@ -250,7 +240,7 @@ class TestHomeScreen : public QObject {
     f.fake.on("GET", kApi + "/team/list",
               [&f](const FakeRequest&) { return FakeResponse::held("list", FakeResponse::ok(f.teams)); });
     HomeScreenState home(*f.scope);
-    home.firstFrame();
+    home.start();
     QTRY_COMPARE(f.fake.heldCount("list"), 1);
     QTRY_COMPARE(userInfoProvider(*f.scope).userId(), QStringLiteral("me"));
     f.fake.release("list");
@@ -302,7 +292,7 @@ class TestHomeScreen : public QObject {
     f.fake.on("GET", kApi + "/team/list",
               [&f](const FakeRequest&) { return FakeResponse::held("list", FakeResponse::ok(f.teams)); });
     auto* home = new HomeScreenState(*f.scope);
-    home->firstFrame();
+    home->start();
     QTRY_COMPARE(f.fake.heldCount("list"), 1);
     delete home;
     f.fake.release("list");
@@ -330,7 +320,7 @@ class TestHomeScreen : public QObject {
               [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
     f.signIn();
     auto* first = new HomeScreenState(*f.scope);
-    first->firstFrame();
+    first->start();
     QTRY_COMPARE(watchedSpace(*f.scope), QStringLiteral("A"));
     QTRY_COMPARE(watchProvider(*f.scope).state().memberList.size(), 3);
     QTRY_COMPARE(watchProvider(*f.scope).state().groups.size(), 2);
@@ -357,7 +347,7 @@ class TestHomeScreen : public QObject {
       QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[virtual\\] .+")));
     f.signIn();
     HomeScreenState next(*f.scope);
-    next.firstFrame();
+    next.start();
     QTRY_COMPARE(f.count("GET", "/team/current"), 2);
     f.settle();
 

@@ -3,7 +3,8 @@ import QtTest
 import Quarn
 
 // The record pager's moves asked for by code: a far move ends on its page without building the
-// pages between, a near one slides there, and neither reports a turned page.
+// pages between, a near one slides there, and neither reports a turned page. Its first frame
+// builds the page in view alone; the pages beside it follow after that frame.
 TestCase {
     id: testCase
     name: "RecordPager"
@@ -40,6 +41,16 @@ TestCase {
         movedSpy.clear()
         waitForRendering(pager)
         return pager
+    }
+
+    function test_firstFrameBuildsThePageInViewAlone() {
+        const pager = createTemporaryObject(pagerComponent, testCase)
+        pager.forceLayout()
+        compare(pager.built, [0])
+        // After the window's next frame the next page is built ahead, the one after it is not.
+        tryVerify(() => pager.built.indexOf(1) >= 0, 2000, "built: " + pager.built)
+        wait(200)
+        compare(pager.built.indexOf(3), -1, "built: " + pager.built)
     }
 
     function test_moves_data() {

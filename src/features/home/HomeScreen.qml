@@ -10,20 +10,11 @@ Item {
     readonly property alias flip: pageFlip
     readonly property Item editPage: mainPage
 
+    // First, so it is completed last: its start-up loads run once the models of the main page
+    // are bound, before the screen's first frame, which then shows what the saved state gives.
     HomeScreenStateModel {
         id: homeState
         flipState: pageFlip.flipState
-    }
-
-    // The start-up loads run once, after the screen's first frame.
-    Connections {
-        id: firstFrame
-        target: home.Window.window
-        enabled: target !== null
-        function onFrameSwapped() {
-            firstFrame.enabled = false
-            homeState.firstFrame()
-        }
     }
 
     WsListener {

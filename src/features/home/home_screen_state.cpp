@@ -32,6 +32,7 @@ HomeScreenState::HomeScreenState(RootScope& scope, QObject* parent) : QObject(pa
 
 void HomeScreenState::componentComplete() {
   if (RootScope* scope = RootScope::of(qmlEngine(this))) _bind(*scope);
+  start();
 }
 
 void HomeScreenState::_bind(RootScope& scope) {
@@ -60,7 +61,7 @@ bool HomeScreenState::switchEffect() const {
   return _scope && preferencesProvider(*_scope).state().isSwitchEffect;
 }
 
-void HomeScreenState::firstFrame() {
+void HomeScreenState::start() {
   if (_started || !_scope) return;
   _started = true;
   startUp();

@@ -14,10 +14,15 @@ namespace quarn {
 
 class RootScope;
 
-// Working state of the home screen: the start-up loads after its first frame (the user, the
-// joined spaces, today's records, then the current space), each step only while the screen is
-// still there; and where the main page lives: on the front face of the page flip while
-// animation mode is on, else on the screen itself, brought to the front when the mode goes off.
+// Working state of the home screen: the start-up loads (the user, the joined spaces, today's
+// records, then the current space), each step only while the screen is still there; and where
+// the main page lives: on the front face of the page flip while animation mode is on, else on
+// the screen itself, brought to the front when the mode goes off.
+//
+// Built in QML, it starts the loads once the screen is complete, before its first frame: what the
+// last run saved (the joined spaces, the current space, its feed) is read from memory and files
+// without a turn of the event loop, so that frame already shows the saved space with its members
+// and the feed; the service's answers follow.
 class HomeScreenState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -39,8 +44,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   void setFlipState(PageFlipBuilderState* flip);
   bool mainPageOnFace() const { return switchEffect() && _flip; }
 
-  // Runs the start-up loads once (the view calls it after its first frame).
-  Q_INVOKABLE void firstFrame();
+  // Runs the start-up loads once (in QML: when the screen is complete).
+  void start();
   QCoro::Task<void> startUp();
 
   QCoro::Task<void> _enterCurrentSpace();

@@ -20,8 +20,18 @@ ListView {
     clip: true
     focus: true
     // The pages beside the one in view are built ahead, a slice per frame, so a turn finds its
-    // page ready instead of building it inside the frame; pages further off are destroyed.
-    cacheBuffer: width
+    // page ready instead of building it inside the frame; pages further off are destroyed. They
+    // are built from the window's next frame on: the first frame with this pager waits for its
+    // page in view alone (the next page, touching the view's right edge, counts as in view
+    // without the pixel taken off).
+    cacheBuffer: _buildsAhead ? width : 0
+    displayMarginEnd: _buildsAhead ? 0 : -1
+    property bool _buildsAhead: false
+    Connections {
+        target: pager.Window.window
+        enabled: !pager._buildsAhead && target !== null
+        function onFrameSwapped() { pager._buildsAhead = true }
+    }
     keyNavigationEnabled: false
     // Only turns by the user report a page: not a new model, not a programmatic move.
     property bool _userTurn: false

@@ -36,11 +36,16 @@ Column {
             visible: running
             running: view.count === 0 && view.loading
         }
-        FeedPrompt {
+        // Built only while it shows: a feed with records never lays out its texts.
+        Loader {
             anchors.fill: parent
-            visible: view.count === 0 && !view.loading
-            title: L10n.t("No one has posted in this space yet", "这个空间还没人记录")
-            subtitle: L10n.t("Try another group, or look through the members below", "换个分组看看，或在底部成员里找找")
+            active: view.count === 0 && !view.loading
+            sourceComponent: Component {
+                FeedPrompt {
+                    title: L10n.t("No one has posted in this space yet", "这个空间还没人记录")
+                    subtitle: L10n.t("Try another group, or look through the members below", "换个分组看看，或在底部成员里找找")
+                }
+            }
         }
         RecordPager {
             id: pager

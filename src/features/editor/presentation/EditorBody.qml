@@ -10,6 +10,10 @@ Item {
     id: body
     readonly property alias model: editorModel
     clip: true
+    // The views built when first shown are chosen once the screen is complete: a home screen's
+    // start-up (which may enter the saved space at once) runs after this body's models are bound.
+    property bool _complete: false
+    Component.onCompleted: _complete = true
 
     EditorBodyModel {
         id: editorModel
@@ -39,7 +43,7 @@ Item {
         id: composeField
         anchors.fill: parent
         visible: editorModel.view === "compose"
-        active: editorModel.view === "compose" || item !== null
+        active: (body._complete && editorModel.view === "compose") || item !== null
         sourceComponent: Component { ComposingView { bodyModel: editorModel } }
     }
 
@@ -74,7 +78,7 @@ Item {
         id: wallView
         anchors.fill: parent
         visible: editorModel.view === "wall"
-        active: editorModel.view === "wall" || item !== null
+        active: (body._complete && editorModel.view === "wall") || item !== null
         sourceComponent: Component {
             PersonalWallView {
                 records: editorModel.wallPages
