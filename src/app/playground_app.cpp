@@ -17,7 +17,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
 #include "l10n/locale_controller.h"
-#include "shared/theme/render_font_warmup.h"
 #include "shared/theme/theme_bridge.h"
 #include "shared/util/ip_city.h"
 #include "shared/widgets/paced_incubation.h"
@@ -81,9 +80,6 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   // The tray waits for the first frame of a window that draws (the shell shows it).
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (window) PacedIncubationController::install(engine, *window);
-  // The render thread loads the home screen's fonts once the first frame is shown; the window
-  // is set in the theme's family.
-  if (window) warmRenderThreadFonts(*window, startFonts(window->property("font").value<QFont>().family()));
   // The stack has no page yet: the first one is built when the window is first exposed, unless
   // the stored tokens are decided before and a navigation builds it.
   if (window) window->installEventFilter(this);

@@ -1,13 +1,11 @@
 // Journeys of the home screen: signing in, browsing members and their records, pictures,
 // appreciations, checklists, deleting, switching spaces, posting pictures and the tray.
 #include "journey.h"
-#include "shared/theme/render_font_warmup.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QUrlQuery>
 
 #include <functional>
@@ -234,43 +232,6 @@ class TestHomeJourneys : public QObject {
     for (const Member& m : crew()) everyone << m.name;
     QVERIFY(j.waitUntil([&] { return stripIs(everyone); }, "the whole strip back"));
     QVERIFY(j.waitUntil([&] { return showsMember(j, crew()[6]); }, "Ava Hart still shown"));
-  }
-
-  // The home screen's text is set in the fonts the render thread loads after the first frame:
-  // the window's family at the sizes and weights of startFonts().
-  void homeTextInStartFonts_data() { languageRows(); }
-  void homeTextInStartFonts() {
-    QFETCH(QString, language);
-    Journey j({.language = language});
-    QVERIFY(j.started());
-    QVERIFY(homeShown(j));
-    const QString family = j.window()->property("font").value<QFont>().family();
-    QSet<std::pair<int, int>> loaded;
-    for (const QFont& font : quarn::startFonts(family)) {
-      QCOMPARE(font.family(), family);
-      loaded.insert({font.pixelSize(), font.weight()});
-    }
-    int texts = 0;
-    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-      if (!item->isVisible()) return;
-      if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
-        ++texts;
-        const QFont font = item->property("font").value<QFont>();
-        const QString what = QStringLiteral("\"%1\": %2 px, weight %3")
-                                 .arg(item->property("text").toString())
-                                 .arg(font.pixelSize())
-                                 .arg(font.weight());
-        QVERIFY2(font.family() == family, qPrintable(what + QStringLiteral(", family ") + font.family()));
-        QVERIFY2(loaded.contains({font.pixelSize(), font.weight()}), qPrintable(what));
-      }
-      for (QQuickItem* child : item->childItems()) {
-        visit(child);
-        if (QTest::currentTestFailed()) return;
-      }
-    };
-    visit(j.window()->contentItem());
-    if (QTest::currentTestFailed()) return;
-    QVERIFY(texts > 10);
   }
 
   // Swipes turn the pager: the member shown and the ring follow, and the status bar describes the
