@@ -8,6 +8,7 @@
 #include "core/media/cos_read_url.h"
 #include "core/platform/qt_window_ops.h"
 #include "core/state/root_scope.h"
+#include "core/storage/snapshot_store.h"
 #include "core/window/maximize_guard.h"
 #include "core/window/tray_menu_state.h"
 #include "core/window/window_shrink.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 
 namespace quarn {
@@ -72,7 +74,19 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   _scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
   installImageProviders(engine, _scope);
-  engine.load(QUrl(QStringLiteral("qrc:/Quarn/Main.qml")));
+  const QUrl main(QStringLiteral("qrc:/Quarn/Main.qml"));
+  {
+    // The root's own types load first. Then the likely first page's types load on the QML
+    // loader thread while the root window is built, instead of after its first exposure with
+    // the GUI thread waiting: the home screen's when a user's snapshots are on disk, else the
+    // sign-in screen's. A wrong guess costs their memory, not time.
+    const QQmlComponent rootTypes(&engine, main);
+    const QString likely =
+        snapshotStoreProvider(_scope).holdsAnyUser() ? QStringLiteral("/home") : QStringLiteral("/qrLogin");
+    _firstPageTypes = new QQmlComponent(&engine, routerProvider(_scope).pageUrl(likely),
+                                        QQmlComponent::Asynchronous, &engine);
+    engine.load(main);
+  }
   if (engine.rootObjects().isEmpty()) return false;
 
   // The window shell works on the root window from here on: the set-up options reach it
@@ -98,6 +112,8 @@ bool PlaygroundApp::eventFilter(QObject* watched, QEvent* event) {
       // decide goes on before the frame, and its start screen is never built.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
       routerProvider(_scope).showFirstPage();
+      // The first page holds its types from here on (a page built later finds them cached).
+      if (_firstPageTypes) _firstPageTypes->deleteLater();
     }
   }
   return QObject::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQuickWindow;
 
 namespace quarn {
@@ -40,6 +41,8 @@ class PlaygroundApp : public QObject {
  private:
   RootScope& _scope;
   std::unique_ptr<GlobalAuthListener> _authListener;
+  // The types of the likely first page, loading in the background until the first exposure.
+  QPointer<QQmlComponent> _firstPageTypes;
 };
 
 }  // namespace quarn

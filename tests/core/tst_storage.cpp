@@ -163,6 +163,25 @@ class TestStorage : public QObject {
     QCOMPARE(await(s.store.read(QStringLiteral("teams"))), Json::array({2}));
   }
 
+  // The start-up guess at the first page, read off the disk without the secure store.
+  void holdsAnyUserFollowsTheFolders() {
+    Snapshots s;
+    QVERIFY(!s.store.holdsAnyUser());
+    s.plant(s.folders.appSupport() + QStringLiteral("/snapshots/stray.json"), kValid);
+    QVERIFY(!s.store.holdsAnyUser());  // files alone are no user's
+    s.signIn(QStringLiteral("u1"));
+    await(s.store.write(QStringLiteral("teams"), Json::array({1})));
+    QVERIFY(s.store.holdsAnyUser());
+    await(s.store.clear());
+    QVERIFY(!s.store.holdsAnyUser());  // signed out
+    s.signIn(QStringLiteral("u2"));
+    await(s.store.write(QStringLiteral("teams"), Json::array({2})));
+    s.signIn(QStringLiteral("u1"));
+    await(s.store.clear());
+    QVERIFY(s.store.holdsAnyUser());  // another user's folder stays
+    QVERIFY(!SnapshotStore(AuthStorage(s.secure), QString()).holdsAnyUser());
+  }
+
   void unsafeIdsAreSkipped_data() {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("key");

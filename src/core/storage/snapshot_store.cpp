@@ -6,6 +6,7 @@
 #include "shared/util/bounded_json.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -65,6 +66,12 @@ QCoro::Task<std::optional<Json>> SnapshotStore::read(QString key) {
   const auto data = stored.find("data");
   if (data == stored.end()) co_return std::nullopt;
   co_return *data;
+}
+
+bool SnapshotStore::holdsAnyUser() const {
+  if (_root.isEmpty()) return false;
+  QDirIterator it(_root + QStringLiteral("/snapshots"), QDir::Dirs | QDir::NoDotAndDotDot);
+  return it.hasNext();
 }
 
 QCoro::Task<void> SnapshotStore::clear() {

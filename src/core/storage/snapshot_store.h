@@ -22,6 +22,9 @@ class SnapshotStore {
   QCoro::Task<std::optional<nlohmann::ordered_json>> read(QString key);
   // Deletes the signed-in user's snapshot folder.
   QCoro::Task<void> clear();
+  // Whether some user's snapshot folder is on disk, read without the secure store: a sign-out
+  // clears the signed-in user's folder, so the last run most likely ended signed in.
+  bool holdsAnyUser() const;
 
   static bool isSafeName(const QString& name);
 
