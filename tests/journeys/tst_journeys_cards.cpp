@@ -40,19 +40,6 @@ QQuickItem* reach(Journey& j, const QString& name) {
   return nullptr;
 }
 
-// Waits for `text` to show, scrolling the composing view down to it when it lies below.
-bool scrollToShow(Journey& j, const QString& text, int ms = 10000) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!j.showing(text)) {
-    const QList<QQuickItem*> scroll = j.findByObjectName(QStringLiteral("composeScroll"));
-    if (!scroll.isEmpty()) j.wheel(scroll.first(), -1);
-    if (waited.elapsed() > ms) return j.waitShowing(text, 0);
-    QTest::qWait(150);
-  }
-  return true;
-}
-
 bool tapNamed(Journey& j, const QString& name) {
   return j.tapItem(reach(j, name));
 }
@@ -470,7 +457,7 @@ class TestCardJourneys : public QObject {
     j.typeText(QStringLiteral("Atlas work"));
     QVERIFY(j.tap(QStringLiteral("Card")));
     QVERIFY(tapCell(j, QStringLiteral("AI footprint"), false));
-    QVERIFY(scrollToShow(j, QStringLiteral("Total 3 sessions"), 15000));
+    QVERIFY(j.waitShowing(QStringLiteral("Total 3 sessions"), 15000));
     auto shows = [&j](QQuickItem* field, const QString& text) {
       return j.waitUntil([&] { return Journey::textOf(field) == text; },
                          QStringLiteral("the title field showing \"%1\"").arg(text));
@@ -494,7 +481,7 @@ class TestCardJourneys : public QObject {
     const QString kept = Journey::textOf(routeFirst ? legend : route);
     QVERIFY(j.tapItem(upper));
     QVERIFY(j.tapItem(nearest(j, QStringLiteral("Remove session"), upper)));
-    QVERIFY(scrollToShow(j, QStringLiteral("Total 2 sessions")));
+    QVERIFY(j.waitShowing(QStringLiteral("Total 2 sessions")));
     QVERIFY(j.waitGone(removed));
     QVERIFY(j.waitFor(kept));
     j.screenshot(QStringLiteral("removed"));

@@ -348,8 +348,6 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitShowing("Quarn Crew", 20000));
     QVERIFY(j.tap(QStringLiteral("Sam Reed"), 10000));
     QVERIFY(j.waitShowing("Team lunch on Friday: where?"));
-    // The last option lies below the page's fold: the wheel brings it up.
-    if (!j.find(QStringLiteral("Dumplings"))) QVERIFY(j.wheel(j.find(QStringLiteral("Noodles")), -1));
     QVERIFY(j.tap(QStringLiteral("Dumplings")));
     QVERIFY(j.waitForRequest("POST", "/api/v1/vote"));
     QCOMPARE(lastBody(j, "POST", "/api/v1/vote").value("option_key", ""), std::string("o2"));
