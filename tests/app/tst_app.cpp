@@ -268,19 +268,6 @@ class TestApp : public QObject {
     ThemeBridge::instance()->setAccent(AppTheme::purple);
   }
 
-  // Every text asks for one installed family (here the theme's first stand-in, which CI
-  // installs), so a text gets that face and not the platform default with script fallbacks.
-  void textsAskForAnInstalledFamily() {
-    Root root;
-    QQmlComponent component(root.engine.get());
-    component.setData("import QtQuick\nimport Quarn\nStyledText { text: \"Spent 下午\" }", QUrl());
-    std::unique_ptr<QObject> text(component.create());
-    QVERIFY2(text, qPrintable(component.errorString()));
-    const QFont font = text->property("font").value<QFont>();
-    QVERIFY(!font.family().isEmpty());
-    QCOMPARE(QFontInfo(font).family(), font.family());
-  }
-
   // Dialogs and their dims cover the card only, not the shadow margin around it.
   void popupsOpenOverTheCard() {
     Root root;

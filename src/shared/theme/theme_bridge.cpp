@@ -1,7 +1,5 @@
 #include "shared/theme/theme_bridge.h"
 
-#include <QFontDatabase>
-
 namespace quarn {
 
 ThemeBridge::ThemeBridge() : _data(theme(getFlexScheme(AppTheme::purple))) {}
@@ -21,17 +19,6 @@ void ThemeBridge::setAccent(AppTheme accent) {
   _accent = accent;
   _data = theme(getFlexScheme(accent));
   Q_EMIT changed();
-}
-
-QString ThemeBridge::fontFamily() {
-  static const QString chosen = [] {
-    const QString wanted[] = {theme(getFlexScheme(AppTheme::purple)).fontFamily, QStringLiteral("Noto Sans CJK SC"),
-                              QStringLiteral("Noto Sans")};
-    for (const QString& family : wanted)
-      if (QFontDatabase::hasFamily(family)) return family;
-    return QString();
-  }();
-  return chosen;
 }
 
 }  // namespace quarn

@@ -29,7 +29,6 @@ class ThemeBridge : public QObject {
   Q_PROPERTY(QColor outline READ outline NOTIFY changed)
   Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changed)
   Q_PROPERTY(QColor error READ error NOTIFY changed)
-  Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
  public:
   static ThemeBridge* instance();
   static ThemeBridge* create(QQmlEngine*, QJSEngine*);
@@ -52,11 +51,6 @@ class ThemeBridge : public QObject {
   QColor outline() const { return QColor::fromRgba(_data.scheme.outline); }
   QColor outlineVariant() const { return QColor::fromRgba(_data.scheme.outlineVariant); }
   QColor error() const { return QColor::fromRgba(_data.scheme.error); }
-  // The one family every text asks for: the theme's where it is installed, else the first
-  // installed of its stand-ins ("Noto Sans CJK SC", then "Noto Sans"), else none (the
-  // platform's default sans). Asking for an installed family gives each text one font
-  // instead of a default face with the script fallbacks behind it.
-  static QString fontFamily();
 
  Q_SIGNALS:
   void changed();
