@@ -74,6 +74,7 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   _scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));
   installImageProviders(engine, _scope);
+  installTextFamily();
   const QUrl main(QStringLiteral("qrc:/Quarn/Main.qml"));
   {
     // The root's own types load first. Then the likely first page's types load on the QML

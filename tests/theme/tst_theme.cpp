@@ -1,6 +1,10 @@
-// Accent themes: seeds, text forms and the derived scheme.
+// Accent themes: seeds, text forms and the derived scheme; the text family.
 #include "shared/theme/app_theme.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace quarn;
@@ -45,7 +49,38 @@ class TestTheme : public QObject {
     QCOMPARE(t.bodySmall, (TextStyle{12, 400, 0x8C000000}));
     QCOMPARE(t.labelSmall, (TextStyle{10, 500, 0x59000000}));
   }
+
+  // Latin text keeps the face the family resolved to before; Han text takes the Simplified
+  // Chinese forms (an English locale found the Japanese ones first).
+  void textFamilyDrawsHanInTheChineseForms() {
+    if (QFontDatabase::hasFamily(QStringLiteral("Microsoft YaHei")))
+      QSKIP("the theme's own face is installed: it draws both scripts");
+    if (!QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK SC"))) QSKIP("Noto Sans CJK SC is not installed");
+    QFont before;
+    before.setFamily(textFamily());
+    before.setPixelSize(23);
+    const QString latin = QFontInfo(before).family();
+
+    installTextFamily();
+    installTextFamily();  // a second call changes nothing
+
+    QFont font;
+    font.setFamily(textFamily());
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    QTextLayout layout(QStringLiteral("Ab\u4e2d\u6587"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
+    faces.sort();
+    QStringList expected{latin.toLower(), QStringLiteral("noto sans cjk sc")};
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(faces, expected);
+  }
 };
 
-QTEST_GUILESS_MAIN(TestTheme)
+QTEST_MAIN(TestTheme)
 #include "tst_theme.moc"

@@ -10,6 +10,7 @@
 #include "core/state/root_scope.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
+#include "shared/theme/app_theme.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
   quarn::L10nBridge::instance()->refresh();
 
   quarn::RootScope scope(quarn::Platform::system());
+  quarn::installTextFamily();
   QQmlEngine engine;
   scope.attach(&engine);
   engine.addImportPath(QStringLiteral("qrc:/"));

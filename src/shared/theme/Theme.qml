@@ -8,7 +8,7 @@ import Quarn.Bridge
 QtObject {
     id: theme
 
-    readonly property string fontFamily: "Microsoft YaHei, Noto Sans CJK SC, Noto Sans, sans-serif"
+    readonly property string fontFamily: AppThemeData.textFamily
     readonly property string emojiFamily: "Noto Color Emoji"
 
     property color primary: AppThemeData.primary

@@ -1,5 +1,7 @@
 #include "shared/theme/app_theme.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QMetaEnum>
 
 #include <algorithm>
@@ -70,6 +72,23 @@ ColorScheme getFlexScheme(AppTheme theme) {
   s.outline = tone(seed, 50, 0.1);
   s.outlineVariant = tone(seed, 80, 0.1);
   return s;
+}
+
+QString textFamily() {
+  return QStringLiteral("Microsoft YaHei, Noto Sans CJK SC, Noto Sans, sans-serif");
+}
+
+void installTextFamily() {
+  const QString family = textFamily();
+  if (!QFont::substitutes(family).isEmpty()) return;
+  // The face Latin text takes without the substitutes. The probe's size is one no text uses,
+  // so no text finds the probe's cached engines, which were chosen before the substitutes.
+  QFont probe;
+  probe.setFamily(family);
+  probe.setPixelSize(97);
+  const QString latin = QFontInfo(probe).family();
+  QFont::insertSubstitutions(family, {QStringLiteral("Microsoft YaHei"), latin, QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("Noto Sans")});
 }
 
 ThemeData theme(const ColorScheme& scheme) {

@@ -52,6 +52,16 @@ struct ThemeData {
   bool operator==(const ThemeData&) const = default;
 };
 
+// The family every text of the screens asks for (Theme.fontFamily). Qt takes the list as one
+// family name, which installTextFamily() resolves.
+QString textFamily();
+// Teaches the font database what textFamily() stands for: the theme's face where it is
+// installed, else the face the name resolves to for Latin text (the locale's default), and
+// Noto Sans CJK SC ahead of the system's fallbacks for Han text. Without it an English
+// locale draws Chinese in the Japanese glyph forms, found after a long walk of fallbacks.
+// Call once a QGuiApplication exists, before the first text is laid out.
+void installTextFamily();
+
 ColorScheme getFlexScheme(AppTheme theme);
 ThemeData theme(const ColorScheme& scheme);
 

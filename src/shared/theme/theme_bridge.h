@@ -15,6 +15,7 @@ class ThemeBridge : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(AppThemeData)
   QML_SINGLETON
+  Q_PROPERTY(QString textFamily READ textFamily CONSTANT)
   Q_PROPERTY(QString accentName READ accentName NOTIFY changed)
   Q_PROPERTY(QColor primary READ primary NOTIFY changed)
   Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
@@ -37,6 +38,7 @@ class ThemeBridge : public QObject {
   AppTheme accent() const { return _accent; }
   const ThemeData& data() const { return _data; }
 
+  QString textFamily() const { return quarn::textFamily(); }
   QString accentName() const { return toString(_accent); }
   QColor primary() const { return QColor::fromRgba(_data.scheme.primary); }
   QColor onPrimary() const { return QColor::fromRgba(_data.scheme.onPrimary); }
