@@ -187,7 +187,7 @@ TestCase {
         compare(findChild(a, "avatarGlyph").text, data.glyph)
         compare(findChild(a, "avatarGlyph").font.pixelSize, Math.floor(data.size * 0.42))
         verify(findChild(a, "avatarFallback").visible)
-        verify(!findChild(a, "avatarPicture").visible)
+        compare(findChild(a, "avatarPicture"), null)  // built only for a picture
     }
 
     function test_spaceAvatar() {
@@ -201,7 +201,11 @@ TestCase {
         const pictured = createTemporaryObject(spaceAvatar, testCase,
                                                { name: "x", size: 40, avatar: "https://cdn.example/a.png" })
         verify(findChild(pictured, "avatarPicture").visible)
-        verify(!findChild(pictured, "avatarFallback").visible)
+        compare(findChild(pictured, "avatarFallback"), null)
+        // Losing the picture brings the glyph back.
+        pictured.avatar = null
+        verify(findChild(pictured, "avatarGlyph") !== null)
+        tryVerify(() => findChild(pictured, "avatarPicture") === null)
     }
 
     function test_emojiGridInsertsAtTheCaret() {

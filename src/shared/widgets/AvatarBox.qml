@@ -2,7 +2,7 @@ import QtQuick
 import Quarn
 
 // The body of the avatar views: the picture through the image cache when there is one,
-// else the glyph on a light tile.
+// else the glyph on a light tile. Only the one shown is built.
 Item {
     id: box
     // A FileInfo, an address text, or nothing.
@@ -17,28 +17,34 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Rectangle {
-        objectName: "avatarFallback"
+    Loader {
         anchors.fill: parent
-        visible: !box.showsPicture
-        radius: box.radius
-        color: "#F8F7F3"
-        Text {
-            objectName: "avatarGlyph"
-            anchors.centerIn: parent
-            text: box.glyph
-            textFormat: Text.PlainText
-            color: "#8C000000"
-            font.family: Theme.fontFamily
-            font.weight: 500
-            font.pixelSize: Math.max(1, box.size * box.glyphScale)
+        active: !box.showsPicture
+        sourceComponent: Rectangle {
+            objectName: "avatarFallback"
+            radius: box.radius
+            color: "#F8F7F3"
+            Text {
+                objectName: "avatarGlyph"
+                anchors.centerIn: parent
+                text: box.glyph
+                textFormat: Text.PlainText
+                // As every other text: one text pipeline on screen.
+                renderType: Text.NativeRendering
+                color: "#8C000000"
+                font.family: Theme.fontFamily
+                font.weight: 500
+                font.pixelSize: Math.max(1, Math.floor(box.size * box.glyphScale))
+            }
         }
     }
-    CacheImage {
-        objectName: "avatarPicture"
+    Loader {
         anchors.fill: parent
-        visible: box.showsPicture
-        file: box.showsPicture ? box.avatarUrl : ""
-        radius: box.radius
+        active: box.showsPicture
+        sourceComponent: CacheImage {
+            objectName: "avatarPicture"
+            file: box.avatarUrl
+            radius: box.radius
+        }
     }
 }
