@@ -180,6 +180,30 @@ TestCase {
         render(own, "card_empty_own_en")
     }
 
+    // The goal and privacy pills are built only for a record that shows them, then take their
+    // height in the body (the text follows below), and elide to the card's width.
+    function test_pillsTakeTheirPlace() {
+        const plain = page({ content: "Plain text" })
+        compare(findByName(findByName(plain, "goalChip"), "goalChipBody"), null)
+        compare(findByName(plain, "goalChip").height, 0)
+        const text = "Ship the desktop client"
+        const marked = page({ id: "r5", content: text, permissions: 2, okr_from: "2026-12-14T00:00:00Z",
+                               okr_to: "2027-01-11T00:00:00Z" })
+        const goal = findByName(marked, "goalChip")
+        const privacy = findByName(marked, "privacyChip")
+        const body = findByName(marked, "recordText")
+        tryVerify(() => goal.height > 0 && privacy.height > 0)
+        verify(goal.width > 40)
+        const below = (item) => item.mapToItem(marked, 0, 0).y
+        verify(below(privacy) >= below(goal) + goal.height)
+        verify(below(body) >= below(privacy) + privacy.height)
+        render(marked, "card_pills_en")
+        // Narrower than its text: cut to the body's width.
+        marked.width = 110
+        tryVerify(() => goal.parent.width < 100 && goal.width <= goal.parent.width && goal.width > 0)
+        render(marked, "card_pills_narrow_en")
+    }
+
     function test_pictureGridAndViewer() {
         const a = RecordDriver.picture("a"), b = RecordDriver.picture("exif6"), c = RecordDriver.picture("c")
         const host = grid.createObject(testCase, { objectName: "gridHost", addresses: [a, b, c], deletable: true })
