@@ -55,7 +55,8 @@ class TestTheme : public QObject {
   void textFamilyDrawsHanInTheChineseForms() {
     if (QFontDatabase::hasFamily(QStringLiteral("Microsoft YaHei")))
       QSKIP("the theme's own face is installed: it draws both scripts");
-    if (!QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK SC"))) QSKIP("Noto Sans CJK SC is not installed");
+    if (!QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK SC")))
+      QSKIP("Noto Sans CJK SC is not installed");
     QFont before;
     before.setFamily(textFamily());
     before.setPixelSize(23);

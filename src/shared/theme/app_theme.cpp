@@ -87,8 +87,8 @@ void installTextFamily() {
   probe.setFamily(family);
   probe.setPixelSize(97);
   const QString latin = QFontInfo(probe).family();
-  QFont::insertSubstitutions(family, {QStringLiteral("Microsoft YaHei"), latin, QStringLiteral("Noto Sans CJK SC"),
-                                      QStringLiteral("Noto Sans")});
+  QFont::insertSubstitutions(family, {QStringLiteral("Microsoft YaHei"), latin,
+                                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")});
 }
 
 ThemeData theme(const ColorScheme& scheme) {
