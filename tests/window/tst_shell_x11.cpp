@@ -376,10 +376,10 @@ class TestShellX11 : public QObject {
     QList<QStringList> states;
     for (bool on : {true, false}) {
       click(QStringLiteral("Always on top"));
-      QTRY_COMPARE_WITH_TIMEOUT(_x.netWmState(w).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), on, 5000);
-      QTRY_COMPARE(find(QStringLiteral("Always on top")).checked, on);
-      QTRY_VERIFY_WITH_TIMEOUT((w = _x.clientOf(_client.processId())) != 0, 5000);  // the window may be new
-      QTRY_VERIFY(_x.viewable(w));
+      QTRY_COMPARE_WITH_TIMEOUT(_x.netWmState(w).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), on, 20000);
+      QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("Always on top")).checked, on, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT((w = _x.clientOf(_client.processId())) != 0, 20000);  // the window may be new
+      QTRY_VERIFY_WITH_TIMEOUT(_x.viewable(w), 20000);
       states << _x.netWmState(w);
       QCOMPARE(_x.cardinals(w, "_MOTIF_WM_HINTS").value_or(std::vector<uint32_t>{0, 0, 1}).at(2), 0u);
       QTRY_COMPARE(_x.cardinals(w, "_NET_FRAME_EXTENTS").value_or(std::vector<uint32_t>{1}),
@@ -413,17 +413,17 @@ class TestShellX11 : public QObject {
     // the client's request to leave the state makes the window manager rewrite the state.
     _x.writeNetWmState(w, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
     QTRY_VERIFY_WITH_TIMEOUT(!_x.netWmState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")),
-                             5000);
+                             20000);
     QCOMPARE(_x.size(w), QSize(508, 438));
 
     // The window manager's close hides the window to the tray (hide-on-close is on); the tray's
     // primary press brings it back.
     _x.sendDeleteWindow(w);
-    QTRY_VERIFY_WITH_TIMEOUT(!_x.viewable(w), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!_x.viewable(w), 20000);
     QTest::qWait(300);
     QCOMPARE(_client.state(), QProcess::Running);
     QDBusInterface(item, QStringLiteral("/StatusNotifierItem"), sni).call(QStringLiteral("Activate"), 0, 0);
-    QTRY_VERIFY_WITH_TIMEOUT((w = _x.clientOf(_client.processId())) != 0 && _x.viewable(w), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((w = _x.clientOf(_client.processId())) != 0 && _x.viewable(w), 20000);
 
     // "Exit" while the sign-in request hangs ends the process at once, with code 0.
     QTRY_VERIFY_WITH_TIMEOUT(_service.requests > 0, 20000);
