@@ -186,6 +186,7 @@ TestCase {
         const plain = page({ content: "Plain text" })
         compare(findByName(findByName(plain, "goalChip"), "goalChipBody"), null)
         compare(findByName(plain, "goalChip").height, 0)
+        plain.destroy()  // the cards have no background: its text would show through the next one's
         const text = "Ship the desktop client"
         const marked = page({ id: "r5", content: text, permissions: 2, okr_from: "2026-12-14T00:00:00Z",
                                okr_to: "2027-01-11T00:00:00Z" })
