@@ -579,10 +579,11 @@ class TstComposeRules : public QObject {
       draft().startCompose(false);
       if (meanwhile == QLatin1String("newDraftSameCard")) {
         // The editor scans again for the new draft; its earlier scan is dropped.
+        // (A scan can end before setBlockType returns when the worker is quick: wait for the
+        // sessions, not for a running state.)
         draft().setBlockType(25);
-        QVERIFY(editor.scanning());
-        QTRY_VERIFY(!editor.scanning());
-        QCOMPARE(titles(draft().state().blockSetting.data).size(), 2);
+        QTRY_COMPARE(titles(draft().state().blockSetting.data).size(), 2);
+        QVERIFY(!editor.scanning());
         return;
       }
     }

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 namespace quarn::test {
 
@@ -15,7 +15,7 @@ QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
     QTimer wait;
     wait.setSingleShot(true);
     wait.start(readLatency * ++_readsWaiting);
-    co_await qCoro(&wait, &QTimer::timeout);
+    co_await wait;
     --_readsWaiting;
   }
   ++readsAnswered;

@@ -153,11 +153,13 @@ class TestPacedIncubation : public QObject {
     bool moving = false;
     int deletedMoving = 0;
     QList<QPointer<QObject>> pages;
+    // The pages outlive this function; their watches end with it, before what they count.
+    QObject watching;
     const auto watchPages = [&] {
       for (QQuickItem* page : pager->property("contentItem").value<QQuickItem*>()->childItems()) {
         if (!page->objectName().startsWith(QLatin1String("page")) || pages.contains(page)) continue;
         pages << page;
-        connect(page, &QObject::destroyed, this, [&] { deletedMoving += moving; });
+        connect(page, &QObject::destroyed, &watching, [&] { deletedMoving += moving; });
       }
     };
     watchPages();

@@ -174,8 +174,9 @@ int main(int argc, char* argv[]) {
   QTextStream(stdout).flush();
   QTimer ticker;
   if (activityEvery > 0) {
-    int turn = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&turn] { quarn::standin::teammateActs(turn++); });
+    // The turn lives in the handler: the ticker outlives this block.
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [turn = 0]() mutable { quarn::standin::teammateActs(turn++); });
     ticker.start(activityEvery);
   }
   quarn::standin::installShowcase(service);

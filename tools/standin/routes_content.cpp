@@ -522,8 +522,9 @@ void authorReplies(const QString& commentId) {
   const QString author = text(*rec, "user_id");
   if (author == QLatin1String(kMyUserId)) return;
   const StandinMember m = standinMember(author);
-  const bool chinese = std::any_of(text(mine, "content").cbegin(), text(mine, "content").cend(),
-                                   [](QChar ch) { return ch.script() == QChar::Script_Han; });
+  const QString said = text(mine, "content");
+  const bool chinese =
+      std::any_of(said.cbegin(), said.cend(), [](QChar ch) { return ch.script() == QChar::Script_Han; });
   const std::string reply =
       chinese ? "收到，谢谢！我晚点再看看 🙏" : "Thanks, good point! I'll look at it later 🙏";
   const QString root = text(mine, "root_comment_id").isEmpty() ? commentId : text(mine, "root_comment_id");

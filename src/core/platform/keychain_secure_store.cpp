@@ -110,33 +110,38 @@ int KeychainSecureStore::finishedJobs() {
   return finishedJobCount.load();
 }
 
+// Each job maker is a named local moved into run(): GCC 12 destroys a capturing lambda temporary
+// inside a co_await expression twice, which freed the captured texts (the token among them).
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-  const Outcome outcome = co_await run([service = _service, key] {
+  std::function<QKeychain::Job*()> make = [service = _service, key] {
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(key);
     return job;
-  });
+  };
+  const Outcome outcome = co_await run(std::move(make));
   if (outcome.error == QKeychain::EntryNotFound) co_return std::nullopt;
   if (outcome.error != QKeychain::NoError) fail(outcome, "secure read");
   co_return outcome.text;
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value) {
-  const Outcome outcome = co_await run([service = _service, key, value] {
+  std::function<QKeychain::Job*()> make = [service = _service, key, value] {
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);
     job->setTextData(value);
     return job;
-  });
+  };
+  const Outcome outcome = co_await run(std::move(make));
   if (outcome.error != QKeychain::NoError) fail(outcome, "secure write");
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key) {
-  const Outcome outcome = co_await run([service = _service, key] {
+  std::function<QKeychain::Job*()> make = [service = _service, key] {
     auto* job = new QKeychain::DeletePasswordJob(service);
     job->setKey(key);
     return job;
-  });
+  };
+  const Outcome outcome = co_await run(std::move(make));
   if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
     fail(outcome, "secure remove");
 }

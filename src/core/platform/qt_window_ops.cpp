@@ -23,9 +23,11 @@ DisplayArea areaOf(const QScreen* screen) {
 void QtWindowOps::attach(QQuickWindow* window) {
   if (_window) _window->removeEventFilter(this);
   _window = window;
+  _watched = window;
   if (!window) return;
   window->installEventFilter(this);
-  connect(window, &QWindow::activeChanged, this, [this] { Q_EMIT activeChanged(_window->isActive()); });
+  QWindow* plain = window;
+  connect(window, &QWindow::activeChanged, this, [this, plain] { Q_EMIT activeChanged(plain->isActive()); });
   connect(window, &QWindow::visibleChanged, this, [this](bool visible) { Q_EMIT visibleChanged(visible); });
   connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
     const bool minimized = state == Qt::WindowMinimized;
@@ -155,7 +157,7 @@ std::optional<QPoint> QtWindowOps::cursorPos() const {
 }
 
 bool QtWindowOps::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _window) {
+  if (watched == _watched) {
     switch (event->type()) {
       case QEvent::Close:
         // The window manager's close goes through the shell's close rule.

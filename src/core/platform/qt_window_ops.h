@@ -43,6 +43,9 @@ class QtWindowOps final : public WindowOps {
   void _apply();
 
   QPointer<QQuickWindow> _window;
+  // The attached window as a plain object, to recognise its events: the window's own destructor
+  // still sends some, when it no longer is a QQuickWindow and _window must not be read.
+  const QObject* _watched = nullptr;
   std::optional<WindowOptions> _options;
   bool _showWhenAttached = false;
   bool _minimized = false;

@@ -145,7 +145,9 @@ QCoro::Task<void> LatencyMeter::flush() {
   options.flags.insert(QString::fromLatin1(kSkipFlag), true);
   QPointer<ServiceHttpClient> client = _client;
   try {
-    co_await client->post(QStringLiteral("/telemetry/latency"), std::move(body), {}, std::move(options));
+    const QString path = QStringLiteral("/telemetry/latency");
+    Query query;
+    co_await client->post(path, std::move(body), std::move(query), std::move(options));
   } catch (const std::exception& e) {
     // The rows taken are lost; the next report holds later observations only.
     qCDebug(lcTelemetry).noquote() << QStringLiteral("[telemetry] 上报请求耗时失败: ") +

@@ -38,7 +38,10 @@ QCoro::Task<QrPollResult> AuthApi::pollQrSession(QString qrLoginId) {
 
 QCoro::Task<void> AuthApi::signOut() {
   const QString path = QStringLiteral("/auth/sign-out");
-  co_await _http.send(QByteArrayLiteral("POST"), path, {}, std::nullopt, {});
+  const QByteArray method = QByteArrayLiteral("POST");
+  Query query;
+  RequestOptions options;
+  co_await _http.send(method, path, std::move(query), std::nullopt, std::move(options));
 }
 
 AuthApi& authApiProvider(RootScope& scope) {
