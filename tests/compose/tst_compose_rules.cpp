@@ -15,7 +15,9 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <ctime>
@@ -44,6 +46,32 @@ Json prompt(const QString& time, const std::string& text, const std::string& cwd
   if (!cwd.empty()) j["cwd"] = cwd;
   return j;
 }
+
+// Holds the worker that a scan's parse runs on until released: a scan started meanwhile is still
+// running, where on a quick worker it could end before the call that started it returns.
+class HeldWorker {
+ public:
+  HeldWorker() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    _max = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    pool->start([this] { _gate.acquire(); });
+  }
+  ~HeldWorker() {
+    release();
+    QThreadPool::globalInstance()->waitForDone();
+    QThreadPool::globalInstance()->setMaxThreadCount(_max);
+  }
+  void release() {
+    if (_held) _gate.release();
+    _held = false;
+  }
+
+ private:
+  QSemaphore _gate;
+  int _max = 0;
+  bool _held = true;
+};
 
 QString at(const QString& hms) {
   return QDateTime(kToday, QTime::fromString(hms, QStringLiteral("HH:mm:ss")), kZone).toString(Qt::ISODate);
@@ -521,9 +549,11 @@ class TstComposeRules : public QObject {
     editor.remove(editor.data(editor.index(1), AiFootprintEditorModel::KeyRole).toString());
     QCOMPARE(editor.rowCount(), 1);
     const int scan = editor.data(editor.index(0), AiFootprintEditorModel::ScanRole).toInt();
+    HeldWorker worker;
     editor.rescan();
     QVERIFY(editor.scanning());
     editor.rescan();  // inert while scanning
+    worker.release();
     QTRY_VERIFY(!editor.scanning());
     QCOMPARE(titles(draft().state().blockSetting.data),
              QStringList({QStringLiteral("write the parser"), QStringLiteral("fix the login")}));
@@ -579,11 +609,12 @@ class TstComposeRules : public QObject {
       draft().startCompose(false);
       if (meanwhile == QLatin1String("newDraftSameCard")) {
         // The editor scans again for the new draft; its earlier scan is dropped.
-        // (A scan can end before setBlockType returns when the worker is quick: wait for the
-        // sessions, not for a running state.)
+        HeldWorker worker;
         draft().setBlockType(25);
-        QTRY_COMPARE(titles(draft().state().blockSetting.data).size(), 2);
-        QVERIFY(!editor.scanning());
+        QVERIFY(editor.scanning());
+        worker.release();
+        QTRY_VERIFY(!editor.scanning());
+        QCOMPARE(titles(draft().state().blockSetting.data).size(), 2);
         return;
       }
     }

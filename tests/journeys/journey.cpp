@@ -394,30 +394,46 @@ bool Journey::waitToast(const QString& text, int ms) {
 
 bool Journey::tap(const QString& name, int ms) {
   QDeadlineTimer deadline(ms);
-  QQuickItem* item = find(name);
-  while (!item) {
-    if (deadline.hasExpired()) return _fail(QStringLiteral("nothing to tap named \"%1\"").arg(name));
+  for (;;) {
+    // Found is not enough: a sheet still sliding in can hold it outside its clip for a while.
+    if (QQuickItem* item = find(name)) {
+      const QRectF rect = _restingRect(item);
+      if (!rect.isEmpty()) {
+        tapAt(rect.center());
+        return true;
+      }
+    }
+    if (deadline.hasExpired())
+      return _fail(find(name) ? QStringLiteral("\"%1\" cannot be reached").arg(name)
+                              : QStringLiteral("nothing to tap named \"%1\"").arg(name));
     QTest::qWait(50);
-    item = find(name);
   }
-  return tapItem(item);
 }
 
 bool Journey::tapItem(QQuickItem* item) {
-  // A user taps what has come to rest: a list still flicking after a wheel turn, or a sheet
-  // still sliding in, would take the tap somewhere else. Wait until two looks agree (bounded).
   QPointer<QQuickItem> target(item);
-  QRectF rect = reachableRect(item);
-  for (QDeadlineTimer settle(3000); !settle.hasExpired();) {
-    QTest::qWait(40);
-    if (!target) return _fail(QStringLiteral("the item to tap went away"));
-    const QRectF now = reachableRect(target);
-    if (now == rect) break;
-    rect = now;
-  }
+  const QRectF rect = _restingRect(item);
+  if (!target) return _fail(QStringLiteral("the item to tap went away"));
   if (rect.isEmpty()) return _fail(QStringLiteral("the item to tap cannot be reached"));
   tapAt(rect.center());
   return true;
+}
+
+QRectF Journey::_restingRect(QQuickItem* item) const {
+  // A user taps what has come to rest: a list still flicking after a wheel turn, or a sheet
+  // still sliding in, would take the tap somewhere else. Wait until three looks over at least
+  // 120 ms agree (bounded): on a loaded machine an animation can skip a frame between two.
+  QPointer<QQuickItem> target(item);
+  QRectF rect = reachableRect(item);
+  int agreeing = 0;
+  for (QDeadlineTimer settle(5000); agreeing < 3 && !settle.hasExpired();) {
+    QTest::qWait(40);
+    if (!target) return {};
+    const QRectF now = reachableRect(target);
+    agreeing = now == rect ? agreeing + 1 : 0;
+    rect = now;
+  }
+  return rect;
 }
 
 void Journey::tapAt(const QPointF& windowPos) {

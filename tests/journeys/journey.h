@@ -127,6 +127,8 @@ class Journey {
  private:
   struct Impl;
   bool _fail(const QString& what) const;
+  // The reachable rectangle of `item` once it has stopped moving; empty when it cannot be reached.
+  QRectF _restingRect(QQuickItem* item) const;
   std::unique_ptr<Impl> _d;
   bool _started = false;
 };

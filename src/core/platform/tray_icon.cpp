@@ -48,21 +48,36 @@ QIcon QtTrayIcon::icon() const {
 }
 
 void QtTrayIcon::setMenu(const QList<TrayItem>& items) {
-  auto menu = std::make_unique<QMenu>();
-  for (const TrayItem& item : items) {
-    if (item.isSeparator()) {
-      menu->addSeparator();
-      continue;
+  // One menu for the icon's life, changed in place: a new menu re-exports the tray's menu on
+  // D-Bus, and a tray host's call that arrives for the old one meanwhile reads a deleted object.
+  // A change usually comes from a click on one of these items, so rows of the same kind are
+  // updated rather than replaced.
+  const bool fresh = !_menu;
+  if (fresh) _menu = std::make_unique<QMenu>();
+  QList<QAction*> actions = _menu->actions();
+  bool sameRows = actions.size() == items.size();
+  for (qsizetype i = 0; sameRows && i < items.size(); ++i)
+    sameRows = actions.at(i)->isSeparator() == items.at(i).isSeparator();
+  if (!sameRows) {
+    for (QAction* old : actions) {
+      _menu->removeAction(old);
+      old->deleteLater();
     }
-    QAction* action = menu->addAction(item.text);
+    actions.clear();
+    for (const TrayItem& item : items)
+      actions << (item.isSeparator() ? _menu->addSeparator() : _menu->addAction(item.text));
+  }
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const TrayItem& item = items.at(i);
+    QAction* action = actions.at(i);
+    if (item.isSeparator()) continue;
+    action->setText(item.text);
     action->setCheckable(item.checkable);
     action->setChecked(item.checked);
+    disconnect(action, &QAction::triggered, this, nullptr);
     if (item.onClick) connect(action, &QAction::triggered, this, [fn = item.onClick] { fn(); });
   }
-  _icon().setContextMenu(menu.get());
-  // The old menu goes once the icon no longer refers to it.
-  if (_menu) _menu.release()->deleteLater();
-  _menu = std::move(menu);
+  if (fresh) _icon().setContextMenu(_menu.get());
 }
 
 void QtTrayIcon::show() {
