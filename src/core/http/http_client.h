@@ -45,19 +45,21 @@ class HttpClient : public QObject {
   virtual QCoro::Task<Json> send(QByteArray method, QString path, Query query, std::optional<Json> body,
                                  RequestOptions options) = 0;
 
-  QCoro::Task<Json> get(QString path, Query query = {}, RequestOptions options = {}) {
+  // The options default to RequestOptions(), not {}: GCC 12 destroys an aggregate built by braces
+  // inside a co_await expression twice, and a default argument is built at the awaiting call.
+  QCoro::Task<Json> get(QString path, Query query = {}, RequestOptions options = RequestOptions()) {
     return send("GET", std::move(path), std::move(query), std::nullopt, std::move(options));
   }
   QCoro::Task<Json> post(QString path, Json body = Json::object(), Query query = {},
-                         RequestOptions options = {}) {
+                         RequestOptions options = RequestOptions()) {
     return send("POST", std::move(path), std::move(query), std::move(body), std::move(options));
   }
   QCoro::Task<Json> put(QString path, Json body = Json::object(), Query query = {},
-                        RequestOptions options = {}) {
+                        RequestOptions options = RequestOptions()) {
     return send("PUT", std::move(path), std::move(query), std::move(body), std::move(options));
   }
   QCoro::Task<Json> del(QString path, std::optional<Json> body = std::nullopt, Query query = {},
-                        RequestOptions options = {}) {
+                        RequestOptions options = RequestOptions()) {
     return send("DELETE", std::move(path), std::move(query), std::move(body), std::move(options));
   }
 };
