@@ -28,7 +28,7 @@ Item {
         }
         onFocusRequested: {
             const compose = composeField.item as ComposingView
-            if (compose) compose.forceActiveFocus()
+            if (compose) compose.focusText()
         }
     }
     Connections {
@@ -45,6 +45,10 @@ Item {
         visible: editorModel.view === "compose"
         active: (body._complete && editorModel.view === "compose") || item !== null
         sourceComponent: Component { ComposingView { bodyModel: editorModel } }
+        // The text field takes the keys as soon as composing shows: typed at once, they would
+        // otherwise reach the control that started it.
+        onVisibleChanged: if (visible && item) (item as ComposingView).focusText()
+        onLoaded: if (visible) (item as ComposingView).focusText()
     }
 
     // Scroll positions of the record pages, per member and per own record, while the body lives.
