@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <functional>
+
 using namespace quarn::journey;
 
 namespace {
@@ -330,6 +332,18 @@ class TestKeyboardJourneys : public QObject {
     Journey j({.language = language, .activityEveryMs = 0});
     QVERIFY(startHome(j));
     QVERIFY(j.waitUntil([&] { return j.accessibleTree().size() > 10; }, "the accessibility tree"));
+    // The pager has built the pages beside the one in view.
+    QVERIFY(j.waitUntil(
+        [&] {
+          int pages = 0;
+          std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+            if (QByteArray(item->metaObject()->className()).startsWith("MemberCard")) ++pages;
+            for (QQuickItem* child : item->childItems()) count(child);
+          };
+          count(j.window()->contentItem());
+          return pages > 1;
+        },
+        "a page built beside the one in view"));
     const QRect window(j.window()->mapToGlobal(QPoint(0, 0)), j.window()->size());
     // Every node reported as showing lies in the window (the neighbouring pages lie beside it).
     QVERIFY(j.waitUntil(

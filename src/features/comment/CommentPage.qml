@@ -86,7 +86,7 @@ Item {
 
     // Escape closes the emoji panel, then reply mode, then the screen; open dialogs take it first.
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Esc"
         enabled: root.shown && root.visible
         onActivated: if (!page.closePanelOrReply()) root.leave()
     }

@@ -10,7 +10,7 @@ CustomDragToMoveArea {
 
     // Escape goes back as the back button does; an open menu or dialog takes it first.
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Esc"
         enabled: bar.visible
         onActivated: bar.back()
     }

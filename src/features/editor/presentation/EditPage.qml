@@ -34,7 +34,7 @@ Item {
 
     // Escape leaves composing as "Cancel" does; an open sheet or dialog takes it first.
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Esc"
         enabled: pageModel.composing && page.visible
         onActivated: pageModel._cancelCompose()
     }
@@ -217,7 +217,10 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "plus"
                     Accessible.name: L10n.t("New record", "写记录")
-                    onClicked: pageModel._startCompose()
+                    onClicked: {
+                        pageModel._startCompose()
+                        body.focusCompose()
+                    }
                 }
                 Item {
                     visible: !pageModel.composing

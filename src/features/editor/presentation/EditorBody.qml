@@ -45,10 +45,13 @@ Item {
         visible: editorModel.view === "compose"
         active: (body._complete && editorModel.view === "compose") || item !== null
         sourceComponent: Component { ComposingView { bodyModel: editorModel } }
-        // The text field takes the keys as soon as composing shows: typed at once, they would
-        // otherwise reach the control that started it.
-        onVisibleChanged: if (visible && item) (item as ComposingView).focusText()
-        onLoaded: if (visible) (item as ComposingView).focusText()
+    }
+
+    // Gives the compose field the keys at once: keys typed right after "+" go there, not to the
+    // control that started composing.
+    function focusCompose() {
+        const compose = composeField.item as ComposingView
+        if (compose && composeField.visible) compose.focusText()
     }
 
     // Scroll positions of the record pages, per member and per own record, while the body lives.
