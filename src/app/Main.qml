@@ -20,6 +20,8 @@ ApplicationWindow {
     font.family: Theme.fontFamily
     // Popups open over the card, not over the shadow margin around it (SharedViews.popupHost).
     readonly property Item popupHost: chrome.cardArea
+    // A control reached by Tab inside a scrolled list or page scrolls into view.
+    onActiveFocusItemChanged: SharedViews.revealFocus(activeFocusItem)
 
     WindowChrome {
         id: chrome

@@ -605,11 +605,13 @@ class TestCommentController : public QObject {
     QVERIFY(!page.isReply());
     page.replyTo("c1", "c1");
     page.setEmojiOpen(true);
-    page.closePanelOrReply();
+    QVERIFY(page.closePanelOrReply());
     QVERIFY(!page.emojiOpen());
     QVERIFY(page.isReply());
-    page.closePanelOrReply();
+    QVERIFY(page.closePanelOrReply());
     QVERIFY(!page.isReply());
+    // Nothing left to close: the screen itself goes.
+    QVERIFY(!page.closePanelOrReply());
   }
 
   // The list model follows reloads, paging, threads and deletions in place.

@@ -13,6 +13,7 @@
 #include "standin_process.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QAccessible>
 #include <QDir>
 #include <QEventLoop>
 #include <QMenu>
@@ -482,6 +483,88 @@ void Journey::typeText(const QString& text) {
 void Journey::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(window(), key, modifiers);
   QTest::qWait(30);
+}
+
+QQuickItem* Journey::focused() const {
+  return window() ? window()->activeFocusItem() : nullptr;
+}
+
+bool Journey::focusIs(const QString& name) const {
+  // The control itself or the control around its inner input, a few levels up at most.
+  int levels = 0;
+  for (const QQuickItem* i = focused(); i && levels < 3; i = i->parentItem(), ++levels) {
+    if (accessibleName(i) == name || visibleText(i) == name) return true;
+  }
+  return false;
+}
+
+bool Journey::tabTo(const QString& name, bool backwards, int steps) {
+  QStringList passed;
+  for (int step = 0; step < steps; ++step) {
+    if (focusIs(name)) return true;
+    key(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    const QQuickItem* now = focused();
+    const QString label =
+        now ? (accessibleName(now).isEmpty() ? visibleText(now) : accessibleName(now)) : QString();
+    passed.append(now ? (label.isEmpty()
+                             ? QString::fromLatin1(now->metaObject()->className()) + u':' + now->objectName()
+                             : label)
+                      : QStringLiteral("(none)"));
+  }
+  if (focusIs(name)) return true;
+  return _fail(QStringLiteral("%1 did not reach \"%2\"; the focus went: %3")
+                   .arg(backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"), name,
+                        passed.join(QStringLiteral(" > "))));
+}
+
+bool Journey::waitFocus(const QString& name, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!focusIs(name)) {
+    if (deadline.hasExpired()) {
+      const QQuickItem* now = focused();
+      return _fail(QStringLiteral("the focus did not reach \"%1\"; it is on %2")
+                       .arg(name, now ? QString::fromLatin1(now->metaObject()->className()) + u':' +
+                                            now->objectName() + u':' + accessibleName(now)
+                                      : QStringLiteral("nothing")));
+    }
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+namespace {
+void walkAccessible(QAccessibleInterface* node, bool hiddenAbove, QList<Journey::AccessibleNode>* out,
+                    int depth) {
+  if (!node || !node->isValid() || depth > 200) return;
+  Journey::AccessibleNode n;
+  n.item = qobject_cast<QQuickItem*>(node->object());
+  n.role = node->role();
+  n.name = node->text(QAccessible::Name).trimmed();
+  n.value = node->text(QAccessible::Value).trimmed();
+  const QAccessible::State state = node->state();
+  n.invisible = hiddenAbove || state.invisible;
+  n.offscreen = state.offscreen;
+  n.focusable = state.focusable;
+  n.rect = node->rect();
+  out->append(n);
+  for (int i = 0; i < node->childCount(); ++i) walkAccessible(node->child(i), n.invisible, out, depth + 1);
+}
+}  // namespace
+
+QList<Journey::AccessibleNode> Journey::accessibleTree() const {
+  QList<AccessibleNode> nodes;
+  if (!window()) return nodes;
+  QAccessible::setActive(true);
+  walkAccessible(QAccessible::queryAccessibleInterface(window()), false, &nodes, 0);
+  return nodes;
+}
+
+QList<Journey::AccessibleNode> Journey::accessibleShowing() const {
+  QList<AccessibleNode> showing;
+  for (const AccessibleNode& n : accessibleTree()) {
+    if (!n.invisible && !n.offscreen) showing.append(n);
+  }
+  return showing;
 }
 
 Json Journey::requests() const {

@@ -94,6 +94,18 @@ class Journey {
   void typeText(const QString& text);
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
+  // --- The keyboard focus.
+  // The item that has the window's active focus (null when none has).
+  QQuickItem* focused() const;
+  // Whether the focus sits on the control named `name` (accessible name or visible text) or
+  // inside it (the input of a text control).
+  bool focusIs(const QString& name) const;
+  // Presses Tab (Shift+Tab when `backwards`) until the focus reaches `name`, at most `steps`
+  // times; the report lists where the focus went.
+  bool tabTo(const QString& name, bool backwards = false, int steps = 60);
+  // Waits until the focus sits on `name`.
+  bool waitFocus(const QString& name, int ms = 5000);
+
   // --- What the stand-in received: every request in order, each {"method", "path", "query",
   // "contentType", "bodyBytes", "body"}.
   Json requests() const;
@@ -116,6 +128,23 @@ class Journey {
   // "Exit" ends the process at once; journeys record the request instead, to check it.
   bool exitRequested() const;
   RootScope& scope() const;
+
+  // --- What a screen reader is told: the window's accessibility tree (QAccessibleInterface),
+  // depth first, without the subtrees of items the platform reports as invisible.
+  struct AccessibleNode {
+    QQuickItem* item = nullptr;
+    int role = 0;  // QAccessible::Role
+    QString name;
+    QString value;
+    bool invisible = false;
+    bool offscreen = false;
+    bool focusable = false;
+    QRect rect;  // global
+  };
+  QList<AccessibleNode> accessibleTree() const;
+  // The nodes a screen reader reports as showing: not invisible, not offscreen, with a rectangle
+  // inside the window.
+  QList<AccessibleNode> accessibleShowing() const;
 
   // --- Pictures.
   QImage grab() const;

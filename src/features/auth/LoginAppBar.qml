@@ -10,14 +10,15 @@ Rectangle {
     color: "white"
     implicitHeight: 44
 
-    component WindowButton: AbstractButton {
+    component WindowButton: AppButton {
         id: button
         property bool cross: false
         hoverEnabled: true
         padding: 6
         implicitWidth: 18 + 2 * padding
         implicitHeight: 18 + 2 * padding
-        background: Rectangle {
+        background: FocusOutline {
+            shown: button.visualFocus
             radius: 6
             color: button.hovered ? "#0F000000" : "transparent"
         }
@@ -45,11 +46,13 @@ Rectangle {
             spacing: 4
             WindowButton {
                 objectName: "minimiseButton"
+                Accessible.name: L10n.t("Minimise", "最小化")
                 onClicked: if (bar.Window.window) bar.Window.window.showMinimized()
             }
             WindowButton {
                 objectName: "closeButton"
                 cross: true
+                Accessible.name: L10n.t("Close", "关闭")
                 // The process keeps running in the tray.
                 onClicked: if (bar.Window.window) bar.Window.window.hide()
             }

@@ -34,6 +34,25 @@ Rectangle {
     implicitHeight: column.implicitHeight + 24
     height: implicitHeight
 
+    // A text link ("Reply", "Show 2 replies"): reached by Tab with a ring around it; its padding
+    // widens the target around the text.
+    component LinkButton: AppButton {
+        id: link
+        property color tint: Theme.primary
+        padding: 4
+        background: FocusOutline { shown: link.visualFocus; ringWidth: 1; radius: 4 }
+        contentItem: StyledText {
+            text: link.text
+            color: link.tint
+            font.pixelSize: 12
+        }
+    }
+    // Plain text a screen reader reads as it shows.
+    component ReadText: StyledText {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     // Under the card's controls, which take their own taps.
     MouseArea {
         objectName: "cardTapArea"
@@ -74,19 +93,18 @@ Rectangle {
                         Accessible.name: text
                         MouseArea { anchors.fill: parent; onClicked: card.replyRequested(card.commentId, card.commentId, false) }
                     }
-                    StyledText {
+                    ReadText {
+                        objectName: "commentTime"
                         text: L10n.chinese, TimeUtil.readable(card.createdTime)  // follows the language
                         font.pixelSize: 11
                         color: Theme.textTertiary
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    StyledText {
+                    LinkButton {
                         objectName: "replyLink"
                         text: L10n.t("Reply", "回复")
-                        color: Theme.primary
-                        font.pixelSize: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.replyRequested(card.commentId, card.commentId, true) }
+                        onClicked: card.replyRequested(card.commentId, card.commentId, true)
                     }
                 }
                 StyledText {
@@ -113,14 +131,12 @@ Rectangle {
         }
 
         // Reply section
-        StyledText {
+        LinkButton {
             objectName: "showReplies"
             visible: !card.repliesLoaded && card.replyCount > 0
-            x: 36
+            x: 36 - padding
             text: L10n.t(card.replyCount === 1 ? "Show 1 reply" : "Show %1 replies", "展开%1条回复").arg(card.replyCount)
-            color: Theme.primary
-            font.pixelSize: 12
-            MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.page.loadReplies(card.commentId) }
+            onClicked: card.page.loadReplies(card.commentId)
         }
         Rectangle {
             objectName: "repliesBox"
@@ -159,7 +175,7 @@ Rectangle {
                             height: 22
                             spacing: 0
                             clip: true
-                            StyledText {
+                            ReadText {
                                 objectName: "replyAuthor"
                                 text: replyRow.modelData.nickname
                                 textFormat: Text.PlainText
@@ -169,13 +185,13 @@ Rectangle {
                                 elide: Text.ElideRight
                                 width: Math.min(implicitWidth, replyLine.width * 0.35)
                             }
-                            StyledText {
+                            ReadText {
                                 text: "  " + L10n.t("replied to", "回复") + "  "
                                 font.pixelSize: 12
                                 color: Theme.textSecondary
                                 anchors.verticalCenter: parent.verticalCenter
                             }
-                            StyledText {
+                            ReadText {
                                 objectName: "replyTarget"
                                 text: card.nickname
                                 textFormat: Text.PlainText
@@ -185,7 +201,8 @@ Rectangle {
                                 elide: Text.ElideRight
                                 width: Math.min(implicitWidth, replyLine.width * 0.35)
                             }
-                            StyledText {
+                            ReadText {
+                                objectName: "replyTime"
                                 text: L10n.chinese, "  " + TimeUtil.readable(replyRow.modelData.createdTime)
                                 font.pixelSize: 11
                                 color: Theme.textTertiary
@@ -203,7 +220,7 @@ Rectangle {
                             Accessible.name: L10n.t("Delete this reply", "删除这条回复")
                             onClicked: card.deleteRequested(card.commentId, replyRow.modelData.commentId, true)
                         }
-                        StyledText {
+                        ReadText {
                             id: replyText
                             objectName: "replyText"
                             x: 28
@@ -221,22 +238,19 @@ Rectangle {
         }
         Row {
             visible: card.repliesLoaded && card.loadedReplyCount > 0
-            x: 38
-            spacing: 16
-            StyledText {
+            x: 38 - 4
+            spacing: 16 - 2 * 4
+            LinkButton {
                 objectName: "moreReplies"
                 visible: card.hasMoreReplies
                 text: L10n.t("Show more replies", "展开更多回复")
-                color: Theme.primary
-                font.pixelSize: 12
-                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.page.loadMoreReplies(card.commentId) }
+                onClicked: card.page.loadMoreReplies(card.commentId)
             }
-            StyledText {
+            LinkButton {
                 objectName: "collapseReplies"
                 text: L10n.t(card.loadedReplyCount === 1 ? "Collapse 1 reply" : "Collapse %1 replies", "收起%1条回复").arg(card.loadedReplyCount)
-                color: Theme.textTertiary
-                font.pixelSize: 12
-                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: card.page.collapseReplies(card.commentId) }
+                tint: Theme.textTertiary
+                onClicked: card.page.collapseReplies(card.commentId)
             }
         }
     }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Quarn
 
 // A small round icon button of the comment screen, reachable by Tab with a visible focus.
-AbstractButton {
+AppButton {
     id: button
     property string glyph: ""
     property color tint: Theme.textSecondary

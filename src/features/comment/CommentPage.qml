@@ -78,7 +78,18 @@ Item {
             isReply ? L10n.t("Delete this reply", "删除这条回复") : L10n.t("Delete this comment", "删除这条评论"))
     }
 
-    Keys.onEscapePressed: page.closePanelOrReply()
+    // Leaves the screen the way its title bar or flip tab does.
+    function leave() {
+        if (switchEffect) flipRequested()
+        else Router.returnTo("/home")
+    }
+
+    // Escape closes the emoji panel, then reply mode, then the screen; open dialogs take it first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: root.shown && root.visible
+        onActivated: if (!page.closePanelOrReply()) root.leave()
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.pageBackground; radius: 12 }
 
@@ -284,12 +295,19 @@ Item {
                 name: "compose"
                 color: "white"
             }
-            MouseArea {
+            AppButton {
+                id: flipBack
+                objectName: "flipBack"
                 width: 60
                 height: parent.height
-                Accessible.role: Accessible.Button
                 Accessible.name: L10n.t("Back to the record", "回到记录")
                 onClicked: root.flipRequested()
+                background: FocusOutline {
+                    shown: flipBack.visualFocus
+                    border.color: "white"
+                    radius: height / 2
+                    anchors.margins: 3
+                }
             }
         }
 
@@ -365,7 +383,6 @@ Item {
                 // Enter never sends: only the Post button does.
                 Keys.onReturnPressed: event => event.accepted = true
                 Keys.onEnterPressed: event => event.accepted = true
-                Keys.onEscapePressed: page.closePanelOrReply()
                 onActiveFocusChanged: page.emojiOpen = false
                 Accessible.name: hint
                 Text {
@@ -398,6 +415,7 @@ Item {
         Button {
             id: postButton
             objectName: "postButton"
+            KeyActivation.onActivated: clicked()
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter

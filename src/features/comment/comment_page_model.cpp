@@ -178,11 +178,14 @@ void CommentPageModel::tapBody() {
   if (isReply()) cancelReply();
 }
 
-void CommentPageModel::closePanelOrReply() {
-  if (_emojiOpen)
+bool CommentPageModel::closePanelOrReply() {
+  if (_emojiOpen) {
     setEmojiOpen(false);
-  else if (isReply())
-    cancelReply();
+    return true;
+  }
+  if (!isReply()) return false;
+  cancelReply();
+  return true;
 }
 
 void CommentPageModel::_setFooter(const QString& footer) {

@@ -82,8 +82,9 @@ class CommentPageModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void endReached();
   // A tap on the body outside its controls: closes the emoji panel and leaves reply mode.
   Q_INVOKABLE void tapBody();
-  // Escape: closes the emoji panel, else leaves reply mode.
-  Q_INVOKABLE void closePanelOrReply();
+  // Escape: closes the emoji panel, else leaves reply mode; false when neither was open (the
+  // screen then leaves).
+  Q_INVOKABLE bool closePanelOrReply();
   Q_INVOKABLE void loadReplies(const QString& threadId);
   Q_INVOKABLE void loadMoreReplies(const QString& threadId);
   Q_INVOKABLE void collapseReplies(const QString& threadId);

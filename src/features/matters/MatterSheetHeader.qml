@@ -50,6 +50,8 @@ Column {
         }
         StyledText {
             objectName: "participantsCount"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: Math.min(actions.participantCount, 8) * 18 + 8 + 8 + 3
             anchors.verticalCenter: parent.verticalCenter
             text: actions.countText
@@ -79,6 +81,8 @@ Column {
             spacing: 8
             StyledText {
                 objectName: "voteHint"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: actions.isVote
                 anchors.verticalCenter: parent.verticalCenter
                 text: L10n.t("Tap an option above to vote", "点上方选项投票")

@@ -4,7 +4,7 @@ import Quarn
 
 // The bell of the main page's title bar: pale with no notices, darker with some, and a violet
 // dot while any is unread. A tap opens the notices sheet.
-AbstractButton {
+AppButton {
     id: bell
     objectName: "partnerBell"
     readonly property PartnerNoticesModel notices: PartnerNoticesModel {}

@@ -58,6 +58,7 @@ Popup {
             spacing: 8
             Button {
                 objectName: "deleteCancel"
+                KeyActivation.onActivated: clicked()
                 flat: true
                 text: L10n.t("Cancel", "取消")
                 palette.buttonText: "#8C000000"
@@ -66,6 +67,7 @@ Popup {
             }
             Button {
                 objectName: "deleteConfirm"
+                KeyActivation.onActivated: clicked()
                 flat: true
                 text: L10n.t("Delete", "删除")
                 palette.buttonText: "#FA5151"

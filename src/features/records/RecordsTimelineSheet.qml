@@ -35,11 +35,15 @@ Column {
         StyledText {
             id: titleText
             objectName: "timelineTitle"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: body.title
             textStyle: ({ size: 17, weight: 600, color: "#E6000000" })
         }
         StyledText {
             objectName: "timelineCount"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.baseline: titleText.baseline
             visible: records.countText !== ""
             text: records.countText

@@ -18,9 +18,19 @@ Switch {
         implicitHeight: 22
         radius: 11
         color: control.checked ? Theme.primary : "#29000000"
-        border.color: Theme.primary
-        border.width: control.visualFocus ? 2 : 0
         Behavior on color { ColorAnimation { duration: 150 } }
+        // The focus ring stands off the track, so it shows on the primary track of a switch
+        // that is on as well as on the grey one.
+        Rectangle {
+            objectName: "switchFocusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: height / 2
+            color: "transparent"
+            visible: control.visualFocus
+            border.width: 2
+            border.color: Theme.primary
+        }
         Rectangle {
             x: control.checked ? parent.width - width - 3 : 3
             anchors.verticalCenter: parent.verticalCenter

@@ -8,6 +8,13 @@ CustomDragToMoveArea {
     signal back()
     implicitHeight: 44
 
+    // Escape goes back as the back button does; an open menu or dialog takes it first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: bar.visible
+        onActivated: bar.back()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "white"

@@ -4,7 +4,7 @@ import QtQuick.Shapes
 import Quarn
 
 // The back button of secondary screens: a back arrow of 21 in the primary colour, no splash.
-AbstractButton {
+AppButton {
     id: button
     implicitWidth: 40
     implicitHeight: 40

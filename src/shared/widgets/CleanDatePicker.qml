@@ -69,7 +69,7 @@ Popup {
             }
             Repeater {
                 model: [-1, 1]
-                delegate: AbstractButton {
+                delegate: AppButton {
                     id: stepButton
                     required property int modelData
                     objectName: modelData < 0 ? "previousMonth" : "nextMonth"
@@ -102,7 +102,7 @@ Popup {
             Layout.fillWidth: true
             year: picker.shownYear
             month: picker.shownMonth
-            delegate: AbstractButton {
+            delegate: AppButton {
                 id: cell
                 required property var model
                 readonly property bool inMonth: model.month === grid.month

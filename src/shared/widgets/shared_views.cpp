@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/widgets/avatar_glyph.h"
 #include "shared/widgets/emoji_insertion.h"
+#include "shared/widgets/focus_reveal.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -139,6 +140,10 @@ QQuickItem* SharedViews::popupHost(QQuickItem* context) const {
   if (!window) return nullptr;
   if (auto* host = window->property("popupHost").value<QQuickItem*>()) return host;
   return window->contentItem();
+}
+
+void SharedViews::revealFocus(QQuickItem* item) const {
+  revealInFlickables(item);
 }
 
 bool SharedViews::isNamedPopupHost(QQuickItem* item) const {

@@ -61,6 +61,10 @@ class SharedViews : public QObject {
   // Whether `item` is the popup host its window names (the card inside the window frame).
   Q_INVOKABLE bool isNamedPopupHost(QQuickItem* item) const;
 
+  // Scrolls the lists and pages around the item that has just taken the keyboard focus so that
+  // it shows (the root window calls it on every move of the focus).
+  Q_INVOKABLE void revealFocus(QQuickItem* item) const;
+
   Q_INVOKABLE QString avatarGlyph(const QString& name, const QString& fallback) const;
   // Inserts `emoji` into a text control (TextInput, TextEdit and the controls built on them) at its
   // selection, else its caret, through the control's own remove/insert, so that a binding on its

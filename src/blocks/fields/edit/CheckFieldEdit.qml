@@ -13,6 +13,14 @@ Column {
     objectName: "checkFieldEdit"
     spacing: 4
     readonly property color accent: "#5856D6"
+    // Set by "Add an item": the row it adds takes the focus, so typing fills it.
+    property bool _focusAdded: false
+
+    function _add() {
+        _focusAdded = true
+        items.add()
+        _focusAdded = false
+    }
 
     readonly property CheckListEditModel viewModel: CheckListEditModel {
         id: items
@@ -63,7 +71,11 @@ Column {
                 selectByMouse: true
                 leftPadding: 4; rightPadding: 4
                 background: Rectangle { color: "transparent"; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1.5; color: Theme.primary; visible: input.activeFocus } }
-                Component.onCompleted: { text = row.text; cursorPosition = 0 }
+                Component.onCompleted: {
+                    text = row.text
+                    cursorPosition = 0
+                    if (edit._focusAdded) forceActiveFocus(Qt.OtherFocusReason)
+                }
                 onTextEdited: items.setText(row.itemId, text)
             }
             Item {
@@ -90,7 +102,7 @@ Column {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: addText.text
-        KeyActivation.onActivated: items.add()
+        KeyActivation.onActivated: edit._add()
         FocusOutline { radius: 8; shown: addLine.activeFocus }
         Row {
             id: addRow
@@ -100,6 +112,6 @@ Column {
             Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: "plus"; color: edit.accent }
             StyledText { id: addText; anchors.verticalCenter: parent.verticalCenter; text: L10n.t("Add an item", "添加一项"); textStyle: ({ size: 14, weight: 500, color: "#5856D6" }) }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: items.add() }
+        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: edit._add() }
     }
 }

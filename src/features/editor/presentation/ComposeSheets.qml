@@ -6,8 +6,13 @@ QtObject {
     id: sheets
 
     function onShowEmojiDialog(view) {
-        if (!EditorController.textEditController) return null
-        return SharedViews.showAppSheet(view, _emoji, 0)
+        const field = EditorController.textEditController as Item
+        if (!field) return null
+        // Once the sheet closes, the keys go back to the text the emoji went into.
+        return SharedViews.showAppSheet(view, _emoji, 0).then(function (result) {
+            if (field) field.forceActiveFocus()
+            return result
+        })
     }
     function showCardPaletteSheet(view) {
         return SharedViews.showAppSheet(view, _palette)

@@ -15,6 +15,11 @@ FocusScope {
     ComposingViewModel { id: cvm }
     // Focus given to the view itself (its focused child is gone) goes to the text field.
     onActiveFocusChanged: if (activeFocus && Window.activeFocusItem === view) field.forceActiveFocus()
+    // Composing starts in the text field, whatever had the focus in this view before (the input
+    // of a card posted with the last record).
+    function focusText() {
+        field.forceActiveFocus()
+    }
 
     // A small tappable icon with a focus ring, taken by Space and Enter too.
     component TapIcon: Item {

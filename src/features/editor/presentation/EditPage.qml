@@ -32,8 +32,15 @@ Item {
 
     Rectangle { anchors.fill: parent; color: "white" }
 
+    // Escape leaves composing as "Cancel" does; an open sheet or dialog takes it first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: pageModel.composing && page.visible
+        onActivated: pageModel._cancelCompose()
+    }
+
     // An icon button: 32 × 32 with a 21-px icon.
-    component IconBtn: AbstractButton {
+    component IconBtn: AppButton {
         id: btn
         property string glyph: ""
         property color tint: Theme.primary
@@ -67,7 +74,7 @@ Item {
                 color: "#14000000"
             }
 
-            AbstractButton {
+            AppButton {
                 id: spaceChip
                 objectName: "spaceChip"
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
@@ -130,7 +137,7 @@ Item {
                 spacing: 2
 
                 // Composing: cancel and post.
-                AbstractButton {
+                AppButton {
                     id: cancelBtn
                     visible: pageModel.composing
                     anchors.verticalCenter: parent.verticalCenter
@@ -154,7 +161,7 @@ Item {
                     }
                 }
                 Item { visible: pageModel.composing; width: 4; height: 1 }
-                AbstractButton {
+                AppButton {
                     id: publishBtn
                     objectName: "publishBtn"
                     visible: pageModel.composing
@@ -210,7 +217,10 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "plus"
                     Accessible.name: L10n.t("New record", "写记录")
-                    onClicked: pageModel._startCompose()
+                    onClicked: {
+                        pageModel._startCompose()
+                        body.focusCompose()
+                    }
                 }
                 Item {
                     visible: !pageModel.composing
@@ -255,7 +265,7 @@ Item {
     }
 
     // Comments tab at the body's right edge.
-    AbstractButton {
+    AppButton {
         id: flipButton
         objectName: "flipButton"
         visible: pageModel.tabVisible

@@ -28,7 +28,7 @@ Item {
         }
         onFocusRequested: {
             const compose = composeField.item as ComposingView
-            if (compose) compose.forceActiveFocus()
+            if (compose) compose.focusText()
         }
     }
     Connections {
@@ -45,6 +45,13 @@ Item {
         visible: editorModel.view === "compose"
         active: (body._complete && editorModel.view === "compose") || item !== null
         sourceComponent: Component { ComposingView { bodyModel: editorModel } }
+    }
+
+    // Gives the compose field the keys at once: keys typed right after "+" go there, not to the
+    // control that started composing.
+    function focusCompose() {
+        const compose = composeField.item as ComposingView
+        if (compose && composeField.visible) compose.focusText()
     }
 
     // Scroll positions of the record pages, per member and per own record, while the body lives.

@@ -65,6 +65,7 @@ Item {
             bottomPadding: 16
             Button {
                 id: back
+                KeyActivation.onActivated: clicked()
                 width: (parent.width - 12) / 2
                 height: 44
                 text: L10n.t("Back to edit", "返回修改")
@@ -75,6 +76,7 @@ Item {
             }
             Button {
                 id: confirm
+                KeyActivation.onActivated: clicked()
                 objectName: "confirmPost"
                 width: (parent.width - 12) / 2
                 height: 44

@@ -29,7 +29,7 @@ Item {
             text: L10n.t("Switch space", "切换空间")
             textStyle: Theme.headlineSmall
         }
-        AbstractButton {
+        AppButton {
             id: settingsBtn
             objectName: "switcherSettings"
             anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
@@ -55,7 +55,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: rows
-        delegate: AbstractButton {
+        delegate: AppButton {
             id: row
             required property int index
             required property string title

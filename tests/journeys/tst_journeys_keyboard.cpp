@@ -1,0 +1,424 @@
+// Journeys by keyboard alone (Tab, Shift+Tab, Return, Enter, Space, Escape; no mouse), and what
+// a screen reader is told through the window's accessibility tree.
+#include "journey.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+
+using namespace quarn::journey;
+
+namespace {
+
+void languageRows() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("en") << "en";
+  QTest::newRow("zh") << "zh";
+}
+
+// The text of `language`.
+struct Tr {
+  bool zh;
+  QString operator()(const char* en, const char* cn) const { return QString::fromUtf8(zh ? cn : en); }
+};
+
+// Starts signed in on the space "Quarn Crew" with no teammate activity (a comment arriving
+// would move the lists under the focus), its first member shown.
+bool startHome(Journey& j) {
+  return j.started() && j.waitShowing(QStringLiteral("Quarn Crew"), 20000) &&
+         j.waitFor(QStringLiteral("Ava Hart"));
+}
+
+QString text(const Json& body, const char* key) {
+  return QString::fromStdString(body.value(key, std::string()));
+}
+
+// The comment card that holds the focused control, and the text of its comment.
+QString focusedCommentText(const Journey& j) {
+  for (QQuickItem* i = j.focused(); i; i = i->parentItem()) {
+    if (!i->objectName().startsWith(QLatin1String("comment_"))) continue;
+    auto* body = i->findChild<QQuickItem*>(QStringLiteral("commentText"));
+    return body ? Journey::textOf(body) : QString();
+  }
+  return {};
+}
+
+// Tabs to the control `name` of the comment whose text is `comment`.
+bool tabToInComment(Journey& j, const QString& name, const QString& comment) {
+  for (int round = 0; round < 12; ++round) {
+    if (!j.tabTo(name)) return false;
+    if (focusedCommentText(j) == comment) return true;
+    j.key(Qt::Key_Tab);
+  }
+  qWarning().noquote() << "journey: no" << name << "of the comment" << comment << "took the focus";
+  return false;
+}
+
+}  // namespace
+
+class TestKeyboardJourneys : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  // The title bar, the space switcher (its rows and its settings button by Return), the strip,
+  // the own record's deletion with its confirmation by Enter, the comments tab: all by keys.
+  void keyboardHome_data() { languageRows(); }
+  void keyboardHome() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+
+    // Into "My records" and back into the space through the switcher's rows.
+    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
+    QVERIFY(j.tabTo(t("My records", "我的记录")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitGone(t("Switch space", "切换空间")));
+    QVERIFY(j.waitFor(t("My records", "我的记录")));
+    QVERIFY(j.tabTo(t("My records", "我的记录")));
+    j.key(Qt::Key_Enter);
+    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
+    const int touches = j.countRequests("POST", "/api/v1/team/touch");
+    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitGone(t("Switch space", "切换空间")));
+    QTRY_VERIFY_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/team/touch") > touches, 10000);
+    QCOMPARE(text(lastBody(j, "POST", "/api/v1/team/touch"), "team_id"), QStringLiteral("t1"));
+    QVERIFY(j.waitFor(QStringLiteral("Ava Hart")));
+
+    // The own card from the strip, its "Delete" and the confirmation's "Delete" by Enter.
+    QVERIFY(j.tabTo(QStringLiteral("linq")));
+    j.key(Qt::Key_Space);
+    QVERIFY(j.waitShowing(QStringLiteral("Shipped the viewer")));
+    QVERIFY(j.tabTo(t("Delete", "删除")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Delete this record?", "删掉这条记录?")));
+    j.screenshot(language + "-delete-dialog");
+    QVERIFY(j.tabTo(t("Delete", "删除")));
+    j.key(Qt::Key_Enter);
+    QVERIFY(j.waitGone(t("Delete this record?", "删掉这条记录?")));
+    QVERIFY(j.waitForRequest("DELETE", "/api/v1/content/p124"));
+
+    // The space switcher's settings button opens the settings; Escape leaves them.
+    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew"), true));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
+    QVERIFY(j.tabTo(t("Settings", "设置")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Animation mode", "动画模式")));
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(t("Animation mode", "动画模式")));
+    QVERIFY(j.waitFor(QStringLiteral("Quarn Crew")));
+  }
+
+  // "+" by Space, the text typed at once; an emoji from the sheet's grid by the arrows and
+  // Return, Escape back into the text; a checklist from the palette, an item added, typed and
+  // ticked; posted by Return through the preview. After that post the next "+" types again.
+  void keyboardCompose_data() { languageRows(); }
+  void keyboardCompose() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    const QString field = t("Note this moment…", "记录此刻…");
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+
+    QVERIFY(j.tabTo(t("New record", "写记录")));
+    j.key(Qt::Key_Space);
+    j.typeText(QStringLiteral("Plan"));
+    QVERIFY(j.waitFor(field));
+    QQuickItem* input = j.find(field);
+    QTRY_COMPARE_WITH_TIMEOUT(Journey::textOf(input), QStringLiteral("Plan"), 3000);
+
+    // The emoji sheet: one Tab stop for the grid, the arrows move, Return puts one in.
+    QVERIFY(j.tabTo(t("Emoji", "表情")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitUntil([&] { return !j.findByObjectName(QStringLiteral("emojiGrid")).isEmpty(); },
+                        "the emoji sheet"));
+    QVERIFY(j.waitUntil(
+        [&] {
+          if (j.focused() && j.focused()->objectName() == QLatin1String("emojiGrid")) return true;
+          j.key(Qt::Key_Tab);
+          return false;
+        },
+        "the focus on the emoji grid"));
+    j.key(Qt::Key_Right);
+    j.screenshot(language + "-emoji-grid");
+    j.key(Qt::Key_Return);
+    const QString withEmoji = Journey::textOf(input);
+    QVERIFY2(withEmoji.startsWith(QLatin1String("Plan")) && withEmoji.size() > 4, qPrintable(withEmoji));
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emojiGrid")).isEmpty(); },
+                        "the emoji sheet closed"));
+    // The text has the keys again: Space types a space and opens nothing.
+    QVERIFY(j.waitFocus(field));
+    j.key(Qt::Key_Space);
+    j.typeText(QStringLiteral("ok"));
+    QCOMPARE(Journey::textOf(input), withEmoji + QStringLiteral(" ok"));
+    QVERIFY(j.findByObjectName(QStringLiteral("emojiGrid")).isEmpty());
+
+    // A checklist: "Add an item" gives the new item the keys; Space types, it opens no palette.
+    QVERIFY(j.tabTo(t("Card", "卡片")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Checklist", "清单")));
+    QVERIFY(j.tabTo(t("Checklist", "清单")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Add an item", "添加一项")));
+    QVERIFY(j.tabTo(t("Add an item", "添加一项")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFocus(t("List item", "清单项")));
+    j.typeText(QStringLiteral("Milk"));
+    j.key(Qt::Key_Space);
+    j.typeText(QStringLiteral("tea"));
+    QVERIFY(!j.find(t("No card", "不加卡片")));
+    QVERIFY(j.focusIs(t("List item", "清单项")));
+    QCOMPARE(Journey::textOf(j.focused()), QStringLiteral("Milk tea"));
+    // Its box, one step back, ticked by Space.
+    j.key(Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(j.focusIs(QStringLiteral("Milk tea")));
+    j.key(Qt::Key_Space);
+    j.screenshot(language + "-checklist");
+
+    QVERIFY(j.tabTo(t("Post", "发布")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Confirm and post", "确认发布")));
+    QVERIFY(j.tabTo(t("Confirm and post", "确认发布")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    const Json body = lastBody(j, "POST", "/api/v1/content");
+    QCOMPARE(text(body, "content"), withEmoji + QStringLiteral(" ok"));
+    QCOMPARE(body.value("block_type", -1), 15);
+    const Json card = Json::parse(body.value("block_data", std::string("{}")), nullptr, false);
+    const std::string dumped = card.dump();
+    QVERIFY2(dumped.find("Milk tea") != std::string::npos, dumped.c_str());
+    QVERIFY2(dumped.find("true") != std::string::npos, dumped.c_str());
+
+    // The next "+" gives the text field the keys again.
+    QVERIFY(j.waitFor(t("New record", "写记录"), 15000));
+    QVERIFY(j.tabTo(t("New record", "写记录")));
+    j.key(Qt::Key_Space);
+    j.typeText(QStringLiteral("Next"));
+    QVERIFY(j.waitFocus(field));
+    QCOMPARE(Journey::textOf(j.find(field)), QStringLiteral("Next"));
+    // Escape leaves composing.
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(field));
+    QVERIFY(j.waitFor(t("New record", "写记录")));
+  }
+
+  // The comments tab by Return; a comment typed and posted; "Reply" on it, the answer posted;
+  // "Collapse 1 reply" and "Show 1 reply"; the answer deleted through the confirmation; the
+  // flip tab; Escape out of reply mode and out of the screen.
+  void keyboardComments_data() { languageRows(); }
+  void keyboardComments() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    const QString addComment = t("Add a comment...", "发表评论...");
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+
+    QVERIFY(j.tabTo(t("Comments", "评论")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(addComment));
+
+    const QString note = QStringLiteral("Keyboard note %1").arg(language);
+    QVERIFY(j.tabTo(addComment));
+    j.typeText(note);
+    QVERIFY(j.tabTo(t("Post", "发表")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitForRequest("POST", "/api/v1/comment"));
+    QCOMPARE(text(lastBody(j, "POST", "/api/v1/comment"), "comment"), note);
+    QVERIFY(j.waitFor(note));
+
+    QVERIFY(tabToInComment(j, t("Reply", "回复"), note));
+    j.screenshot(language + "-reply-focus");
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Leave reply mode", "取消回复")));
+    const QString answer = QStringLiteral("Keyboard answer %1").arg(language);
+    j.typeText(answer);
+    QVERIFY(j.tabTo(t("Post", "发表")));
+    j.key(Qt::Key_Space);
+    QVERIFY(j.waitFor(answer));
+    const Json reply = lastBody(j, "POST", "/api/v1/comment");
+    QCOMPARE(text(reply, "comment"), answer);
+    QVERIFY(!text(reply, "reply_comment_id").isEmpty());
+
+    QVERIFY(tabToInComment(j, t("Collapse 1 reply", "收起1条回复"), note));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitGone(answer));
+    QVERIFY(tabToInComment(j, t("Show 1 reply", "展开1条回复"), note));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(answer));
+
+    QVERIFY(tabToInComment(j, t("Delete this reply", "删除这条回复"), note));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("OK", "确定")));
+    QVERIFY(j.tabTo(t("OK", "确定")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitForRequest("DELETE", "/api/v1/comment"));
+    QVERIFY(j.waitGone(answer));
+
+    // Escape leaves reply mode first, then the screen.
+    QVERIFY(tabToInComment(j, t("Reply", "回复"), note));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Leave reply mode", "取消回复")));
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(t("Leave reply mode", "取消回复")));
+    QVERIFY(j.find(addComment));
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(addComment));
+    QVERIFY(j.waitFor(t("New record", "写记录")));
+  }
+
+  // Settings by keys: a switch turned on by Space shows its focus ring; Tab down the page
+  // scrolls what it reaches into view; Escape goes back.
+  void keyboardSettings_data() { languageRows(); }
+  void keyboardSettings() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
+    QVERIFY(j.tabTo(t("Settings", "设置")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Keep window on top", "窗口置顶")));
+
+    const QString onTop = t("Keep window on top", "窗口置顶");
+    QVERIFY(j.tabTo(onTop));
+    QQuickItem* control = j.focused();
+    const bool was = control->property("checked").toBool();
+    const int puts = j.countRequests("PUT", "/api/v1/user/preferences") +
+                     j.countRequests("POST", "/api/v1/user/preferences");
+    j.key(Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(control->property("checked").toBool(), !was, 3000);
+    if (!was) {
+      auto* ring = control->findChild<QQuickItem*>(QStringLiteral("switchFocusRing"));
+      QVERIFY(ring && ring->isVisible());
+      j.screenshot(language + "-switch-on-focus");
+    }
+    j.key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(control->property("checked").toBool(), was, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(j.countRequests("PUT", "/api/v1/user/preferences") +
+                                     j.countRequests("POST", "/api/v1/user/preferences") >=
+                                 puts + 2,
+                             10000);
+
+    // Down to the last control of the page: it is scrolled into view.
+    QVERIFY(j.tabTo(t("Switch account", "切换账号")));
+    QVERIFY(!j.reachableRect(j.focused()).isEmpty());
+    QCOMPARE(j.reachableRect(j.focused()).size(), QSizeF(j.focused()->width(), j.focused()->height()));
+    j.screenshot(language + "-last-row");
+    // And back up by Shift+Tab to the top.
+    QVERIFY(j.tabTo(t("Language", "语言"), true));
+    QCOMPARE(j.reachableRect(j.focused()).size(), QSizeF(j.focused()->width(), j.focused()->height()));
+
+    j.key(Qt::Key_Escape);
+    QVERIFY(j.waitGone(onTop));
+    QVERIFY(j.waitFor(QStringLiteral("Quarn Crew")));
+  }
+
+  // What a screen reader is told: on home only the page in view shows (not the pages the
+  // pager built beside it); on the comment screen the replies, their authors and times, and
+  // the links are named.
+  void screenReader_data() { languageRows(); }
+  void screenReader() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+    QVERIFY(j.waitUntil([&] { return j.accessibleTree().size() > 10; }, "the accessibility tree"));
+    // The pager has built the pages beside the one in view.
+    QVERIFY(j.waitUntil(
+        [&] {
+          int pages = 0;
+          std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+            if (QByteArray(item->metaObject()->className()).startsWith("MemberCard")) ++pages;
+            for (QQuickItem* child : item->childItems()) count(child);
+          };
+          count(j.window()->contentItem());
+          return pages > 1;
+        },
+        "a page built beside the one in view"));
+    const QRect window(j.window()->mapToGlobal(QPoint(0, 0)), j.window()->size());
+    // Every node reported as showing lies in the window (the neighbouring pages lie beside it).
+    QVERIFY(j.waitUntil(
+        [&] {
+          for (const Journey::AccessibleNode& n : j.accessibleShowing()) {
+            if (!n.rect.isEmpty() && !window.intersects(n.rect)) return false;
+          }
+          return true;
+        },
+        "no node outside the window reported as showing"));
+    for (const Journey::AccessibleNode& n : j.accessibleShowing()) {
+      QVERIFY2(n.rect.isEmpty() || window.intersects(n.rect),
+               qPrintable(QStringLiteral("%1 at %2,%3").arg(n.name).arg(n.rect.x()).arg(n.rect.y())));
+    }
+
+    // A comment with a reply, through the real screen.
+    QVERIFY(j.tap(t("Comments", "评论")));
+    const QString addComment = t("Add a comment...", "发表评论...");
+    QVERIFY(j.waitFor(addComment));
+    const QString note = QStringLiteral("Reader note %1").arg(language);
+    QVERIFY(j.tap(addComment));
+    j.typeText(note);
+    QVERIFY(j.tap(t("Post", "发表")));
+    QVERIFY(j.waitFor(note));
+    // The list takes the new comment in (its cards may be rebuilt): tap "Reply" once it stays.
+    QVERIFY(j.waitUntil(
+        [&] {
+          QQuickItem* reply = nearest(j, t("Reply", "回复"), j.find(note));
+          return reply && j.tapItem(reply) && j.find(t("Leave reply mode", "取消回复"));
+        },
+        "reply mode on the note"));
+    const QString answer = QStringLiteral("Reader answer %1").arg(language);
+    j.typeText(answer);
+    QVERIFY(j.tap(t("Post", "发表")));
+    QVERIFY(j.waitFor(answer));
+
+    const auto named = [&](int role, const QString& name) {
+      for (const Journey::AccessibleNode& n : j.accessibleShowing()) {
+        if (n.role == role && n.name == name) return true;
+      }
+      return false;
+    };
+    const auto namedContaining = [&](int role, const QString& part) {
+      for (const Journey::AccessibleNode& n : j.accessibleShowing()) {
+        if (n.role == role && n.name.contains(part)) return true;
+      }
+      return false;
+    };
+    QVERIFY(j.waitUntil([&] { return named(QAccessible::StaticText, answer); }, "the reply read out"));
+    QVERIFY(named(QAccessible::StaticText, QStringLiteral("linq")));  // its author
+    QVERIFY(named(QAccessible::Button, t("Reply", "回复")));
+    QVERIFY(named(QAccessible::Button, t("Collapse 1 reply", "收起1条回复")));
+    QVERIFY(namedContaining(QAccessible::StaticText, t("Just now", "刚刚")) ||
+            namedContaining(QAccessible::StaticText, QStringLiteral(":")));  // a time
+  }
+
+  // The sign-in screen's window buttons are named.
+  void screenReaderSignIn_data() { languageRows(); }
+  void screenReaderSignIn() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    Journey j({.language = language, .signedIn = false, .activityEveryMs = 0});
+    QVERIFY(j.started());
+    QVERIFY(j.waitFor(t("Minimise", "最小化"), 15000));
+    bool minimise = false, close = false;
+    for (const Journey::AccessibleNode& n : j.accessibleShowing()) {
+      minimise |= n.role == QAccessible::Button && n.name == t("Minimise", "最小化");
+      close |= n.role == QAccessible::Button && n.name == t("Close", "关闭");
+    }
+    QVERIFY(minimise);
+    QVERIFY(close);
+    QVERIFY(j.tabTo(t("Close", "关闭")));
+    j.screenshot(language + "-close-focus");
+  }
+};
+
+QUARN_JOURNEY_MAIN(TestKeyboardJourneys)
+#include "tst_journeys_keyboard.moc"
