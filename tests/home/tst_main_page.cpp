@@ -899,6 +899,30 @@ class TestMainPage : public QObject {
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m1"));
   }
 
+  // A cold start in "My records": the wall waits for the user, loads once they are known (no
+  // spinner for ever); a change of space mode puts the editor back to view-only.
+  void personalColdStartAndModeChange() {
+    HomeFixture f;
+    f.signIn();
+    EditorBodyModel body(*f.scope);
+    EditPageModel page(*f.scope);
+    body.frameDrawn();
+    f.settle();
+    QCOMPARE(body.view(), QStringLiteral("wall"));
+    await(userInfoProvider(*f.scope).fetch());
+    QTRY_VERIFY(myRecordsProvider(*f.scope).state().loaded);
+    QVERIFY(!body.wallLoading());
+    QVERIFY(f.count("GET", "/content/memos") >= 1);
+    QCOMPARE(column(*body.wallPages(), "recordId"), (QStringList{"m1", "m2"}));
+
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
+    enterSpace(f, QStringLiteral("A"));
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::viewOnly);
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
+    watchProvider(*f.scope).selectPersonal();
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::viewOnly);
+  }
+
   // A wall that empties (the filter on with no footprints, the last record deleted) leaves no
   // record in the draft: the comments tab and the visibility control describe nothing gone.
   void emptiedWallClearsTheDraft() {
