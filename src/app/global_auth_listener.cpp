@@ -13,7 +13,9 @@ GlobalAuthListener::GlobalAuthListener(RootScope& scope, QObject* parent) : QObj
 
   unauthorizedSignalProvider(scope).listen(
       this, [auth](const UnauthorizedEvent& prev, const UnauthorizedEvent& next) {
-        if (next.sequence != prev.sequence) auth->logoutInBackground();
+        // Signed out already (a request of a session that is gone, the QR sign-in under way):
+        // there is no session to end, and a sign-out would reset the QR code.
+        if (next.sequence != prev.sequence && auth->signedIn()) auth->logoutInBackground();
       });
   auth->watch(
       this, [](const AuthState& s) { return s.userLoginStatus; },

@@ -206,6 +206,12 @@ class TestRouter : public QObject {
       QVERIFY(!tp.secureStore->values.contains(QStringLiteral("refresh_token")));
       QCOMPARE(router.location(), QStringLiteral("/qrLogin"));
     }
+    // Signed out (a late answer of the session that is gone, a request that had no token): no
+    // session to end, so no second sign-out.
+    unauthorizedSignalProvider(scope).fire();
+    QTest::qWait(100);
+    QCOMPARE(fake.countOf(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/sign-out")), 2);
+    QCOMPARE(auth.state().userLoginStatus, UserLoginStatus::inputPhone);
   }
 
   // The navigator's first page: built where the stored tokens send the start when they are

@@ -84,8 +84,10 @@ class TestPartner : public QObject {
   void reading_data() {
     QTest::addColumn<Json>("answer");
     QTest::addColumn<int>("rows");  // -1: the call fails
-    QTest::newRow("not an object") << Json::parse("[1]") << 0;
-    QTest::newRow("updates not a list") << Json::parse(R"({"updates":{}})") << 0;
+    QTest::newRow("not an object") << Json::parse("[1]") << -1;
+    QTest::newRow("updates not a list") << Json::parse(R"({"updates":{}})") << -1;
+    QTest::newRow("updates missing") << Json::parse(R"({"list":[]})") << -1;
+    QTest::newRow("updates empty") << Json::parse(R"({"updates":[]})") << 0;
     QTest::newRow("non-object rows skipped")
         << Json::parse(R"({"updates":[1,"x",{"user_id":5,"content_id":"c"}]})") << 1;
     QTest::newRow("empty ids dropped")
@@ -130,6 +132,31 @@ class TestPartner : public QObject {
     p.rows << row("u3", "r3", 0, p.now());
     p.tick();
     QVERIFY(p.notices().isEmpty());  // primes again
+  }
+
+  // One answer of another shape fails the poll: the baseline stays, so the next good answer
+  // announces only what changed since the last good one.
+  void malformedAnswerKeepsTheBaseline() {
+    Pulse p;
+    bool malformed = false;
+    p.s.fake.on("GET", kApi + "/partner/updates", [&](const FakeRequest&) {
+      if (malformed) return FakeResponse::ok(Json::parse(R"({"updates":"later"})"));
+      Json list = Json::array();
+      for (const Json& r : p.rows) list.push_back(r);
+      return FakeResponse::ok(Json{{"updates", list}});
+    });
+    p.rows << row("u1", "r1", 2, p.now()) << row("u2", "r2", 0, p.now());
+    p.start();
+    malformed = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[partner\\] 拉伙伴动态失败: ")));
+    p.tick();
+    QVERIFY(p.notices().isEmpty());
+    malformed = false;
+    p.rows[0]["comment_count"] = 3;
+    p.tick();
+    QCOMPARE(p.notices().size(), 1);
+    QCOMPARE(p.notices()[0].key(), QStringLiteral("c|false|r1"));
+    QCOMPARE(p.notices()[0].commentDelta, 1);
   }
 
   void postsAndTheSevenDays() {
@@ -333,6 +360,46 @@ class TestPartner : public QObject {
     QCOMPARE(pendingCommentJumpProvider(*p.s.scope).state().value_or(QString()), pending);
     QTRY_COMPARE(p.s.fake.countOf("POST", kApi + "/team/touch"), 1);
     QCOMPARE(p.s.fake.requestsTo(kApi + "/team/touch").first().json()["team_id"], Json("t1"));
+  }
+
+  // A notice without a name reads with the member's name from the space shown, else "User".
+  void namelessNotices_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("member of the space") << "en"
+                                         << "u7"
+                                         << "Lin";
+    QTest::newRow("unknown, en") << "en"
+                                 << "u8"
+                                 << "User";
+    QTest::newRow("unknown, zh") << "zh"
+                                 << "u8"
+                                 << "用户";
+  }
+  void namelessNotices() {
+    QFETCH(QString, language);
+    QFETCH(QString, user);
+    QFETCH(QString, name);
+    setGlobalL10n(lookupAppLocalizations(language));
+    auto restore = qScopeGuard([] { setGlobalL10n(lookupAppLocalizations(QStringLiteral("en"))); });
+    Pulse p;
+    p.s.fake.on("GET", kApi + "/team/members", [](const FakeRequest&) {
+      return FakeResponse::ok(Json::parse(R"([{"id":"u7","name":"Lin"}])"));
+    });
+    p.s.fake.on("GET", kApi + "/team/groups",
+                [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
+    await(watchProvider(*p.s.scope).changeTeam({"t1", "One", {}}));
+    QCOMPARE(watchProvider(*p.s.scope).state().memberList.size(), 1);
+    p.rows << row(user, "r1", 1, p.now());
+    p.rows[0]["name"] = " ";
+    p.start();
+    p.rows[0]["comment_count"] = 2;
+    p.tick();
+    PartnerNoticesModel model;
+    model.attach(*p.s.scope);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0).data(model.roleNames().key("name")).toString(), name);
   }
 
   void rowTexts() {

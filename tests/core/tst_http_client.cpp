@@ -287,19 +287,26 @@ class TestHttpClient : public QObject {
     QCOMPARE(failed, 0);
   }
 
-  void a401WithoutATokenSignsNobodyOut() {
-    // Signed out (a QR poll, the latency report): no token went out, so no session can be gone.
+  // Without a stored token: a sign-in route (the QR poll) carries none by design, so its 401
+  // ends no session; any other request should have carried one, so its 401 does (the sign-out
+  // listener acts only on a signed-in session).
+  void a401WithoutAToken_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("fired");
+    QTest::newRow("sign-in route") << "/auth/qr/poll" << 0;
+    QTest::newRow("token vanished") << "/x" << 1;
+  }
+  void a401WithoutAToken() {
+    QFETCH(QString, path);
+    QFETCH(int, fired);
     Session s;
     s.tp.secureStore->values.clear();
-    s.script(QStringLiteral("/auth/qr/poll"), {R"(401 {"code":401})"});
-    s.script(QStringLiteral("/x"), {R"(401 {"code":401})"});
-    for (const char* path : {"/auth/qr/poll", "/x"}) {
-      const CallOutcome got = runCall(s.client().get(QString::fromLatin1(path)));
-      QVERIFY(got.error);
-      QCOMPARE(got.error->code, 401);
-      QCOMPARE(s.bearerOf(s.fake.requests().last()), QByteArray("<none>"));
-    }
-    QCOMPARE(s.fired(), 0);
+    s.script(path, {R"(401 {"code":401})"});
+    const CallOutcome got = runCall(s.client().get(path));
+    QVERIFY(got.error);
+    QCOMPARE(got.error->code, 401);
+    QCOMPARE(s.bearerOf(s.fake.requests().last()), QByteArray("<none>"));
+    QCOMPARE(s.fired(), fired);
   }
 
   void aDoubled401SignsOutOnce() {

@@ -357,18 +357,25 @@ class TestFocusController : public QObject {
     QCOMPARE(f.focus().state().matters.first().id, QStringLiteral("b"));
   }
 
-  void userMissingFromARefreshEndsTheSession() {
+  // A presence list without the user (a service that lists a newcomer late, right after the
+  // start or at a later refresh) shows who is there and leaves the session running.
+  void userMissingFromAPresenceListKeepsTheSession() {
     FocusFixture f;
-    QVERIFY(f.startSession(25 * 60000, 25));
-    QTRY_COMPARE(f.focus().state().present.size(), 1);
+    f.enterEndsIn(25 * 60000);
     f.presentByMatter["m1"] = FocusFixture::presentList({FocusFixture::entry("2002", "Bo", f.at(60000))});
+    QVERIFY(await(f.focus().start(FocusFixture::focusMatter(), 25)));
+    QTRY_COMPARE(f.focus().state().present.size(), 1);  // the check right after entering
+    QCOMPARE(f.focus().state().present.first().userId, QStringLiteral("2002"));
+    QCOMPARE(phaseOf(f.focus().state()), int(FocusPhase::running));
     f.fake.clearLog();
     f.advance(30s);
-    QTRY_COMPARE(phaseOf(f.focus().state()), int(FocusPhase::finished));
-    QVERIFY(!f.focus().ticking());
+    QTRY_COMPARE(f.fake.countOf("GET", kApi + "/focus/present"), 1);
     f.roundTrip();
+    QCOMPARE(phaseOf(f.focus().state()), int(FocusPhase::running));
+    QVERIFY(f.focus().ticking());
+    f.advance(1s);
+    QCOMPARE(phaseOf(f.focus().state()), int(FocusPhase::running));
     QCOMPARE(f.fake.countOf("POST", kApi + "/focus/leave"), 0);
-    QCOMPARE(f.fake.countOf("GET", kApi + "/focus/present"), 1);
   }
 
   void concurrentStartsSendOnce() {

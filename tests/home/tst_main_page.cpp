@@ -878,11 +878,15 @@ class TestMainPage : public QObject {
     f.fake.on("GET", kApi + "/content/memos", [](const FakeRequest&) {
       return FakeResponse::ok(Json::array({HomeFixture::record("m1", "me")}));
     });
-    publishProvider(*f.scope).startCompose(false);
+    // The wall shrank below the page shown (its last record deleted): the pager shows the last
+    // page, and the draft describes it.
+    jump.clear();
     await(myRecordsProvider(*f.scope).refresh());
     body.frameDrawn();
-    QCOMPARE(draft().infoSetting.id, QString());
-    QCOMPARE(body.wallIndex(), 1);
+    QCOMPARE(body.wallIndex(), 0);
+    QCOMPARE(jump.count(), 1);
+    QCOMPARE(jump.last().at(0).toInt(), 0);
+    QCOMPARE(draft().infoSetting.id, QStringLiteral("m1"));
 
     jump.clear();
     body._footprintFilter();
@@ -893,6 +897,87 @@ class TestMainPage : public QObject {
     QCOMPARE(f.fake.requestsTo(kApi + "/content/memos").last().queryValue("pocket"), QStringLiteral("only"));
     body.frameDrawn();
     QCOMPARE(draft().infoSetting.id, QStringLiteral("m1"));
+  }
+
+  // A cold start in "My records": the wall waits for the user, loads once they are known (no
+  // spinner for ever); a change of space mode puts the editor back to view-only.
+  void personalColdStartAndModeChange() {
+    HomeFixture f;
+    f.signIn();
+    EditorBodyModel body(*f.scope);
+    EditPageModel page(*f.scope);
+    body.frameDrawn();
+    f.settle();
+    QCOMPARE(body.view(), QStringLiteral("wall"));
+    await(userInfoProvider(*f.scope).fetch());
+    QTRY_VERIFY(myRecordsProvider(*f.scope).state().loaded);
+    QVERIFY(!body.wallLoading());
+    QVERIFY(f.count("GET", "/content/memos") >= 1);
+    QCOMPARE(column(*body.wallPages(), "recordId"), (QStringList{"m1", "m2"}));
+
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
+    enterSpace(f, QStringLiteral("A"));
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::viewOnly);
+    editorControllerProvider(*f.scope).setEditMode(EditorViewStatus::editable);
+    watchProvider(*f.scope).selectPersonal();
+    QCOMPARE(editorControllerProvider(*f.scope).state().viewStatus, EditorViewStatus::viewOnly);
+  }
+
+  // A wall that empties (the filter on with no footprints, the last record deleted) leaves no
+  // record in the draft: the comments tab and the visibility control describe nothing gone.
+  void emptiedWallClearsTheDraft() {
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    EditorBodyModel body(*f.scope);
+    EditPageModel page(*f.scope);
+    await(myRecordsProvider(*f.scope).load());
+    body.frameDrawn();
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QStringLiteral("m1"));
+    QVERIFY(page.tabVisible());
+    f.fake.on("GET", kApi + "/content/memos",
+              [](const FakeRequest&) { return FakeResponse::ok(Json::array()); });
+    body._footprintFilter();
+    QTRY_VERIFY(myRecordsProvider(*f.scope).state().loaded && !myRecordsProvider(*f.scope).state().loading);
+    body.frameDrawn();
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.id, QString());
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.getType, PublishGetType::create);
+    QVERIFY(!page.tabVisible());
+  }
+
+  // Today's first record arriving while the user composes in "My records" (a slow start-up, or
+  // right after choosing "My records") leaves the draft being written alone.
+  void todaysRecordNeverReplacesADraft() {
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    EditorBodyModel body(*f.scope);
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("my own words"));
+    body.frameDrawn();  // the first show, while composing
+    await(todayProvider(*f.scope).fetch());
+    f.settle();
+    body.frameDrawn();
+    QCOMPARE(publishProvider(*f.scope).state().contentSetting.content, QStringLiteral("my own words"));
+    QCOMPARE(publishProvider(*f.scope).state().infoSetting.getType, PublishGetType::create);
+    QVERIFY(publishProvider(*f.scope).state().isCanEdit);
+  }
+
+  // A change of the signed-in user ends composing and empties the draft, so the next account
+  // never sees the previous one's composing view, nor posts its text; the refresh of what is
+  // shown runs again.
+  void anotherUserLeavesNoDraft() {
+    HomeFixture f;
+    f.signIn();
+    await(userInfoProvider(*f.scope).fetch());
+    EditPageModel page(*f.scope);
+    page._startCompose();
+    publishProvider(*f.scope).setContent(QStringLiteral("not yours"));
+    QVERIFY(composingProvider(*f.scope).state());
+    await(authControllerProvider(*f.scope).logout());
+    QVERIFY(!composingProvider(*f.scope).state());
+    QCOMPARE(publishProvider(*f.scope).state(), PublishState{});
   }
 
   // A forced refresh empties and refills the feed: the pager returns to the selected member's

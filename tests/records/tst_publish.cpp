@@ -84,7 +84,19 @@ class TestPublish : public QObject {
 
   // Three pictures, the second already stored: each number shows, two files go up one after
   // the other, then one POST "/content".
+  void picturesUploadInOrder_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("en") << "en" << QStringList{"Posting",       "Uploading 1/3", "Uploading 2/3",
+                                               "Uploading 3/3", "Posting",       "-"};
+    // The Chinese text names pictures.
+    QTest::newRow("zh") << "zh" << QStringList{"发布中",       "上传图片 1/3", "上传图片 2/3",
+                                               "上传图片 3/3", "发布中",       "-"};
+  }
   void picturesUploadInOrder() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, steps);
+    setGlobalL10n(lookupAppLocalizations(language));
     Bench b;
     b.draft.startCompose(true);
     b.draft.setContent(QStringLiteral("  shipped the thing \n"));
@@ -93,8 +105,7 @@ class TestPublish : public QObject {
     b.progressSeen.clear();
 
     QVERIFY(test::await(b.draft.publish(QStringLiteral("s1"))));
-    QCOMPARE(b.progressSeen,
-             (QStringList{"Posting", "Uploading 1/3", "Uploading 2/3", "Uploading 3/3", "Posting", "-"}));
+    QCOMPARE(b.progressSeen, steps);
     QCOMPARE(b.trail(), (QStringList{"GET /oss/upload-url", "PUT /bucket", "GET /oss/upload-url",
                                      "PUT /bucket", "POST /content"}));
     // The big photo was recompressed to JPEG, the small one too; both as pictures.
@@ -102,7 +113,7 @@ class TestPublish : public QObject {
     for (const FakeRequest& put : b.storage.puts) QVERIFY(put.body.startsWith("\xff\xd8\xff"));
     const Json body = b.posted();
     QCOMPARE(body["team_id"], Json("s1"));
-    QCOMPARE(body["title"], Json("Note"));
+    QCOMPARE(body["title"], Json(language == QLatin1String("zh") ? "记录" : "Note"));
     QCOMPARE(body["content"], Json("shipped the thing"));
     QCOMPARE(body["files"].size(), 2u);
     QCOMPARE(body["files"][0]["file_name"], Json("one.jpg"));

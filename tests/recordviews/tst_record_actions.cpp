@@ -143,23 +143,65 @@ class TstRecordActions : public QObject {
   void failedTickRevertsEvenWhenPageIsGone() {
     QFETCH(bool, pageStays);
     Fixture f;
-    f.answer(QStringLiteral("PUT"), QStringLiteral("/content/memo"), 500, QStringLiteral("memo"));
+    f.answer(QStringLiteral("PUT"), QStringLiteral("/content/memo"), 500);
+    auto page = std::make_unique<RecordViewModel>(*f.scope);
+    QPointer<QObject> view(page.get());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[interaction\\] 勾选保存失败")));
+    f.actions().toggleCheckItem(ownChecklist(), QStringLiteral("items"), 1, false, view);
+    if (!pageStays) page.reset();
+    QTRY_COMPARE(f.patches.size(), 2);
+    QVERIFY(!doneAt(f.patches[0].second, 1));
+    QVERIFY(doneAt(f.patches[1].second, 1));  // back as saved
+    QCOMPARE(f.toast(), pageStays ? QStringLiteral("Couldn't check it, try again") : QString());
+    QVERIFY(!f.actions().saving(QStringLiteral("r7")));
+  }
+
+  // A tick on another item while the first save runs shows at once and is saved after its
+  // answer, over what the first answer left: both ticks when it was saved, the second alone
+  // when it failed.
+  void secondTickWaitsForTheFirstAnswer_data() {
+    QTest::addColumn<int>("firstStatus");
+    QTest::newRow("first saved") << 200;
+    QTest::newRow("first failed") << 500;
+  }
+  void secondTickWaitsForTheFirstAnswer() {
+    QFETCH(int, firstStatus);
+    Fixture f;
+    int puts = 0;
+    f.fake.on(QStringLiteral("PUT"), kApi + QStringLiteral("/content/memo"), [&](const FakeRequest&) {
+      const int status = ++puts == 1 ? firstStatus : 200;
+      FakeResponse r = status == 200 ? FakeResponse::ok(Json::object())
+                                     : FakeResponse::error(status, status, QStringLiteral("server_error"));
+      return FakeResponse::held(QStringLiteral("memo"), r);
+    });
+    if (firstStatus != 200)
+      QTest::ignoreMessage(QtWarningMsg,
+                           QRegularExpression(QStringLiteral("^\\[interaction\\] 勾选保存失败")));
     auto page = std::make_unique<RecordViewModel>(*f.scope);
     QPointer<QObject> view(page.get());
     f.actions().toggleCheckItem(ownChecklist(), QStringLiteral("items"), 1, false, view);
     QTRY_COMPARE(f.fake.heldCount(QStringLiteral("memo")), 1);
-    QVERIFY(f.actions().saving(QStringLiteral("r7")));
-    // A tap on the same record meanwhile sends nothing, so an older failure cannot undo it.
+    // The page still holds the record as it was listed.
     f.actions().toggleCheckItem(ownChecklist(), QStringLiteral("items"), 0, true, view);
-    if (!pageStays) page.reset();
-    QVERIFY(f.fake.release(QStringLiteral("memo")));
-    QTRY_COMPARE(f.patches.size(), 2);
+    QCOMPARE(f.patches.size(), 2);
+    QVERIFY(doneAt(f.patches[1].second, 0));  // shows at once
+    QVERIFY(!doneAt(f.patches[1].second, 1));
+    QTest::qWait(50);
     QCOMPARE(f.fake.requestsTo(kApi + QStringLiteral("/content/memo")).size(), 1);
-    QVERIFY(!doneAt(f.patches[0].second, 1));
-    QVERIFY(doneAt(f.patches[1].second, 1));  // back as saved
-    QVERIFY(!doneAt(f.patches[1].second, 0));
-    QCOMPARE(f.toast(), pageStays ? QStringLiteral("Couldn't check it, try again") : QString());
-    QVERIFY(!f.actions().saving(QStringLiteral("r7")));
+    QVERIFY(f.fake.release(QStringLiteral("memo")));
+    QTRY_COMPARE(f.fake.heldCount(QStringLiteral("memo")), 1);
+    QVERIFY(f.actions().saving(QStringLiteral("r7")));
+    const Json second = Json::parse(f.fake.requestsTo(kApi + QStringLiteral("/content/memo"))
+                                        .last()
+                                        .json()["block_data"]
+                                        .get<std::string>());
+    QVERIFY(doneAt(second, 0));
+    QCOMPARE(doneAt(second, 1), firstStatus != 200);  // the failed first tick taken back
+    QVERIFY(f.fake.release(QStringLiteral("memo")));
+    QTRY_VERIFY(!f.actions().saving(QStringLiteral("r7")));
+    QCOMPARE(f.fake.requestsTo(kApi + QStringLiteral("/content/memo")).size(), 2);
+    QCOMPARE(f.patches.last().second, second);
+    QCOMPARE(f.toast(), firstStatus != 200 ? QStringLiteral("Couldn't check it, try again") : QString());
   }
 
   void ticksThatSendNothing_data() {

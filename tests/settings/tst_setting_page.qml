@@ -278,6 +278,22 @@ Item {
             compare(TestDriver.count("POST", "/auth/sign-out"), 1)
         }
 
+        // A sign-out that cannot clear the stored tokens is logged as the tray's and the sign-out
+        // listener's are; the user stays signed in on the settings screen.
+        function test_switchAccountFailureIsLogged() {
+            TestDriver.signInUser("13812345678")
+            Router.go("/setting")
+            const page = openPage()
+            const button = findChild(page, "switchAccount")
+            reveal(page, button)
+            TestDriver.setStoreFailing(true)
+            ignoreWarning(new RegExp("^\\[auth\\] 退出登录失败: .+"))
+            mouseClick(button)
+            wait(500)  // the failure is only logged; ignoreWarning fails the test when it never comes
+            TestDriver.setStoreFailing(false)
+            compare(Router.location, "/setting")
+        }
+
         // The AI row and the back button go through the router (this stack is not its navigator).
         function test_aiRowAndBackGoThroughTheRouter() {
             TestDriver.signInUser("13812345678")

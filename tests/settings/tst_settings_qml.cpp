@@ -222,6 +222,8 @@ class TestDriver : public test::QuickTestDriver {
     me = Json{{"id", "u1"}, {"name", "Lin Qiao"}, {"nickname", "Qiao"}, {"phone", phone.toStdString()}};
     test::await(userInfoProvider(*scope).fetch());
   }
+  // The secure store refuses every read and write (the token store cannot be cleared).
+  Q_INVOKABLE void setStoreFailing(bool failing) { tp.secureStore->failing = failing; }
   Q_INVOKABLE void setPickerAnswer(const QStringList& files, bool cancelled) {
     tp.filePicker->answer = cancelled ? std::nullopt : std::optional<QStringList>(files);
   }

@@ -25,8 +25,10 @@ QCoro::Task<void> AuthInterceptor::onRequest(HttpRequestPtr request) {
 QCoro::Task<HttpResponse> AuthInterceptor::onResponse(HttpRequestPtr request, HttpResponse response) {
   if (response.status >= 200 && response.status <= 299) co_return response;
 
-  // Only a request that carried a token can find its session gone.
-  const bool carriedToken = request->header("Authorization").has_value();
+  // Only a request that carried a token, or should have (every path outside "/auth/": its
+  // stored token vanished), can find its session gone.
+  const bool carriedToken =
+      request->header("Authorization").has_value() || !request->path.contains(QLatin1String("/auth/"));
   if (response.status == 401 && !request->flag(QString::fromLatin1(kRetried)) &&
       !request->path.contains(QLatin1String("/auth/"))) {
     const RefreshOutcome refreshed = co_await _refresh();

@@ -13,9 +13,9 @@ class ServiceHttpClient;
 
 // The authenticated client's own stages: bearer token and language on every request, one
 // refresh and replay on 401 (never for "/auth/" paths), the unauthorized callback when a 401
-// that carried a bearer token stays, and ApiException on every failure. A refresh or replay that
-// fails on the way (no connection, time-out, a server error) fails the request with that error
-// and signs nobody out.
+// stays that carried a bearer token or should have (any path outside "/auth/"), and ApiException on every
+// failure. A refresh or replay that fails on the way (no connection, time-out, a server error) fails the
+// request with that error and signs nobody out.
 class AuthInterceptor final : public HttpInterceptor {
  public:
   using Refresh = std::function<QCoro::Task<RefreshOutcome>()>;

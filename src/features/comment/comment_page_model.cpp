@@ -1,5 +1,6 @@
 #include "features/comment/comment_page_model.h"
 
+#include "app/router.h"
 #include "core/platform/clock.h"
 #include "core/state/root_scope.h"
 #include "core/window/window_visible_controller.h"
@@ -33,8 +34,11 @@ void CommentPageModel::attach(RootScope& scope) {
   WindowVisibleController& visible = windowVisibleProvider(scope);
   visible.watch(this, [this](const bool& v) { gatePolling(v, false); });
   // Any change of the user preferences takes a shown comment screen back to the home route.
+  // On the page flip's back face the home route is where it is already: going there again would
+  // build the home screen anew (its socket, its space, this face); animation mode turned off
+  // brings the main page to the front by itself.
   preferencesProvider(scope).watch(this, [this](const UserPreferences&) {
-    if (_inFront) emit leaveRequested();
+    if (_inFront && routerProvider(*_scope).location() == QLatin1String("/comment")) emit leaveRequested();
   });
   gatePolling(visible.state(), true);
   _onState();

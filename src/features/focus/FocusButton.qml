@@ -97,6 +97,7 @@ AbstractButton {
         id: startSheet
         FocusStartSheet {
             button: pill
+            buttonModel: pillModel
             creating: startSheetOpener.creating
             preselected: startSheetOpener.preselected
         }
@@ -108,7 +109,7 @@ AbstractButton {
     Component {
         id: fullScreen
         FocusFullScreen {
-            onFinishRequested: function() { pill._showFinishedSheet() }
+            buttonModel: pillModel
         }
     }
 }

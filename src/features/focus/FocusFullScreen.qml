@@ -8,6 +8,8 @@ Popup {
     id: view
     objectName: "focusFullScreen"
     signal finishRequested()
+    // The pill that opened the view: it opens the finished sheet after a finish, while it shows.
+    property FocusButtonModel buttonModel: null
 
     x: 0
     y: 0
@@ -27,6 +29,7 @@ Popup {
 
     FocusSessionModel {
         id: session
+        pill: view.buttonModel
         onFinishDone: {
             const open = view.visible
             if (open) view.close()

@@ -8,17 +8,16 @@ FocusSheetFrame {
     id: startSheet
     objectName: "focusStartSheet"
     property Item button: null
+    // The pill's model: a successful start opens its session view (also after this sheet closed).
+    property FocusButtonModel buttonModel: null
     property bool creating: false
     property var preselected: ({})
     readonly property alias model: start
 
     readonly property FocusStartModel viewModel: FocusStartModel {
         id: start
-        onDone: function(ok) {
-            const b = startSheet.button
-            startSheet.close(ok)
-            if (ok && b && b.visible) b._showRunningSheet()
-        }
+        pill: startSheet.buttonModel
+        onDone: function(ok) { startSheet.close(ok) }
     }
     Component.onCompleted: start.open(creating, preselected)
 

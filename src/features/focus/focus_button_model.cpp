@@ -1,5 +1,7 @@
 #include "focus_button_model.h"
 
+#include <QQuickItem>
+
 #include "core/state/root_scope.h"
 #include "features/editor/domain/matter_kind.h"
 #include "features/editor/presentation/composing_controller.h"
@@ -104,6 +106,20 @@ QCoro::Task<> FocusButtonModel::_loadThenOpen(QString spaceId) {
   Q_EMIT changed();
   // Only for the space it loaded, while the pill still shows.
   if (_shown && _spaceId == spaceId && face() == QLatin1String("idle")) Q_EMIT openMattersPanel();
+}
+
+bool FocusButtonModel::_pillShows() const {
+  if (!_shown) return false;
+  const auto* item = qobject_cast<const QQuickItem*>(parent());
+  return !item || item->isVisible();
+}
+
+void FocusButtonModel::showRunning() {
+  if (_scope && _pillShows()) Q_EMIT openRunning();
+}
+
+void FocusButtonModel::showFinished() {
+  if (_scope && _pillShows()) Q_EMIT openFinished();
 }
 
 void FocusButtonModel::_startComposeWithKind(int kind) {

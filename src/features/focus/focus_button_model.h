@@ -46,6 +46,10 @@ class FocusButtonModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void tap();
   // A draft that starts a matter of `kind` in the space.
   Q_INVOKABLE void _startComposeWithKind(int kind);
+  // After a start or a finish asked for from the pill's views (also when the view that asked is
+  // gone): the session view or the finished sheet opens only while the pill still shows.
+  void showRunning();
+  void showFinished();
 
  Q_SIGNALS:
   void changed();
@@ -58,6 +62,8 @@ class FocusButtonModel : public QObject, public QQmlParserStatus {
   void _followSpace();
   void _update();
   QCoro::Task<> _loadThenOpen(QString spaceId);
+  // The pill shows: its space has matters on, and its item (the model's parent) is visible.
+  bool _pillShows() const;
 
   RootScope* _scope = nullptr;
   QString _spaceId;

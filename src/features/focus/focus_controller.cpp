@@ -281,17 +281,9 @@ QCoro::Task<> FocusController::_refreshPresent() {
   try {
     QList<FocusPresent> present = co_await _api.present(matterId);
     if (!self || epoch != _epoch || session != _session) co_return;
+    // Only the list: a service that lists a newcomer late must not end the session, which ends
+    // on its own time or by "Finish this focus".
     setState(state().copyWith({.present = present}));
-    const QString me = _userId();
-    const bool listed =
-        std::any_of(present.begin(), present.end(), [&](const FocusPresent& p) { return p.userId == me; });
-    if (!me.isEmpty() && !listed && state().phase == FocusPhase::running) {
-      // The session was ended elsewhere (another device, or the service): stop here too.
-      _stopTicker();
-      ++_session;
-      _endedAt = _clock->now();
-      setState(state().copyWith({.phase = FocusPhase::finished}));
-    }
   } catch (const std::exception&) {
     // The previous list stays.
   }

@@ -3,6 +3,7 @@
 #include "core/state/root_scope.h"
 #include "features/editor/presentation/composing_controller.h"
 #include "features/editor/presentation/publish_controller.h"
+#include "focus_button_model.h"
 #include "focus_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_bridge.h"
@@ -36,13 +37,26 @@ void FocusSessionModel::finish() {
 
 QCoro::Task<> FocusSessionModel::_finish() {
   QPointer<FocusSessionModel> self(this);
+  const QPointer<FocusButtonModel> pill = _pill;
   _busy = true;
   Q_EMIT changed();
   co_await focusProvider(*_scope).finishEarly();
-  if (!self) co_return;
-  _busy = false;
-  Q_EMIT changed();
-  Q_EMIT finishDone();
+  if (self) {
+    _busy = false;
+    Q_EMIT changed();
+    Q_EMIT finishDone();
+  }
+  if (pill) pill->showFinished();
+}
+
+FocusButtonModel* FocusSessionModel::pill() const {
+  return _pill;
+}
+
+void FocusSessionModel::setPill(FocusButtonModel* pill) {
+  if (_pill == pill) return;
+  _pill = pill;
+  Q_EMIT pillChanged();
 }
 
 void FocusSessionModel::takeElapsed() {

@@ -2,6 +2,7 @@
 
 #include "core/state/root_scope.h"
 #include "features/team/watch_controller.h"
+#include "focus_button_model.h"
 #include "focus_controller.h"
 #include "focus_matter_variant.h"
 #include "l10n/app_localizations.h"
@@ -88,16 +89,29 @@ QCoro::Task<> FocusStartModel::_run(bool creating, SpaceMatter matter, QString s
   _busy = true;
   Q_EMIT changed();
   FocusController& focus = focusProvider(scope);
+  const QPointer<FocusButtonModel> pill = _pill;
   bool ok = false;
   if (creating)
     ok = co_await focus.startNew(spaceId, title, minutes);
   else
     ok = co_await focus.start(matter, minutes);
   if (!ok) toastProvider(scope).fail(tr2("Couldn't start, please try again", "开始失败，请重试"));
-  if (!self) co_return;
-  _busy = false;
-  Q_EMIT changed();
-  Q_EMIT done(ok);
+  if (self) {
+    _busy = false;
+    Q_EMIT changed();
+    Q_EMIT done(ok);  // the sheet closes
+  }
+  if (ok && pill) pill->showRunning();
+}
+
+FocusButtonModel* FocusStartModel::pill() const {
+  return _pill;
+}
+
+void FocusStartModel::setPill(FocusButtonModel* pill) {
+  if (_pill == pill) return;
+  _pill = pill;
+  Q_EMIT pillChanged();
 }
 
 QVariant FocusStartModel::roleData(const FocusStartChip& r, int role) const {

@@ -3,6 +3,7 @@
 #include "features/editor/domain/space_matter.h"
 #include "shared/models/keyed_list_model.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QVariantList>
@@ -12,6 +13,7 @@
 
 namespace quarn {
 
+class FocusButtonModel;
 class RootScope;
 
 struct FocusStartChip {
@@ -36,6 +38,9 @@ class FocusStartModel : public KeyedListModel<FocusStartChip>, public QQmlParser
   Q_PROPERTY(QString newChipLabel READ newChipLabel NOTIFY changed)
   Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
   Q_PROPERTY(QVariantList lengths READ lengths CONSTANT)
+  // The pill whose sheet this is: a successful start opens its session view while it shows,
+  // also when the sheet was closed meanwhile.
+  Q_PROPERTY(quarn::FocusButtonModel* pill READ pill WRITE setPill NOTIFY pillChanged)
  public:
   enum Role { IdRole = Qt::UserRole + 1, TitleRole, ChosenRole };
   explicit FocusStartModel(QObject* parent = nullptr);
@@ -61,10 +66,13 @@ class FocusStartModel : public KeyedListModel<FocusStartChip>, public QQmlParser
   QString newChipLabel() const;
   QString buttonLabel() const;
   QVariantList lengths() const { return {15, 25, 45, 60}; }
+  FocusButtonModel* pill() const;
+  void setPill(FocusButtonModel* pill);
 
  Q_SIGNALS:
   void changed();
   void done(bool ok);
+  void pillChanged();
 
  protected:
   QString keyOf(const FocusStartChip& row) const override { return row.id; }
@@ -80,6 +88,7 @@ class FocusStartModel : public KeyedListModel<FocusStartChip>, public QQmlParser
   int _minutes = 25;
   QString _title;
   bool _busy = false;
+  QPointer<FocusButtonModel> _pill;
 };
 
 }  // namespace quarn

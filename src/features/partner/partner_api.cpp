@@ -9,9 +9,11 @@ namespace quarn {
 
 QList<PartnerUpdate> PartnerApi::parseUpdates(const Json& answer) {
   QList<PartnerUpdate> rows;
-  if (!answer.is_object()) return rows;
+  // An answer of another shape fails the call: read as "no updates" it would empty the baseline,
+  // and the next good answer would announce every partner's latest record as new.
+  if (!answer.is_object()) throw JsonReadError(QStringLiteral("updates answer is not an object"));
   const Json* list = jsonread::find(answer, "updates");
-  if (!list || !list->is_array()) return rows;
+  if (!list || !list->is_array()) throw JsonReadError(QStringLiteral("\"updates\" is not a list"));
   const QDateTime epoch = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).toLocalTime();
   for (const Json& row : *list) {
     if (!row.is_object()) continue;

@@ -31,9 +31,9 @@ class PartnerApi {
  public:
   explicit PartnerApi(HttpClient& http) : _http(http) {}
 
-  // Any answer but an object with an "updates" list reads as no rows; rows that are not objects
-  // and rows without a user or record are skipped; a "comment_count" that is not a number fails
-  // the call (ApiException).
+  // Any answer but an object with an "updates" list fails the call (ApiException), as does a
+  // "comment_count" that is not a number; rows that are not objects and rows without a user or
+  // record are skipped.
   QCoro::Task<QList<PartnerUpdate>> updates();
   static QList<PartnerUpdate> parseUpdates(const Json& answer);
 

@@ -58,6 +58,16 @@ QString PartnerNoticesModel::suffixOf(const PartnerNotice& n, bool chinese) {
                  : QStringLiteral("'s record has %1 new comments").arg(n.commentDelta);
 }
 
+QString PartnerNoticesModel::nameOf(const PartnerNotice& n) const {
+  if (!n.name.trimmed().isEmpty()) return n.name;
+  // No name came with the notice: the member's name in the space shown, else the fallback.
+  if (_scope) {
+    for (const UserDto& m : watchProvider(*_scope).state().memberList)
+      if (m.id == n.userId && !m.displayName.trimmed().isEmpty()) return m.displayName;
+  }
+  return tr2(QStringLiteral("User"), QStringLiteral("用户"));
+}
+
 QVariant PartnerNoticesModel::roleData(const PartnerNotice& n, int role) const {
   switch (role) {
     case KeyRole:
@@ -65,7 +75,7 @@ QVariant PartnerNoticesModel::roleData(const PartnerNotice& n, int role) const {
     case UserIdRole:
       return n.userId;
     case NameRole:
-      return n.name;
+      return nameOf(n);
     case SuffixRole:
       return suffixOf(n, isChineseText());
     case BoldRole:

@@ -37,6 +37,9 @@ class PartnerNoticesModel : public KeyedListModel<PartnerNotice>, public QQmlPar
 
   // The text after the name: " replied to you", " posted a new record", "'s record has n new comments".
   static QString suffixOf(const PartnerNotice& n, bool chinese);
+  // The notice's name; for one without a name the member's name in the watched space, else
+  // "User" / "用户".
+  QString nameOf(const PartnerNotice& n) const;
 
   // A tap on a row: false (and an error toast) when the record's space is not joined; otherwise
   // the notice is read, the space and member are shown and, for comments, the record is queued.

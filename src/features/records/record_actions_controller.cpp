@@ -60,6 +60,9 @@ RecordActionsController::RecordActionsController(ContentApi& api, ToastUtil& toa
     if (next == _userId) return;
     _userId = next;
     ++_epoch;
+    _checkData.clear();
+    _checkSending.clear();
+    _checkQueued.clear();
     setState(RecordActionsState{});
   });
 }
@@ -193,44 +196,77 @@ QCoro::Task<void> RecordActionsController::deleteRecord(ContentInfo record, QPoi
   if (shown) _toasts.success(tr2(QStringLiteral("Deleted"), QStringLiteral("已删除")));
 }
 
+bool RecordActionsController::_applyTick(Json& data, CheckTick& tick) {
+  if (!data.is_object() || !data.contains(tick.key)) return false;
+  Json& list = data[tick.key];
+  if (!list.is_array() || tick.index >= list.size() || !list[tick.index].is_object()) return false;
+  Json& item = list[tick.index];
+  const auto done = item.find("done");
+  tick.was = done != item.end() && done->is_boolean() && done->get<bool>();
+  item["done"] = tick.done;
+  return true;
+}
+
 QCoro::Task<void> RecordActionsController::toggleCheckItem(ContentInfo record, QString key, int index,
                                                            bool done, QPointer<QObject> view) {
   const QString me = userId();
-  if (record.id.isEmpty() || me.isEmpty() || me != record.userId || saving(record.id)) co_return;
-  const std::string k = key.toStdString();
-  if (!record.blockData.is_object() || !record.blockData.contains(k)) co_return;
-  const Json& list = record.blockData[k];
-  if (!list.is_array() || index < 0 || size_t(index) >= list.size() || !list[size_t(index)].is_object())
+  if (record.id.isEmpty() || me.isEmpty() || me != record.userId || index < 0) co_return;
+  CheckTick tick{key.toStdString(), size_t(index), done, false, view};
+  if (saving(record.id)) {
+    // After the running save's answer, over what shows now.
+    Json& shown = _checkData[record.id];
+    if (!_applyTick(shown, tick)) co_return;
+    _checkQueued[record.id].append(tick);
+    _lists.patchBlockData(record.id, shown);
     co_return;
-
-  QPointer<RecordActionsController> self(this);
-  const quint64 epoch = _epoch;
-  Json sent = record.blockData;
-  sent[k][size_t(index)]["done"] = done;
+  }
+  Json data = record.blockData;
+  if (!_applyTick(data, tick)) co_return;
   RecordLocal pending = _local(record.id);
   pending.saving = true;
   _setLocal(record.id, pending);
-  _lists.patchBlockData(record.id, sent);
+  _checkData.insert(record.id, data);
+  _checkSending.insert(record.id, {tick});
+  _lists.patchBlockData(record.id, data);
+  co_await _saveChecks(record.id, record.teamId, _epoch);
+}
 
-  std::exception_ptr failure;
-  try {
-    co_await _api.updateBlockData(QString::fromStdString(sent.dump()), record.id, record.teamId);
-  } catch (...) {
-    failure = std::current_exception();
+QCoro::Task<void> RecordActionsController::_saveChecks(QString recordId, QString teamId, quint64 epoch) {
+  QPointer<RecordActionsController> self(this);
+  while (true) {
+    const QString sent = QString::fromStdString(_checkData.value(recordId).dump());
+    std::exception_ptr failure;
+    try {
+      co_await _api.updateBlockData(sent, recordId, teamId);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!self || epoch != _epoch) co_return;
+    const QList<CheckTick> batch = _checkSending.take(recordId);
+    if (failure) {
+      // Those ticks went into the listed record: take them back there even when the page is
+      // gone, unless a later tick changed the same item again.
+      Json& shown = _checkData[recordId];
+      bool toast = false;
+      for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+        Json& item = shown[it->key][it->index];
+        if (item.value("done", false) == it->done) item["done"] = it->was;
+        toast = toast || it->view;
+      }
+      _lists.patchBlockData(recordId, shown);
+      qCWarning(lcInteraction).noquote() << "[interaction] 勾选保存失败: " + httpErrMsg(failure, QString());
+      if (toast)
+        _toasts.fail(tr2(QStringLiteral("Couldn't check it, try again"), QStringLiteral("没勾上,再试一次")));
+    }
+    const QList<CheckTick> next = _checkQueued.take(recordId);
+    if (next.isEmpty()) break;
+    _checkSending.insert(recordId, next);
   }
-  if (!self || epoch != _epoch) co_return;
-  RecordLocal after = _local(record.id);
+  _checkData.remove(recordId);
+  RecordLocal after = _local(recordId);
   after.saving = false;
-  _setLocal(record.id, after);
-  _dropIfUnseen(record.id);
-  if (!failure) co_return;
-  // The tick went into the listed record: take it back there even when the page is gone.
-  Json reverted = sent;
-  reverted[k][size_t(index)]["done"] = !done;
-  _lists.patchBlockData(record.id, reverted);
-  qCWarning(lcInteraction).noquote() << "[interaction] 勾选保存失败: " + httpErrMsg(failure, QString());
-  if (view)
-    _toasts.fail(tr2(QStringLiteral("Couldn't check it, try again"), QStringLiteral("没勾上,再试一次")));
+  _setLocal(recordId, after);
+  _dropIfUnseen(recordId);
 }
 
 RecordActionsController& recordActionsProvider(RootScope& scope) {

@@ -61,7 +61,8 @@ class RecordActionsController : public Holder<RecordActionsState> {
   QCoro::Task<void> toggleLike(ContentInfo record, QPointer<QObject> view);
   // Deletes after the user confirmed. Its toasts show while `view` or any page shows the record.
   QCoro::Task<void> deleteRecord(ContentInfo record, QPointer<QObject> view);
-  // Sets "done" of item `index` of the checklist under `key`; only the author's own lists.
+  // Sets "done" of item `index` of the checklist under `key`; only the author's own lists. A tick
+  // made while a save of the same record runs shows at once and is saved after its answer.
   QCoro::Task<void> toggleCheckItem(ContentInfo record, QString key, int index, bool done,
                                     QPointer<QObject> view);
 
@@ -73,12 +74,29 @@ class RecordActionsController : public Holder<RecordActionsState> {
   // Drops the liked flag and count of a record no page shows and no request waits for.
   void _dropIfUnseen(const QString& id);
 
+  // One tick of a check item: the list under `key`, its item `index`, the value it had before.
+  struct CheckTick {
+    std::string key;
+    size_t index = 0;
+    bool done = false;
+    bool was = false;
+    QPointer<QObject> view;
+  };
+  // Ticks `tick` into `data` when its item is a map; false when it is not.
+  static bool _applyTick(Json& data, CheckTick& tick);
+  QCoro::Task<void> _saveChecks(QString recordId, QString teamId, quint64 epoch);
+
   ContentApi& _api;
   ToastUtil& _toasts;
   UserInfoController& _user;
   RecordListEvents& _lists;
   QHash<QString, int> _views;  // pages showing each record
-  quint64 _epoch = 0;          // raised when the signed-in user changes
+  // While a check-item save runs: the card data as shown (the ticks sent and those waiting),
+  // the ticks of the save under way and those made meanwhile, sent together after its answer.
+  QHash<QString, Json> _checkData;
+  QHash<QString, QList<CheckTick>> _checkSending;
+  QHash<QString, QList<CheckTick>> _checkQueued;
+  quint64 _epoch = 0;  // raised when the signed-in user changes
   QString _userId;
 };
 

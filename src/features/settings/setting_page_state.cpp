@@ -131,7 +131,8 @@ QString SettingPageState::accountText() const {
 }
 
 void SettingPageState::switchAccount() {
-  if (_scope) authControllerProvider(*_scope).logout();
+  // Not awaited, like the tray's and the sign-out listener's: a failure is logged the same way.
+  if (_scope) authControllerProvider(*_scope).logoutInBackground();
 }
 
 void SettingPageState::leave() {

@@ -56,6 +56,14 @@ class TestDriver : public test::QuickTestDriver {
     f.enterEndsIn(ms);
     f.presentByMatter[matterId] = FocusFixture::presentList({FocusFixture::entry("1001", "Me", f.at(ms))});
   }
+  // As sessionsLast, but each "/focus/enter" waits under the hold "enter".
+  Q_INVOKABLE void holdEnters(int minutes, const QString& matterId) {
+    sessionsLast(minutes, matterId);
+    const qint64 ms = qint64(minutes) * 60000;
+    f.fake.on("POST", kApi + "/focus/enter", [this, ms](const FakeRequest&) {
+      return FakeResponse::held("enter", FakeResponse::ok(Json{{"until", f.at(ms)}}));
+    });
+  }
   Q_INVOKABLE int count(const QString& method, const QString& path) const {
     return f.fake.countOf(method, kApi + path);
   }

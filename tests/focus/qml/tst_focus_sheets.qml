@@ -16,6 +16,7 @@ TestCase {
     height: 438
 
     Component { id: pillComponent; FocusButton { x: 300; y: 12 } }
+    Component { id: barComponent; Item { anchors.fill: parent } }
 
     // The first visible item in the overlay for which `match` holds.
     function overlayWhere(match) {
@@ -97,6 +98,53 @@ TestCase {
         compare(JSON.parse(TestDriver.lastBody("/focus/enter")).minutes, 45)
         compare(TestDriver.phase(), "running")
         tryCompare(pill.model, "face", "running")
+    }
+
+    // The start sheet closed while "Launch and start" waits for the service: the session starts
+    // and its full view opens all the same.
+    function test_startSheetClosedWhileStarting() {
+        TestDriver.enterSpace('{"matters": []}')
+        TestDriver.answer("POST", "/content", '{"id": "n2"}')
+        TestDriver.holdEnters(25, "n2")
+        const pill = newPill()
+        mouseClick(pill)
+        opened("mattersPanel")
+        mouseClick(overlayItem("startKind3"))
+        opened("focusStartSheet")
+        const input = overlayItem("focusTitleInput")
+        mouseClick(input)
+        for (const c of "Docs") keyClick(c)
+        mouseClick(overlayItem("focusStartButton"))
+        tryVerify(function() { return TestDriver.held("enter") === 1 }, 5000, "enter held")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return overlayItem("focusStartSheet") === null }, 5000, "sheet closed")
+        TestDriver.release("enter")
+        opened("focusFinish")
+        compare(TestDriver.phase(), "running")
+    }
+
+    // "Finish this focus" answered once the pill no longer shows (the bar under it gave way):
+    // the session ends, and no finished sheet opens over a screen without its pill.
+    function test_finishedSheetNeedsThePill() {
+        verify(TestDriver.startSession())
+        const bar = createTemporaryObject(barComponent, testCase)
+        const pill = createTemporaryObject(pillComponent, bar)
+        tryVerify(function() { return pill.visible && pill.model.face === "running" })
+        mouseClick(pill)
+        const finish = opened("focusFinish")
+        TestDriver.setHoldLeave(true)
+        mouseClick(finish)
+        tryVerify(function() { return TestDriver.held("leave") === 1 }, 5000, "leave held")
+        bar.visible = false
+        TestDriver.release("leave")
+        TestDriver.setHoldLeave(false)
+        tryVerify(function() { return TestDriver.phase() === "finished" }, 5000, "finished")
+        tryVerify(function() { return overlayItem("focusFinish") === null }, 5000, "view closed")
+        wait(300)
+        compare(overlayItem("focusFinishedSheet"), null)
+        bar.visible = true
+        mouseClick(pill)  // the finished pill still offers it
+        opened("focusFinishedSheet")
     }
 
     // A finished session's sheet put away with Escape leaves the pill on "Log takeaways", whose

@@ -7,15 +7,17 @@
 namespace quarn {
 
 class RootScope;
+class UserInfoController;
 
-// True while a new record is being composed.
+// True while a new record is being composed; off again when the signed-in user changes.
 class ComposingController : public Holder<bool> {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool composing READ composing NOTIFY stateChanged)
  public:
-  explicit ComposingController(QObject* parent = nullptr) : Holder(false, parent) {}
+  // No default constructor: QML would build a second, unconnected instance with it.
+  explicit ComposingController(UserInfoController& user, QObject* parent = nullptr);
   static ComposingController* create(QQmlEngine* engine, QJSEngine*);
 
   bool composing() const { return state(); }

@@ -169,8 +169,9 @@ void EditorBodyModel::_bind(RootScope& scope) {
         if (_wallAttached) Q_EMIT wallJumpRequested(0);
       });
     }
-    // Every change of a wall with records puts its page on display back into the draft.
-    if (!now.records.isEmpty()) _loadShownWall();
+    // Every change of the wall puts its page on display back into the draft (or clears the
+    // draft once a loaded wall is empty).
+    if (!now.records.isEmpty() || (now.loaded && !now.loading)) _loadShownWall();
   });
   // 12: the view status turning editable focuses the field.
   editorControllerProvider(scope).watch(
@@ -236,6 +237,8 @@ QString EditorBodyModel::wallEmptyText() const {
 
 void EditorBodyModel::_loadSelectedPersonal() {
   if (!_scope || !_shown || watchProvider(*_scope).state().isTeamType) return;
+  // Never over a draft being composed: its text, pictures and card would be lost.
+  if (composingProvider(*_scope).state()) return;
   const TodayState& today = todayProvider(*_scope).state();
   if (today.todayList.isEmpty()) return;
   const ContentInfo first = today.todayList.first().content;
@@ -324,10 +327,24 @@ void EditorBodyModel::wallPageTurned(int index) {
 void EditorBodyModel::_loadShownWall() {
   _afterFrame([this] {
     if (view() != QLatin1String("wall")) return;
-    const QList<ContentInfo>& records = myRecordsProvider(*_scope).state().records;
-    if (_wallIndex < 0 || _wallIndex >= records.size()) return;
+    const MyRecordsState& wall = myRecordsProvider(*_scope).state();
+    const QList<ContentInfo>& records = wall.records;
+    PublishController& draft = publishProvider(*_scope);
+    if (records.isEmpty()) {
+      // Nothing shows: the draft no longer describes a record that is gone (the comments tab
+      // and the visibility control follow it).
+      if (wall.loaded && !wall.loading && draft.state().infoSetting.getType == PublishGetType::update)
+        draft.loadContent(ContentInfo{}, false);
+      return;
+    }
+    // A wall that shrank below the page shown: the pager shows its last page now.
+    if (_wallIndex >= records.size()) {
+      setWallIndex(int(records.size()) - 1);
+      if (_wallAttached) Q_EMIT wallJumpRequested(_wallIndex);
+    }
+    if (_wallIndex < 0) return;
     const ContentInfo record = records[_wallIndex];
-    publishProvider(*_scope).loadContent(record, false);
+    draft.loadContent(record, false);
   });
 }
 

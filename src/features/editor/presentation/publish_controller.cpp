@@ -9,6 +9,7 @@
 #include "core/state/root_scope.h"
 #include "features/editor/data/content_api.h"
 #include "features/editor/domain/matter_kind.h"
+#include "features/user/user_id_watch.h"
 #include "l10n/app_localizations.h"
 #include "publish_progress.h"
 #include "shared/util/ip_city.h"
@@ -71,7 +72,7 @@ struct ProgressReset {
 
 PublishController::PublishController(ContentApi& content, OssUploader& uploader, VideoThumb& thumbs,
                                      IpCity& city, ToastUtil& toast, PublishProgress& progress,
-                                     std::shared_ptr<Clock> clock, QObject* parent)
+                                     std::shared_ptr<Clock> clock, UserInfoController& user, QObject* parent)
     : Holder(PublishState{}, parent),
       _content(content),
       _uploader(uploader),
@@ -82,6 +83,11 @@ PublishController::PublishController(ContentApi& content, OssUploader& uploader,
       _clock(std::move(clock)),
       _media(std::make_unique<DraftMediaModel>()) {
   QJSEngine::setObjectOwnership(_media.get(), QJSEngine::CppOwnership);
+  // Another account starts from an empty draft; a publish still on its way posts nothing more.
+  onUserIdChanged(user, this, [this] {
+    ++_account;
+    _replace(PublishState{}, true);
+  });
 }
 
 PublishController::~PublishController() = default;
@@ -374,13 +380,14 @@ QCoro::Task<PublishController::Result> PublishController::_run(QString spaceId) 
   if (text.isEmpty() && items.isEmpty() && draft.blockSetting.type == 0) co_return NothingPosted;
   const std::optional<QString> space = spaceId.isEmpty() ? std::nullopt : std::optional<QString>(spaceId);
   QPointer<PublishController> self(this);
+  const quint64 account = _account;
 
   if (draft.blockSetting.type == kAiFootprint && items.isEmpty()) {
     const Json data = draft.blockSetting.data;
     // The typed text goes with the sessions: a non-empty one replaces the record's text.
     const AiFootprintMergeResult merge =
         co_await AiFootprintDaily::mergeIntoToday(_content, data, space, text);
-    if (!self) co_return NothingPosted;
+    if (!self || account != _account) co_return NothingPosted;
     if (merge == AiFootprintMergeResult::failed) {
       throw PublishRefused(tr2(QStringLiteral("Couldn't merge into today's footprint; nothing was posted"),
                                QStringLiteral("没能并进今天的足迹,未发布")));
@@ -405,7 +412,7 @@ QCoro::Task<PublishController::Result> PublishController::_run(QString spaceId) 
     }
     if (!video) {
       FileInfo picture = co_await _uploader.uploadFile(url);
-      if (!self) co_return NothingPosted;
+      if (!self || account != _account) co_return NothingPosted;
       stored.append(picture);
       continue;
     }
@@ -425,9 +432,11 @@ QCoro::Task<PublishController::Result> PublishController::_run(QString spaceId) 
     }
     const QString videoName = QStringLiteral("video");
     FileInfo clip = co_await _uploader.uploadFile(url, videoName);
-    if (!self) co_return NothingPosted;
+    if (!self || account != _account) co_return NothingPosted;
     stored.append(clip);
   }
+  // Signed out (or another account) during the uploads: nothing is posted under the next token.
+  if (account != _account) co_return NothingPosted;
   if (stored.isEmpty() && missing > 0) {
     throw PublishRefused(tr2(QStringLiteral("The attached files could not be found; nothing was posted"),
                              QStringLiteral("找不到附带的文件,未发布")));
@@ -479,7 +488,8 @@ PublishController& publishProvider(RootScope& scope) {
   return scope.provide<PublishController>([&] {
     return new PublishController(contentApiProvider(scope), ossUploaderProvider(scope),
                                  videoThumbProvider(scope), ipCityProvider(scope), toastProvider(scope),
-                                 publishProgressProvider(scope), scope.platform().clock);
+                                 publishProgressProvider(scope), scope.platform().clock,
+                                 userInfoProvider(scope));
   });
 }
 
@@ -488,7 +498,7 @@ PublishProgress* PublishProgress::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 PublishProgress& publishProgressProvider(RootScope& scope) {
-  return scope.provide<PublishProgress>([] { return new PublishProgress; });
+  return scope.provide<PublishProgress>([] { return new PublishProgress(nullptr); });
 }
 
 }  // namespace quarn

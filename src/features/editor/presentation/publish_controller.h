@@ -24,10 +24,12 @@ class OssUploader;
 class PublishProgress;
 class RootScope;
 class ToastUtil;
+class UserInfoController;
 class VideoThumb;
 
 // The record open in the editor, every compose operation, and `publish`, which uploads the
-// media one file after another and creates the record.
+// media one file after another and creates the record. A change of the signed-in user empties
+// the draft and ends a publish under way before it creates anything.
 class PublishController : public Holder<PublishState> {
   Q_OBJECT
   QML_ELEMENT
@@ -61,7 +63,7 @@ class PublishController : public Holder<PublishState> {
 
   PublishController(ContentApi& content, OssUploader& uploader, VideoThumb& thumbs, IpCity& city,
                     ToastUtil& toast, PublishProgress& progress, std::shared_ptr<Clock> clock,
-                    QObject* parent = nullptr);
+                    UserInfoController& user, QObject* parent = nullptr);
   ~PublishController() override;
   static PublishController* create(QQmlEngine* engine, QJSEngine*);
 
@@ -149,6 +151,7 @@ class PublishController : public Holder<PublishState> {
   std::unique_ptr<DraftMediaModel> _media;
   int _generation = 0;
   int _cardGeneration = 0;
+  quint64 _account = 0;  // raised when the signed-in user changes
 };
 
 PublishController& publishProvider(RootScope& scope);

@@ -21,7 +21,8 @@ class PublishProgress : public Holder<std::optional<QString>> {
   // "" while idle.
   Q_PROPERTY(QString text READ text NOTIFY stateChanged)
  public:
-  explicit PublishProgress(QObject* parent = nullptr) : Holder(std::nullopt, parent) {}
+  // No default constructor: QML would build a second, unconnected instance with it.
+  explicit PublishProgress(QObject* parent) : Holder(std::nullopt, parent) {}
   static PublishProgress* create(QQmlEngine* engine, QJSEngine*);
 
   bool busy() const { return state().has_value(); }
