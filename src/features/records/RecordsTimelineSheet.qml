@@ -13,9 +13,9 @@ Column {
     property Component header: null
     // Or the header built from its own file, in the sheet's context: it keeps working when the
     // view that opened the sheet is gone (a feed page rebuilt by a reload).
-    property url headerUrl
+    property string headerUrl: ""
     property var headerProperties: ({})
-    readonly property bool _hasHeader: header !== null || headerUrl.toString() !== ""
+    readonly property bool _hasHeader: header !== null || headerUrl !== ""
     readonly property alias timeline: records
     objectName: "timelineSheet"
     // At most 72 % of the window; the title stays and the area below it scrolls.
@@ -70,7 +70,7 @@ Column {
                 width: body.innerWidth
                 active: body._hasHeader
                 sourceComponent: body.header
-                Component.onCompleted: if (!body.header && body.headerUrl.toString() !== "") setSource(body.headerUrl, body.headerProperties)
+                Component.onCompleted: if (!body.header && body.headerUrl !== "") setSource(body.headerUrl, body.headerProperties)
             }
             // A header may ask to close the sheet (the matter sheet's actions do).
             Connections {
