@@ -374,8 +374,18 @@ class TestRecordJourneys : public QObject {
     QVERIFY(showMember(j, "陈思远", "Spent the morning chasing a flaky test"));
 
     const auto countIn = [](const QString& name) { return name.section(u' ', 1).toInt(); };
+    // The like sits at the record's foot: the page scrolls to it.
     QString control;
-    QVERIFY(j.waitUntil([&] { return !(control = nameStartingWith(j, {like, unlike})).isEmpty(); }, like));
+    QVERIFY(j.waitUntil(
+        [&] {
+          if (!(control = nameStartingWith(j, {like, unlike})).isEmpty()) return true;
+          for (QQuickItem* card : j.findByObjectName(QStringLiteral("memberCard"))) {
+            const QRectF r = j.reachableRect(card);
+            if (r.width() >= card->width() - 1) j.wheelAt(QPointF(r.left() + 40, r.center().y()), -1);
+          }
+          return false;
+        },
+        like));
     QVERIFY2(control.section(u' ', 0, 0) == like, qPrintable(control));
     const int count = countIn(control);
 
