@@ -9,6 +9,7 @@
 #include "core/platform/qt_window_ops.h"
 #include "core/state/root_scope.h"
 #include "core/storage/snapshot_store.h"
+#include "core/window/double_click_guard.h"
 #include "core/window/maximize_guard.h"
 #include "core/window/tray_menu_state.h"
 #include "core/window/window_shrink.h"
@@ -95,6 +96,8 @@ bool PlaygroundApp::load(QQmlApplicationEngine& engine) {
   // The tray waits for the first frame of a window that draws (the shell shows it).
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (window) PacedIncubationController::install(engine, *window);
+  // What a click brings under the pointer ignores the rest of its double click.
+  if (window) new DoubleClickGuard(window);
   // The stack has no page yet: the first one is built when the window is first exposed, unless
   // the stored tokens are decided before and a navigation builds it.
   if (window) window->installEventFilter(this);

@@ -10,6 +10,9 @@
 #include "core/state/root_scope.h"
 #include "core/window/tray_menu_state.h"
 #include "fake_file_picker.h"
+#include "features/editor/presentation/my_records_controller.h"
+#include "features/editor/presentation/space_feed_controller.h"
+#include "features/preferences/preferences_controller.h"
 #include "standin_process.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -118,11 +121,14 @@ struct Journey::Impl {
   std::unique_ptr<RunningClient> client;
   QNetworkAccessManager http;
   bool exitRequested = false;
+  bool animation = true;
 
   // The answer of the stand-in to one request; none when it failed or did not answer in time.
-  std::optional<Json> call(const QString& method, const QString& path, const Json& body = {}) {
+  std::optional<Json> call(const QString& method, const QString& path, const Json& body = {},
+                           const QByteArray& authorization = {}) {
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin->port).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
     request.setTransferTimeout(10000);
     const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
     QNetworkReply* reply = http.sendCustomRequest(request, method.toLatin1(), payload);
@@ -150,15 +156,29 @@ Journey::Journey(Options options) : _d(std::make_unique<Impl>()) {
   qputenv("QUARN_OSS_HOST_SUFFIX", "127.0.0.1");
 
   Platform platform = Platform::system();
-  if (options.signedIn) {
-    // A user who signed in before: tokens the stand-in issued, in the real secure store.
-    const std::optional<Json> tokens =
-        _d->call(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/refresh-token"),
-                 Json{{"refresh_token", "journey"}});
-    if (!tokens || !tokens->is_object() || !tokens->contains("access_token")) {
-      qWarning("journey: the stand-in handed out no tokens");
+  _d->animation = options.animation;
+  // Tokens the stand-in issued for the user (a sign-in by QR signs in the same user).
+  const std::optional<Json> tokens =
+      _d->call(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/refresh-token"),
+               Json{{"refresh_token", "journey"}});
+  if (!tokens || !tokens->is_object() || !tokens->contains("access_token")) {
+    qWarning("journey: the stand-in handed out no tokens");
+    return;
+  }
+  if (!options.animation) {
+    // The preference as a user who switched it off on another run: stored by the service.
+    const QByteArray bearer =
+        "Bearer " + QByteArray::fromStdString((*tokens)["access_token"].get<std::string>());
+    const std::optional<Json> stored =
+        _d->call(QStringLiteral("PUT"), QStringLiteral("/api/v1/user/preferences"),
+                 Json{{"is_switch_effect", false}}, bearer);
+    if (!stored || !stored->is_object() || stored->value("is_switch_effect", true)) {
+      qWarning("journey: the stand-in did not store the animation mode");
       return;
     }
+  }
+  if (options.signedIn) {
+    // A user who signed in before: the tokens in the real secure store.
     AuthStorage storage(platform.secureStore);
     try {
       test::await(storage.writeTokens(QString::fromStdString((*tokens)["access_token"].get<std::string>()),
@@ -185,7 +205,17 @@ Journey::Journey(Options options) : _d(std::make_unique<Impl>()) {
   }
   // The real exit ends the process at once (no destructor runs); the journey keeps running.
   trayMenuProvider(*_d->client->scope).setExitHandler([d = _d.get()] { d->exitRequested = true; });
-  _started = true;
+  _started = !options.signedIn || waitForPreferences();
+}
+
+bool Journey::waitForPreferences(int ms) {
+  PreferencesController& prefs = preferencesProvider(*_d->client->scope);
+  return waitUntil(
+      [&] {
+        return countRequests(QStringLiteral("GET"), QStringLiteral("/api/v1/user/preferences")) > 0 &&
+               prefs.state().isSwitchEffect == _d->animation;
+      },
+      QStringLiteral("the stored preferences reaching the client"), ms);
 }
 
 Journey::~Journey() {
@@ -462,12 +492,41 @@ bool Journey::swipe(QQuickItem* item, qreal dx, qreal dy) {
 bool Journey::wheel(QQuickItem* item, int notches, Qt::KeyboardModifiers modifiers) {
   const QRectF rect = reachableRect(item);
   if (rect.isEmpty()) return _fail(QStringLiteral("the item to scroll cannot be reached"));
-  const QPointF at = rect.center();
+  wheelAt(rect.center(), notches, modifiers);
+  return true;
+}
+
+void Journey::wheelAt(const QPointF& at, int notches, Qt::KeyboardModifiers modifiers) {
   QWheelEvent event(at, window()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                     modifiers, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(window(), &event);
   QTest::qWait(30);
-  return true;
+}
+
+void Journey::doubleClickAt(const QPointF& windowPos) {
+  const QPoint at = windowPos.toPoint();
+  QTest::mouseMove(window(), at);
+  QTest::mouseClick(window(), Qt::LeftButton, {}, at);
+  // A click moves the test's clock past the double-click interval, so that separate clicks never
+  // pair up; this one pairs with the next.
+  QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+  waitFrames(1);
+  QTest::mouseClick(window(), Qt::LeftButton, {}, at, 90);
+  QTest::qWait(30);
+}
+
+bool Journey::waitFrames(int frames) {
+  int drawn = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(window(), &QQuickWindow::frameSwapped, window(), [&drawn] { ++drawn; });
+  const bool ok = waitUntil(
+      [&] {
+        window()->update();
+        return drawn >= frames;
+      },
+      QStringLiteral("%1 frames drawn").arg(frames), 5000);
+  QObject::disconnect(counting);
+  return ok;
 }
 
 void Journey::typeText(const QString& text) {
@@ -602,8 +661,28 @@ bool Journey::waitForRequest(const QString& method, const QString& path, int ms)
   return true;
 }
 
-bool Journey::control(const QString& method, const QString& path) {
-  return _d->call(method, path).has_value();
+bool Journey::control(const QString& method, const QString& path, const Json& body) {
+  return _d->call(method, path, body).has_value();
+}
+
+bool Journey::selfSync(const QString& path) {
+  const int before = countRequests(QStringLiteral("GET"), path);
+  QDeadlineTimer deadline(15000);
+  while (countRequests(QStringLiteral("GET"), path) == before) {
+    if (deadline.hasExpired()) return _fail(QStringLiteral("a self-sync did not reload %1").arg(path));
+    if (!control(QStringLiteral("POST"), QStringLiteral("/standin/self-sync/now")))
+      return _fail(QStringLiteral("the stand-in took no self-sync"));
+    QDeadlineTimer asked(1000);
+    while (countRequests(QStringLiteral("GET"), path) == before && !asked.hasExpired()) QTest::qWait(50);
+  }
+  const bool wall = path.startsWith(QLatin1String("/api/v1/content/memos"));
+  const bool answered = waitUntil(
+      [&] {
+        return wall ? !myRecordsProvider(scope()).state().loading
+                    : !spaceFeedProvider(scope()).state().loading;
+      },
+      QStringLiteral("the reload's answer"));
+  return answered && waitFrames(2);
 }
 
 QImage Journey::grab() const {

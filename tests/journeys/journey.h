@@ -42,6 +42,9 @@ struct Options {
   int activityEveryMs = 7000;
   // Further stand-in options ("--qr-delay-ms", "300", ...).
   QStringList standinArgs;
+  // The user's stored "Animation mode" preference (the page flip to the comments) as the
+  // service holds it before the client starts.
+  bool animation = true;
 };
 
 class Journey {
@@ -51,8 +54,12 @@ class Journey {
   Journey(const Journey&) = delete;
   Journey& operator=(const Journey&) = delete;
 
-  // The stand-in answers and the root window is exposed.
+  // The stand-in answers and the root window is exposed; when signed in, the stored
+  // preferences have reached the client.
   bool started() const { return _started; }
+  // Waits until the client holds the stored animation mode of the options (after a sign-in by
+  // QR, the preferences are fetched only then).
+  bool waitForPreferences(int ms = 10000);
   QQuickWindow* window() const;
   // The stand-in's address, e.g. "http://127.0.0.1:41234".
   QString endpoint() const;
@@ -91,6 +98,10 @@ class Journey {
   bool swipe(QQuickItem* item, qreal dx, qreal dy);
   // Turns the mouse wheel over `item` (120 per notch; `modifiers` such as Ctrl for zoom).
   bool wheel(QQuickItem* item, int notches, Qt::KeyboardModifiers modifiers = {});
+  void wheelAt(const QPointF& windowPos, int notches, Qt::KeyboardModifiers modifiers = {});
+  // A double click as a hand makes it: the second click follows once the window has drawn
+  // what the first one did, within the double-click interval.
+  void doubleClickAt(const QPointF& windowPos);
   void typeText(const QString& text);
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
@@ -114,7 +125,14 @@ class Journey {
   QList<Json> requestsTo(const QString& method, const QString& pathPrefix) const;
   bool waitForRequest(const QString& method, const QString& path, int ms = 10000);
   // Asks the stand-in's control route `path` ("/standin/replies/now") with `method`.
-  bool control(const QString& method, const QString& path);
+  bool control(const QString& method, const QString& path, const Json& body = {});
+  // A feed reload in the middle of what the user does: the service's "self_sync" hint, sent
+  // until the client asks for `path` again (it reloads at most once per 3 s), then the answer
+  // applied and drawn. `path`: the space feed "/api/v1/content/team" or the own wall
+  // "/api/v1/content/memos".
+  bool selfSync(const QString& path = QStringLiteral("/api/v1/content/team"));
+  // Waits until the window has drawn `frames` more frames.
+  bool waitFrames(int frames = 2);
 
   // --- Seams that cannot be driven for real here.
   // The native file dialog cannot be driven: the next file dialogs answer with `paths`.

@@ -7,10 +7,9 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QWindow>
+#include <QStyleHints>
 
 #include <cmath>
-#include <memory>
 
 using namespace quarn::journey;
 
@@ -74,31 +73,10 @@ int loads(const Journey& j, const QString& path) {
   return int(j.requestsTo(QStringLiteral("GET"), path).size());
 }
 
-// Another window takes the focus and gives it back, as when the user looks elsewhere and
-// returns: the client reloads what it shows (at most once per 10 s, so this repeats until
-// `path`, the feed or the wall, was asked for again), and the answer rebuilds the pages under
-// whatever is open.
+// The service's self-sync reloads what the client shows (the feed or the wall, `path`), and the
+// answer changes the pages under whatever is open.
 bool reloadShown(Journey& j, const QString& path = QString::fromLatin1(kFeed)) {
-  const int before = loads(j, path);
-  auto elsewhere = std::make_unique<QWindow>();
-  elsewhere->resize(40, 40);
-  QDeadlineTimer deadline(40000);
-  while (loads(j, path) == before) {
-    if (deadline.hasExpired()) {
-      qWarning("journey: %s was not loaded again", qPrintable(path));
-      return false;
-    }
-    elsewhere->show();
-    elsewhere->requestActivate();
-    QTest::qWait(200);
-    j.window()->requestActivate();
-    QTest::qWait(800);
-  }
-  elsewhere->hide();
-  j.window()->requestActivate();
-  // The answer arrives and the pages are built again.
-  QTest::qWait(1500);
-  return true;
+  return j.selfSync(path);
 }
 
 // The viewer's box in the window (its pager), empty while no viewer is open.
@@ -396,8 +374,18 @@ class TestRecordJourneys : public QObject {
     QVERIFY(showMember(j, "陈思远", "Spent the morning chasing a flaky test"));
 
     const auto countIn = [](const QString& name) { return name.section(u' ', 1).toInt(); };
+    // The like sits at the record's foot: the page scrolls to it.
     QString control;
-    QVERIFY(j.waitUntil([&] { return !(control = nameStartingWith(j, {like, unlike})).isEmpty(); }, like));
+    QVERIFY(j.waitUntil(
+        [&] {
+          if (!(control = nameStartingWith(j, {like, unlike})).isEmpty()) return true;
+          for (QQuickItem* card : j.findByObjectName(QStringLiteral("memberCard"))) {
+            const QRectF r = j.reachableRect(card);
+            if (r.width() >= card->width() - 1) j.wheelAt(QPointF(r.left() + 40, r.center().y()), -1);
+          }
+          return false;
+        },
+        like));
     QVERIFY2(control.section(u' ', 0, 0) == like, qPrintable(control));
     const int count = countIn(control);
 
@@ -509,6 +497,9 @@ class TestRecordJourneys : public QObject {
     if (close == QLatin1String("escape")) {
       j.key(Qt::Key_Escape);
     } else {
+      // A press outside sooner than a double click's interval after the sheet opened counts as
+      // the second click of the one that opened it, which the sheet ignores.
+      QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
       j.tapAt(QPointF(j.window()->width() / 2.0, 40));
     }
     QVERIFY(j.waitUntil([&] { return j.findByObjectName("timelineSheet").isEmpty(); }, "closing the sheet"));

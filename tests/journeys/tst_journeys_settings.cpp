@@ -219,25 +219,27 @@ bool scrollToControl(Journey& j, const QString& name, QQuickItem** found) {
   return false;
 }
 
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
 }  // namespace
 
 class TestSettingsJourneys : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   // The accent, the language (there and back through "Follow system") and the three window
-  // switches of the settings screen.
-  void settings_data() { languageRows(); }
+  // switches of the settings screen, starting with animation mode on and with it off.
+  void settings_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("animation");
+    QTest::newRow("en") << "en" << true;
+    QTest::newRow("zh") << "zh" << true;
+    QTest::newRow("en_still") << "en" << false;
+    QTest::newRow("zh_still") << "zh" << false;
+  }
   void settings() {
     QFETCH(QString, language);
+    QFETCH(bool, animation);
     const Texts t = textsOf(language);
     const Texts o = textsOf(other(language));
-    Journey j({.language = language});
+    Journey j({.language = language, .animation = animation});
     QVERIFY(j.started());
     QVERIFY(openSettings(j, t));
     // One page edge, the window's; the first theme dot keeps its gap on the left like the others.
@@ -248,10 +250,12 @@ class TestSettingsJourneys : public QObject {
 
     // The accent: the "on" track of the animation switch turns from purple to blue; the theme
     // lives in memory only, so nothing is written to the service.
-    QQuickItem* animation = nullptr;
-    QVERIFY(waitControl(j, t.animation, &animation));
-    QVERIFY(isChecked(animation));
-    const QRectF track = j.reachableRect(animation);
+    // (An "on" switch: animation mode, else hide-when-closing.)
+    QQuickItem* onSwitch = nullptr;
+    QVERIFY(waitControl(j, animation ? t.animation : t.hide, &onSwitch));
+    QVERIFY(isChecked(onSwitch));
+    QCOMPARE(isChecked(control(j, t.animation)), animation);
+    const QRectF track = j.reachableRect(onSwitch);
     const QPointF onTrack(track.left() + 7, track.center().y());
     QTest::qWait(300);
     QVERIFY2(near(pixelAt(j, onTrack), QColor(0x58, 0x56, 0xD6)), qPrintable(pixelAt(j, onTrack).name()));
@@ -282,12 +286,15 @@ class TestSettingsJourneys : public QObject {
 
     // The three switches: each shows its new state, the service gets the flag, and the window
     // or the tray menu follows.
-    QVERIFY(waitControl(j, t.animation, &animation));
-    QVERIFY(j.tapItem(animation));
-    QVERIFY(j.waitUntil([&] { return !isChecked(control(j, t.animation)); }, "animation mode off"));
-    QVERIFY(waitForPreferenceWrite(j, "is_switch_effect", false));
-    QVERIFY(j.waitUntil([&] { return trayAction(j, t.tray[1]) && !trayAction(j, t.tray[1])->isChecked(); },
-                        "the tray's animation mode unchecked"));
+    QQuickItem* animationSwitch = nullptr;
+    QVERIFY(waitControl(j, t.animation, &animationSwitch));
+    QVERIFY(j.tapItem(animationSwitch));
+    QVERIFY(j.waitUntil([&] { return isChecked(control(j, t.animation)) == !animation; },
+                        "animation mode switched"));
+    QVERIFY(waitForPreferenceWrite(j, "is_switch_effect", !animation));
+    QVERIFY(j.waitUntil(
+        [&] { return trayAction(j, t.tray[1]) && trayAction(j, t.tray[1])->isChecked() == !animation; },
+        "the tray's animation mode following"));
 
     QVERIFY(!j.window()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(tapControl(j, t.onTop));
@@ -307,15 +314,15 @@ class TestSettingsJourneys : public QObject {
     QVERIFY(waitForPreferenceWrite(j, "is_close_in_hide", false));
     QVERIFY(j.waitUntil([&] { return trayAction(j, t.tray[2]) && !trayAction(j, t.tray[2])->isChecked(); },
                         "the tray's hide unchecked"));
-    j.screenshot(QStringLiteral("switches"));
+    j.screenshot(animation ? QStringLiteral("switches") : QStringLiteral("switches-still"));
 
     // Opened again, the screen shows the values it left.
     QVERIFY(tapControl(j, t.back));
     QVERIFY(j.waitGone(t.hide));
     QVERIFY(j.waitShowing(QStringLiteral("Quarn Crew")));
     QVERIFY(openSettings(j, t));
-    QVERIFY(waitControl(j, t.animation, &animation));
-    QVERIFY(!isChecked(animation));
+    QVERIFY(waitControl(j, t.animation, &animationSwitch));
+    QCOMPARE(isChecked(animationSwitch), !animation);
     QVERIFY(!isChecked(control(j, t.hide)));
     QVERIFY(!isChecked(control(j, t.onTop)));
 

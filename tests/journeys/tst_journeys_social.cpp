@@ -83,23 +83,47 @@ void languageRows() {
   QTest::newRow("zh") << "zh";
 }
 
+// Both languages, each with animation mode on (the comments on the page flip's back face) and
+// off (the route "/comment").
+void languageAnimationRows() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<bool>("animation");
+  QTest::newRow("en") << "en" << true;
+  QTest::newRow("zh") << "zh" << true;
+  QTest::newRow("en_still") << "en" << false;
+  QTest::newRow("zh_still") << "zh" << false;
+}
+
+// The way back from the comment screen: the flip tab, or the route's back button.
+QString backFrom(const Texts& t, const QString& language, bool animation) {
+  if (animation) return t.back;
+  return language == QLatin1String("zh") ? QStringLiteral("返回") : QStringLiteral("Back");
+}
+
 }  // namespace
 
 class TestSocialJourneys : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  // Right after a fresh sign-in by QR (animation mode on): the comments tab turns to the comment
-  // screen; the user posts, answers their own comment, deletes the answer and posts an emoji.
-  void commentsFromTheTab_data() { languageRows(); }
+  // Right after a fresh sign-in by QR: the comments tab turns to the comment screen (or, with
+  // animation mode off, goes to it); the user posts, answers their own comment, deletes the
+  // answer and posts an emoji.
+  void commentsFromTheTab_data() { languageAnimationRows(); }
   void commentsFromTheTab() {
     QFETCH(QString, language);
+    QFETCH(bool, animation);
     const Texts t = textsOf(language);
-    Journey j({.language = language, .signedIn = false, .standinArgs = {"--qr-delay-ms", "300"}});
+    const QString back = backFrom(t, language, animation);
+    Journey j({.language = language,
+               .signedIn = false,
+               .standinArgs = {"--qr-delay-ms", "300"},
+               .animation = animation});
     QVERIFY(j.started());
     QVERIFY(j.waitShowing(t.space, 20000));
+    QVERIFY(j.waitForPreferences());
     QVERIFY(j.tap(t.comments, 10000));
     QVERIFY(j.waitFor(t.addComment));
-    QVERIFY(j.waitFor(t.back));  // the flip tab of the comment face
+    QVERIFY(j.waitFor(back));  // the flip tab of the comment face, or the route's back button
 
     const QString text = QStringLiteral("Journey note %1").arg(language);
     QVERIFY(j.tap(t.addComment));
@@ -164,14 +188,14 @@ class TestSocialJourneys : public QObject {
     const QString emoji = QString::fromStdString(lastBody(j, "POST", "/api/v1/comment").value("comment", ""));
     QVERIFY(!emoji.isEmpty());
     QVERIFY(j.waitFor(emoji));
-    j.screenshot(language);
+    j.screenshot(language + (animation ? QString() : QStringLiteral("-still")));
 
-    // Back to the main page through the flip tab (the open emoji panel covers it, so it closes
-    // first): the comment input goes, the bell shows.
+    // Back to the main page through the flip tab or the back button (the open emoji panel covers
+    // the tab, so it closes first): the comment input goes, the bell shows.
     QVERIFY(j.tap(t.emoji));
     QVERIFY(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
                         QStringLiteral("the emoji panel closed")));
-    QVERIFY(j.tap(t.back));
+    QVERIFY(j.tap(back));
     QVERIFY(j.waitGone(t.addComment));
     QString bell;
     QVERIFY(waitNameContaining(
@@ -184,16 +208,23 @@ class TestSocialJourneys : public QObject {
   void partnerBellJump_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("repliedToYou");
+    QTest::addColumn<bool>("animation");
     QTest::newRow("en") << "en"
-                        << "Ava Hart replied to you";
+                        << "Ava Hart replied to you" << true;
     QTest::newRow("zh") << "zh"
-                        << "Ava Hart 回复了你";
+                        << "Ava Hart 回复了你" << true;
+    QTest::newRow("en_still") << "en"
+                              << "Ava Hart replied to you" << false;
+    QTest::newRow("zh_still") << "zh"
+                              << "Ava Hart 回复了你" << false;
   }
   void partnerBellJump() {
     QFETCH(QString, language);
     QFETCH(QString, repliedToYou);
+    QFETCH(bool, animation);
     const Texts t = textsOf(language);
-    Journey j({.language = language});
+    const QString back = backFrom(t, language, animation);
+    Journey j({.language = language, .animation = animation});
     QVERIFY(j.started());
     QVERIFY(j.waitShowing(t.space, 20000));
     QVERIFY(j.tap(QStringLiteral("Ava Hart"), 10000));
@@ -203,7 +234,7 @@ class TestSocialJourneys : public QObject {
     j.typeText(question);
     QVERIFY(j.tap(t.post));
     QVERIFY(j.waitFor(question));
-    QVERIFY(j.tap(t.back));
+    QVERIFY(j.tap(back));
     // The main page again: its bell shows (the comment screen has none).
     QVERIFY(j.waitGone(t.addComment));
     QString bell;
@@ -222,8 +253,8 @@ class TestSocialJourneys : public QObject {
     // The comment screen of Ava's record: the user's question is there.
     QVERIFY(j.waitFor(t.addComment));
     QVERIFY(j.waitFor(question));
-    j.screenshot(language);
-    QVERIFY(j.tap(t.back));
+    j.screenshot(language + (animation ? QString() : QStringLiteral("-still")));
+    QVERIFY(j.tap(back));
     QVERIFY(j.waitGone(t.addComment));
     QVERIFY(j.waitFor(t.comments));
   }
@@ -430,7 +461,8 @@ class TestSocialJourneys : public QObject {
   }
 
   // A focus session in the study hall: who else is there shows clear of the finish button, the
-  // finish leads to the finished sheet, and the takeaway is posted into the matter.
+  // finish leads to the finished sheet, and the takeaway is posted into the matter (also with
+  // animation mode off).
   void focusSession_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("hereNow");
@@ -438,18 +470,25 @@ class TestSocialJourneys : public QObject {
     QTest::addColumn<QString>("finished");
     QTest::addColumn<QString>("takeaway");
     QTest::addColumn<QString>("opening");
+    QTest::addColumn<bool>("animation");
     QTest::newRow("en") << "en"
                         << " here now: "
                         << "Finish this focus"
                         << "Focused for 1 min"
                         << "Log a takeaway"
-                        << "Focused for 1 min, ";
+                        << "Focused for 1 min, " << true;
     QTest::newRow("zh") << "zh"
                         << "此刻 "
                         << "完成这次专注"
                         << "专注了 1 分钟"
                         << "记一笔收获"
-                        << "专注了 1 分钟，";
+                        << "专注了 1 分钟，" << true;
+    QTest::newRow("en_still") << "en"
+                              << " here now: "
+                              << "Finish this focus"
+                              << "Focused for 1 min"
+                              << "Log a takeaway"
+                              << "Focused for 1 min, " << false;
   }
   void focusSession() {
     QFETCH(QString, language);
@@ -458,8 +497,9 @@ class TestSocialJourneys : public QObject {
     QFETCH(QString, finished);
     QFETCH(QString, takeaway);
     QFETCH(QString, opening);
+    QFETCH(bool, animation);
     const bool zh = language == QLatin1String("zh");
-    Journey j({.language = language});
+    Journey j({.language = language, .animation = animation});
     QVERIFY(j.started());
     QVERIFY(j.waitShowing("Quarn Crew", 20000));
     QVERIFY(j.tap(zh ? QStringLiteral("事情") : QStringLiteral("Happenings"), 10000));
@@ -486,7 +526,7 @@ class TestSocialJourneys : public QObject {
                             .arg(lineRect.width())
                             .arg(lineRect.height())
                             .arg(buttonRect.y())));
-    j.screenshot(language + "-running");
+    j.screenshot(language + (animation ? "-running" : "-running-still"));
 
     QVERIFY(j.tapItem(button));
     QVERIFY(j.waitForRequest("POST", "/api/v1/focus/leave"));

@@ -355,6 +355,17 @@ Json tallyOf(const QString& id) {
 }
 
 void installRecordRoutes(quarn::test::FakeService& service) {
+  // POST "/standin/records/now" {"user_id", "team_id", "content"}: that member posts a plain
+  // record at once (from another device), so the next reload brings it.
+  service.on("POST", "/standin/records/now", [](const FakeRequest& r) {
+    const Json body = bodyOf(r);
+    const QString user = text(body, "user_id");
+    if (user.isEmpty()) return badRequest("user_id_required");
+    const QString id = QStringLiteral("r%1").arg(++store().nextId);
+    addStandinRecord(standinRecord(id.toUtf8().constData(), user.toUtf8().constData(),
+                                   text(body, "team_id").toUtf8().constData(), text(body, "content"), 0));
+    return FakeResponse::ok(Json{{"id", id.toStdString()}});
+  });
   service.on("GET", kApi + "/content/team", [](const FakeRequest& r) {
     const QString team = r.queryValue("team_id");
     const auto space = standinSpaces().constFind(team);

@@ -1,5 +1,6 @@
 // "/ws" of the stand-in: admits only access tokens it issued, pushes a partner notice and a
-// "self_sync" hint now and then, and can drop every socket on a period (--ws-drop-every).
+// "self_sync" hint now and then (and at once on POST "/standin/self-sync/now"), and can drop
+// every socket on a period (--ws-drop-every).
 #include "standin.h"
 
 #include <QSet>
@@ -58,6 +59,11 @@ void installWebSocketRoutes(quarn::test::FakeService& service) {
   QObject::connect(selfSync, &QTimer::timeout, &service,
                    [&service] { service.sendToWebSockets(R"({"type":"self_sync"})"); });
   selfSync->start(kSelfSyncEvery);
+  // POST "/standin/self-sync/now": the hint at once (the client reloads what it shows).
+  service.on("POST", "/standin/self-sync/now", [&service](const test::FakeRequest&) {
+    service.sendToWebSockets(R"({"type":"self_sync"})");
+    return test::FakeResponse::ok(test::Json{{"sent", true}});
+  });
 
   // The drop period is read when the first socket connects (options are parsed before that).
   auto* drops = new QTimer(&service);

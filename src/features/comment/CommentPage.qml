@@ -27,8 +27,9 @@ Item {
     readonly property string pullState: page.pullState      // idle, ready, refreshing, done, failed
     readonly property string footerState: page.footerState  // idle, loading, noMore
 
-    width: 508
-    height: 438
+    // Sized by whoever shows it (the route's stack, the flip's face): the card, not the window.
+    implicitWidth: 458
+    implicitHeight: 388
 
     CommentPageModel {
         id: page
@@ -154,8 +155,13 @@ Item {
         ListView {
             id: list
             objectName: "commentList"
+            // Nothing of a card lies under the floating controls: the capsule sits above the list,
+            // and the flip tab beside it.
             anchors.fill: parent
             anchors.margins: 10
+            anchors.topMargin: capsule.visible ? capsule.y + capsule.height + 6 : 10
+            anchors.rightMargin: flipTab.visible ? flipTab.tabWidth + 8 : 10
+            clip: true
             spacing: 8
             model: page.comments
             reuseItems: false
@@ -280,7 +286,9 @@ Item {
         // Flip tab (animation mode only): 60 × 38 at the right edge; its right end, rounded like
         // the left one, lies past the edge so only the left corners show curved.
         Rectangle {
+            id: flipTab
             objectName: "flipTab"
+            readonly property int tabWidth: 60
             visible: root.switchEffect
             width: 60 + radius
             height: 38

@@ -8,19 +8,15 @@ Item {
     visible: false
     width: 0
     height: 0
-    property var _matter: ({})
 
     RecordsTimelineOpener { id: timeline }
 
-    Component {
-        id: headerComponent
-        MatterSheetHeader { matter: opener._matter }
-    }
-
+    // The header is built inside the sheet from its own file: nothing of the sheet belongs to the
+    // view that opened it (a record's matter bar lives in a feed page that a reload rebuilds).
     function showMatterSheet(view, matter) {
         if (!matter || !matter.id) return null
         MatterSheetLoaders.prepare()
-        _matter = matter
-        return timeline.showRecordsTimelineSheet(view, "matterRecords", { id: matter.id }, matter.title || "", headerComponent)
+        return timeline.showRecordsTimelineSheetWithHeader(view, "matterRecords", { id: matter.id }, matter.title || "",
+                                                           Qt.resolvedUrl("MatterSheetHeader.qml"), { matter: matter })
     }
 }

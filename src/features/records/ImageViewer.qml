@@ -76,6 +76,7 @@ Popup {
                 interactive: zoom > 1.01
                 boundsBehavior: Flickable.StopAtBounds
 
+                // (px, py): the point to hold still, in the page's own (viewport) coordinates.
                 function zoomBy(factor, px, py) {
                     const next = Math.max(1, Math.min(4, zoom * factor))
                     const fx = (contentX + px) / contentWidth
@@ -122,13 +123,22 @@ Popup {
                     running: picture.status === Image.Loading || (MediaViews.isStored(page.address) && link.signedUrl === "")
                     visible: running
                 }
+                // Both report points in the content's coordinates (they sit in the flickable's
+                // content), which already count the pan: the zoom takes the viewport's.
                 PinchArea {
+                    id: pinchArea
                     anchors.fill: parent
-                    onPinchUpdated: (pinch) => page.zoomBy(pinch.scale / pinch.previousScale, pinch.center.x, pinch.center.y)
+                    onPinchUpdated: (pinch) => {
+                        const at = pinchArea.mapToItem(page, pinch.center.x, pinch.center.y)
+                        page.zoomBy(pinch.scale / pinch.previousScale, at.x, at.y)
+                    }
                 }
                 WheelHandler {
                     acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                    onWheel: (event) => page.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, point.position.x, point.position.y)
+                    onWheel: (event) => {
+                        const at = page.mapFromItem(null, point.scenePosition.x, point.scenePosition.y)
+                        page.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, at.x, at.y)
+                    }
                 }
                 TapHandler {
                     onTapped: if (tapGuard.armed) viewer.close()

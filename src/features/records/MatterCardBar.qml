@@ -35,7 +35,9 @@ Item {
                     objectName: "matterCount"
                     anchors.verticalCenter: parent.verticalCenter
                     x: -2
-                    width: Math.min(countRow.implicitWidth + 4, parent.width - pill.width - 8)
+                    // The icon, the gap and the whole text (not the text's own width, which this
+                    // width limits) with the padding: the whole text is the target.
+                    width: Math.min(14 + 5 + countText.implicitWidth + 4, parent.width - pill.width - 8)
                     height: countRow.implicitHeight + 12
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quarn
 
-// The vertical scroller of one wall page (18-px sides, 16 top, 24 bottom). Its position is kept
+// The vertical scroller of one wall page (18 px on the left, clear of the comments tab on the
+// right, 16 top, 24 bottom). Its position is kept
 // in `positions` under `scrollKey` while the body lives, so it never shows on another page.
 Flickable {
     id: page
@@ -29,11 +30,15 @@ Flickable {
         }
     }
 
+    // The comments tab (60 wide) floats over the page's right edge, where any line of the page
+    // may scroll under it: the content ends clear of it.
+    readonly property int rightInset: 60 + 8
+
     Column {
         id: inner
         x: 18
         y: 16
-        width: page.width - 36
+        width: page.width - 18 - page.rightInset
     }
 
     function _restore() {

@@ -9,4 +9,10 @@ QtObject {
         return SharedViews.showAppSheetOf(context, Qt.resolvedUrl("RecordsTimelineSheet.qml"),
                                           { title: title, opener: name, args: args || ({}), header: header || null })
     }
+    // The same with a header of its own file (`headerUrl`) built inside the sheet.
+    function showRecordsTimelineSheetWithHeader(context, name, args, title, headerUrl, headerProperties) {
+        return SharedViews.showAppSheetOf(context, Qt.resolvedUrl("RecordsTimelineSheet.qml"),
+                                          { title: title, opener: name, args: args || ({}),
+                                            headerUrl: headerUrl, headerProperties: headerProperties || ({}) })
+    }
 }

@@ -11,6 +11,11 @@ Column {
     property string opener
     property var args: ({})
     property Component header: null
+    // Or the header built from its own file, in the sheet's context: it keeps working when the
+    // view that opened the sheet is gone (a feed page rebuilt by a reload).
+    property string headerUrl: ""
+    property var headerProperties: ({})
+    readonly property bool _hasHeader: header !== null || headerUrl !== ""
     readonly property alias timeline: records
     objectName: "timelineSheet"
     // At most 72 % of the window; the title stays and the area below it scrolls.
@@ -63,12 +68,13 @@ Column {
         Column {
             id: inner
             width: area.width
-            Item { width: 1; height: body.header ? 8 : 0 }
+            Item { width: 1; height: body._hasHeader ? 8 : 0 }
             Loader {
                 id: headerLoader
                 width: body.innerWidth
-                active: body.header !== null
+                active: body._hasHeader
                 sourceComponent: body.header
+                Component.onCompleted: if (!body.header && body.headerUrl !== "") setSource(body.headerUrl, body.headerProperties)
             }
             // A header may ask to close the sheet (the matter sheet's actions do).
             Connections {

@@ -106,6 +106,7 @@ void EditorBodyModel::_bind(RootScope& scope) {
   // forced reload, a group holding them, a post putting its author first) and leave it otherwise,
   // where the feed view selects page 0's member. Neither jump is reported as a user's page change.
   feed.listen(this, [this](const SpaceFeedState& was, const SpaceFeedState& now) {
+    const bool pagesWereEmpty = _feedPages.count() == 0;
     _syncFeed();
     Q_EMIT feedStateChanged();
     if (feedKeyOf(was) != feedKeyOf(now)) {
@@ -114,8 +115,9 @@ void EditorBodyModel::_bind(RootScope& scope) {
       });
     } else if (!now.items.isEmpty() && !sameRecords(was.items, now.items)) {
       // A move asked for before the answer heads for where the page was, and the pager's index
-      // can already read the new page while the move runs: both end in a jump.
-      const bool refill = was.items.isEmpty();
+      // can already read the new page while the move runs: both end in a jump. Pages held through
+      // a reload are no refill: the pager is still where the user left it.
+      const bool refill = pagesWereEmpty;
       _afterFrame([this, refill] {
         const int at = _feedIndexOf(watchProvider(*_scope).state().selectedUserId);
         if (!_feedAttached || at < 0) return;
@@ -370,7 +372,14 @@ void EditorBodyModel::composeFocusChanged(bool focused, QObject* input) {
 }
 
 void EditorBodyModel::_syncFeed() {
-  _feedPages.setRecords(spaceFeedProvider(*_scope).state().items, _scope->platform().clock->now());
+  const SpaceFeedState& feed = spaceFeedProvider(*_scope).state();
+  // A reload of the feed on display empties it until the snapshot or the answer arrives: the
+  // pages stay meanwhile, so the page shown, its scroll position and the focus in it survive,
+  // and the answer then changes them in place. A load that ends empty empties them.
+  const QString key = feedKeyOf(feed);
+  if (feed.items.isEmpty() && feed.loading && key == _feedPagesKey) return;
+  _feedPagesKey = key;
+  _feedPages.setRecords(feed.items, _scope->platform().clock->now());
 }
 
 void EditorBodyModel::_syncWall() {

@@ -118,6 +118,8 @@ class EditorBodyModel : public QObject, public QQmlParserStatus {
 
   RootScope* _scope = nullptr;
   RecordPagesModel _feedPages;
+  // The space and group the feed pages show.
+  QString _feedPagesKey;
   RecordPagesModel _wallPages;
   QString _text;
   bool _focused = false;
