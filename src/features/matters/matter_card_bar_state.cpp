@@ -57,7 +57,8 @@ QCoro::Task<void> MatterCardBarState::_loadJoined() {
   const QString id = _record.id;
   try {
     const bool joined = co_await api.joined(id);
-    if (!self || generation != _generation) co_return;
+    // A join tapped meanwhile decides: this answer may predate it.
+    if (!self || generation != _generation || _busy || _joined) co_return;
     _joined = joined;
     Q_EMIT changed();
   } catch (...) {

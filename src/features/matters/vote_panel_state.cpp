@@ -177,7 +177,11 @@ QDateTime VotePanelState::_now() const {
 
 void VotePanelState::componentComplete() {
   _complete = true;
-  if (!_scope) _scope = RootScope::of(qmlEngine(this));
+  if (!_scope) {
+    _scope = RootScope::of(qmlEngine(this));
+    // A record set before the panel reached its scope was tallied on the system's clock.
+    if (_scope && _record) _initialTally = tallyFromInfo(*_record, _now());
+  }
   start();
 }
 

@@ -116,11 +116,18 @@ TestCase {
         compare(sent.team_id, "t1")
         compare(JSON.parse(sent.block_data).items[1].done, true)
         tryVerify(function() { return findAll(card, "checkBox")[1].children[0].visible })  // ticked at once
-        mouseClick(findAll(card, "checkBox")[0])  // ignored while saving
-        RecordDriver.release("memo")
-        tryVerify(function() { return !findAll(card, "checkBox")[1].children[0].visible })
+        mouseClick(findAll(card, "checkBox")[0])  // waits for the first answer
+        wait(50)
         compare(RecordDriver.count("PUT", "/api/v1/content/memo"), 1)
+        RecordDriver.release("memo")
+        // The failed tick is taken back; the waiting one goes out on top of what is left.
+        tryVerify(function() { return !findAll(card, "checkBox")[1].children[0].visible })
         tryCompare(ToastUtil, "text", "Couldn't check it, try again")
+        tryVerify(function() { return RecordDriver.count("PUT", "/api/v1/content/memo") === 2 })
+        const second = JSON.parse(JSON.parse(RecordDriver.lastBody("/api/v1/content/memo")).block_data)
+        compare(second.items[0].done, false)
+        compare(second.items[1].done, false)
+        RecordDriver.release("memo")
     }
 
     function test_othersChecklistIsReadOnly() {
