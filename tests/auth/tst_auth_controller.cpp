@@ -291,6 +291,27 @@ class TestAuthController : public QObject {
     }
   }
 
+  // A confirmed sign-in that cannot be stored here (a full disk) ends the code with that
+  // reason, not as expired; a new code clears it.
+  void aConfirmationThatCannotBeStored() {
+    Fixture f;
+    f.script(QStringLiteral("q1"), {FakeResponse::ok({{"status", 3},
+                                                      {"access_token", "acc"},
+                                                      {"refresh_token", "ref"},
+                                                      {"user_info", user("7", "c.png")}})});
+    f.tp.secureStore->failWrites = true;
+    QCoro::Task<void> session = f.start();
+    f.step(session);
+    QVERIFY(session.isReady());
+    const AuthState& s = f.auth().state();
+    QVERIFY(s.qrSaveFailed);
+    QVERIFY(f.auth().qrSaveFailed());
+    QCOMPARE(s.userLoginStatus == UserLoginStatus::main, false);
+    QCOMPARE(f.auth().qrCard(), QStringLiteral("expired"));
+    f.auth().resetQrStatus();
+    QVERIFY(!f.auth().qrSaveFailed());
+  }
+
   void expiresAfter150UnansweredPolls() {
     Fixture f;
     f.script(QStringLiteral("q1"),

@@ -30,6 +30,9 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
 void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
@@ -152,6 +155,9 @@ class TstAiClients : public QObject {
     QCOMPARE(QString::fromUtf8(readAll(c.configFile(env))), QString::fromUtf8(golden));
     QCOMPARE(c.snippet(entry, QStringLiteral("n0nce")), QString::fromUtf8(golden));
     QVERIFY(c.configFile(env).startsWith(QDir::toNativeSeparators(home->path())));
+    // It holds the nonce: for this user alone.
+    QCOMPARE(QFile::permissions(c.configFile(env)) & kOthers, QFile::Permissions());
+    QVERIFY(QFile::permissions(c.configFile(env)) & QFile::ReadOwner);
   }
 
   void otherContentIsKept() {
@@ -161,8 +167,12 @@ class TstAiClients : public QObject {
         "{\"url\": \"old\"}\n"
         "  },\n  \"alpha\": [true, null, \"\xe4\xb8\xad\"]\n}";
     writeFile(c.configFile(env), before);
+    QVERIFY(QFile::setPermissions(c.configFile(env), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                         QFile::ReadOther | QFile::WriteOther));
     QVERIFY(c.installed(env));  // ~/.claude.json itself counts
     QCOMPARE(c.connect(kUrl, QStringLiteral("n1"), env), std::nullopt);
+    // Rewritten for this user alone, whoever could read it before.
+    QCOMPARE(QFile::permissions(c.configFile(env)) & kOthers, QFile::Permissions());
     QCOMPARE(c.connect(kUrl, QStringLiteral("n2"), env), std::nullopt);
     Json expected = Json::parse(before.toStdString());
     expected["mcpServers"]["quarn"] = Json{{"type", "http"}, {"url", (kUrl + "?token=n2").toStdString()}};

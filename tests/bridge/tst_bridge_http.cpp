@@ -365,23 +365,163 @@ class TstBridgeHttp : public QObject {
   }
 
   void connectionsAreCapped() {
+    // Every place held by a client that knows the nonce: a newcomer is turned away.
     BridgeHttpLimits limits;
     limits.maxConnections = 5;
     startBridge(limits);
-    std::vector<std::unique_ptr<QTcpSocket>> held;
+    std::vector<std::unique_ptr<Client>> held;
     for (int i = 0; i < limits.maxConnections; ++i) {
-      held.push_back(std::make_unique<QTcpSocket>());
-      held.back()->connectToHost(QHostAddress::LocalHost, port());
-      QVERIFY(held.back()->waitForConnected(3000));
+      held.push_back(std::make_unique<Client>());
+      QVERIFY(held.back()->open(port()));
+      held.back()->socket.write(post("/mcp", kPing));
+      QTRY_COMPARE(held.back()->got.status, 200);
     }
-    QTRY_COMPARE(bridge->connectionCount(), limits.maxConnections);
+    QCOMPARE(bridge->connectionCount(), limits.maxConnections);
     const Exchange refused = exchange(port(), post("/mcp", kPing));
     QCOMPARE(refused.status, 503);
     QVERIFY(refused.closed);
     QCOMPARE(bridge->connectionCount(), limits.maxConnections);
-    held.front()->abort();
+    for (const auto& c : held) QVERIFY(!c->got.closed);
+    held.front()->leave();
+    held.front()->socket.abort();
     QTRY_COMPARE(bridge->connectionCount(), limits.maxConnections - 1);
     stillAnswers();
+    for (const auto& c : held) c->leave();
+  }
+
+  // Places held by connections that never sent a request go, oldest first, to newcomers; those
+  // that sent half a head are closed once the head time is up.
+  void strangersGiveWay_data() {
+    QTest::addColumn<QByteArray>("strangersSend");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("half a head") << QByteArray("POST /mcp HTTP/1.1\r\nHost: x\r\n");
+  }
+  void strangersGiveWay() {
+    QFETCH(QByteArray, strangersSend);
+    BridgeHttpLimits limits;
+    limits.maxConnections = 5;
+    limits.headTimeout = std::chrono::milliseconds(20000);
+    startBridge(limits);
+    std::vector<std::unique_ptr<Client>> strangers;
+    for (int i = 0; i < limits.maxConnections; ++i) {
+      strangers.push_back(std::make_unique<Client>());
+      QVERIFY(strangers.back()->open(port()));
+      strangers.back()->socket.write(strangersSend);
+    }
+    QTRY_COMPARE(bridge->connectionCount(), limits.maxConnections);
+    // Two good clients in turn, each taking the place of the oldest stranger and keeping it.
+    std::vector<std::unique_ptr<Client>> good;
+    for (int i = 0; i < 2; ++i) {
+      good.push_back(std::make_unique<Client>());
+      QVERIFY(good.back()->open(port()));
+      good.back()->socket.write(post("/mcp", kPing));
+      QTRY_COMPARE(good.back()->got.status, 200);
+      QTRY_VERIFY(strangers[i]->got.closed);
+    }
+    QVERIFY(!strangers[2]->got.closed);
+    QCOMPARE(bridge->connectionCount(), limits.maxConnections);
+    // Those that passed the checks keep their places: with no stranger left, a newcomer is refused.
+    for (int i = 2; i < limits.maxConnections; ++i) {
+      good.push_back(std::make_unique<Client>());
+      QVERIFY(good.back()->open(port()));
+      good.back()->socket.write(post("/mcp", kPing));
+      QTRY_COMPARE(good.back()->got.status, 200);
+    }
+    QCOMPARE(exchange(port(), post("/mcp", kPing)).status, 503);
+    for (const auto& c : good) QVERIFY(!c->got.closed);
+    for (const auto& c : good) c->leave();
+    for (const auto& c : strangers) c->leave();
+  }
+
+  void headsMustArriveInTime_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("status");  // 0: closed without an answer
+    QTest::newRow("nothing") << QByteArray() << 0;
+    QTest::newRow("half a head") << QByteArray("POST /mcp HTTP/1.1\r\nx-quarn-nonce: $\r\n") << 408;
+    QTest::newRow("a byte") << QByteArray("P") << 408;
+  }
+  void headsMustArriveInTime() {
+    // The head time runs from the connection's start; the idle time (long here) only between
+    // requests of a client that passed the checks.
+    QFETCH(QByteArray, sent);
+    BridgeHttpLimits limits;
+    limits.headTimeout = std::chrono::milliseconds(300);
+    limits.idleTimeout = std::chrono::milliseconds(60000);
+    startBridge(limits);
+    sent.replace("$", nonce);
+    const Exchange got = exchange(port(), sent, 1, true, 5000);
+    QVERIFY2(got.closed, "a connection without a whole head stays open");
+    QTEST(got.status, "status");
+    // A client that passed the checks keeps its connection past the head time.
+    Client kept;
+    QVERIFY(kept.open(port()));
+    kept.socket.write(post("/mcp", kPing));
+    QTRY_COMPARE(kept.got.status, 200);
+    QTest::qWait(900);  // three head times: the connection must still be open
+    QVERIFY(!kept.got.closed);
+    kept.socket.write(post("/mcp", kPing));
+    QTRY_COMPARE(kept.got.statuses.size(), 2);
+    kept.leave();
+  }
+
+  void bodiesPastTheBudgetAreRefused() {
+    // One body held half-sent takes most of the budget: the next one that does not fit is
+    // refused with 503 before its body is read, and is taken again once the first is answered.
+    BridgeHttpLimits limits;
+    limits.maxBodyBytesInFlight = 1024 * 1024;
+    startBridge(limits);
+    const QByteArray big = "{\"a\":\"" + QByteArray(700 * 1024, 'x') + "\"}";
+    Client first;
+    QVERIFY(first.open(port()));
+    const QByteArray whole = post("/scan", big);
+    first.socket.write(whole.left(whole.size() - 10));
+    QTRY_VERIFY(bridge->bodyBytesInFlight() > 0);
+    const Exchange refused = exchange(port(), post("/scan", big));
+    QCOMPARE(refused.status, 503);
+    QCOMPARE(refused.body, QByteArray(R"({"error":"server_busy"})"));
+    QVERIFY(refused.closed);
+    // A small body still fits.
+    const Exchange small = exchange(port(), post("/scan", "{}"), 1, false);
+    QCOMPARE(small.status, 200);
+    first.socket.write(whole.right(10));
+    QTRY_COMPARE(first.got.status, 200);
+    QTRY_COMPARE(bridge->bodyBytesInFlight(), 0);
+    const Exchange again = exchange(port(), post("/scan", big), 1, false);
+    QCOMPARE(again.status, 200);
+    QCOMPARE(routes.calls.size(), 3);
+    first.leave();
+  }
+
+  void bodiesOfTinyValuesAreRefused_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QByteArray objects = "{\"a\":[{}";
+    for (int i = 0; i < 150000; ++i) objects += ",{}";
+    objects += "]}";
+    QByteArray numbers = "{\"a\":[0";
+    for (int i = 0; i < 150000; ++i) numbers += ",0";
+    numbers += "]}";
+    QByteArray within = "{\"a\":[0";
+    for (int i = 0; i < 99000; ++i) within += ",0";
+    within += "]}";
+    QTest::newRow("150,000 empty objects") << objects << 500;
+    QTest::newRow("150,000 numbers") << numbers << 500;
+    QTest::newRow("99,000 numbers") << within << 200;
+  }
+  void bodiesOfTinyValuesAreRefused() {
+    // A body within the size limit whose tree would be many times its size is refused while
+    // it is parsed; the route never sees it.
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    startBridge();
+    const Exchange got = exchange(port(), post("/scan", body), 1, false, 10000);
+    QCOMPARE(got.status, status);
+    if (status == 500) {
+      QVERIFY2(got.body.contains("more than 100000 values"), got.body.constData());
+      QVERIFY(routes.calls.isEmpty());
+    } else {
+      QCOMPARE(routes.calls.size(), 1);
+    }
   }
 
   void answersWithoutTheOwnersThread_data() {

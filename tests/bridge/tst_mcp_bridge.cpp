@@ -8,7 +8,9 @@
 #include "route_stub.h"
 #include "test_platform.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -240,13 +242,22 @@ class TstMcpBridge : public QObject {
     }
     startBridge();
     QCOMPARE(bridge->port(), int(McpBridge::kDefaultPort));
+    const QString given = bridge->nonce();
     bridge.reset();
 
+    // Whoever holds 47800 has received the nonce from the AI clients: a new one is taken, and
+    // the handshake file names it with the new port.
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost, McpBridge::kDefaultPort));
     startBridge();
     QVERIFY(bridge->port() != McpBridge::kDefaultPort);
     QCOMPARE(handshake()["port"].get<int>(), bridge->port());
+    QCOMPARE(bridge->nonce().size(), 64);
+    QVERIFY(bridge->nonce() != given);
+    QCOMPARE(QString::fromStdString(handshake()["nonce"].get<std::string>()), bridge->nonce());
+    test::RawAnswer old = test::rawRequest(quint16(bridge->port()), "POST", "/mcp",
+                                           {{"x-quarn-nonce", given.toLatin1()}}, "{}");
+    QCOMPARE(old.status, 401);
     holder.close();
     bridge.reset();
 
@@ -257,6 +268,75 @@ class TstMcpBridge : public QObject {
     QVERIFY(bridge->handshakePath().endsWith(AppProfile::scoped(QStringLiteral("mcp_bridge")) + ".json"));
     QCOMPARE(handshake()["port"].get<int>(), bridge->port());
     AppProfile::setIdForTesting(QString());
+  }
+
+  // The service's reason may repeat the request's Authorization header: the caller reads it
+  // masked, as the logs do.
+  void failuresAreMasked_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("plain route") << QByteArray("/spaces") << QByteArray("{}") << 500;
+    QTest::newRow("tool call") << QByteArray("/mcp")
+                               << QByteArray(R"({"jsonrpc":"2.0","id":7,"method":"tools/call",)"
+                                             R"("params":{"name":"quarn_spaces","arguments":{}}})")
+                               << 200;
+  }
+  void failuresAreMasked() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    const std::string token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl";
+    routes.answer = Json("ApiException(code=500, status=500, errKey=bad header for Authorization: Bearer " +
+                         token + " at /team/list): Operation failed");
+    routes.fail = true;
+    startBridge();
+    const test::RawAnswer got = test::rawRequest(quint16(bridge->port()), "POST", path,
+                                                 {{"x-quarn-nonce", bridge->nonce().toLatin1()}}, body);
+    QCOMPARE(got.status, status);
+    QVERIFY2(!got.body.contains(QByteArray::fromStdString(token)), got.body.constData());
+    QVERIFY2(got.body.contains("Bearer ***"), got.body.constData());
+    QVERIFY2(got.body.contains("at /team/list"), got.body.constData());
+  }
+
+  void handshakeReplacesAPlantedLink() {
+    // A link planted where the handshake goes is replaced by the file; what it points at stays.
+    const QString path = McpBridge::handshakePath(*tp.folders);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString target = tp.folders->appSupport() + QStringLiteral("/victim.txt");
+    {
+      QFile f(target);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("precious");
+    }
+    QVERIFY(QFile::link(target, path));
+    startBridge();
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(QString::fromStdString(handshake()["nonce"].get<std::string>()), bridge->nonce());
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QFile victim(target);
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("precious"));
+    QVERIFY(!bridge->handshakeFailed());
+    QFile::remove(target);
+  }
+
+  void handshakeThatCannotBeWritten() {
+    // The handshake's place is a folder: the bridge still answers, and says what went wrong.
+    const QString path = McpBridge::handshakePath(*tp.folders);
+    QVERIFY(QDir().mkpath(path));
+    startBridge();
+    QVERIFY(bridge->handshakeFailed());
+    const test::RawAnswer got = test::rawRequest(quint16(bridge->port()), "POST", "/mcp",
+                                                 {{"x-quarn-nonce", bridge->nonce().toLatin1()}},
+                                                 R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    QCOMPARE(got.status, 200);
+    QCoro::waitFor(bridge->stop());
+    QVERIFY(!bridge->handshakeFailed());
+    QVERIFY(QDir(path).removeRecursively());
+    QCoro::waitFor(bridge->start());
+    QVERIFY(!bridge->handshakeFailed());
+    QCOMPARE(QString::fromStdString(handshake()["nonce"].get<std::string>()), bridge->nonce());
   }
 
   void selfTest_data() {

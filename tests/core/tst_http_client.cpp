@@ -12,7 +12,10 @@
 #include "l10n/app_localizations.h"
 #include "test_platform.h"
 
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quarn;
@@ -67,6 +70,55 @@ struct Session {
     });
   }
   QByteArray bearerOf(const FakeRequest& r) const { return r.header("Authorization").value_or("<none>"); }
+};
+
+// A service peer that answers every request the same hostile way, on raw sockets: a head, then
+// its body a byte at a time every 100 ms, or 256 KB after 256 KB without end.
+struct HostilePeer {
+  enum class Mode { trickle, endless, announcedHuge };
+  QTcpServer server;
+  Mode mode = Mode::trickle;
+  std::vector<std::unique_ptr<QTimer>> pumps;
+
+  explicit HostilePeer(Mode m) : mode(m) {
+    QObject::connect(&server, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server.nextPendingConnection()) {
+        auto head = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
+          *head += socket->readAll();
+          if (!head->contains("\r\n\r\n") || head->isEmpty()) return;
+          head->clear();
+          _answer(socket);
+        });
+      }
+    });
+    server.listen(QHostAddress::LocalHost);
+  }
+  QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+
+  void _answer(QTcpSocket* socket) {
+    const QByteArray length = mode == Mode::announcedHuge ? "10737418240" : "100000";
+    if (mode == Mode::endless) {
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
+    } else {
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + length +
+                    "\r\n\r\n[");
+    }
+    auto pump = std::make_unique<QTimer>();
+    QPointer<QTcpSocket> alive(socket);
+    const bool slow = mode == Mode::trickle;
+    pump->setInterval(slow ? 100 : 1);
+    QObject::connect(pump.get(), &QTimer::timeout, socket, [alive, slow] {
+      if (!alive || alive->state() != QAbstractSocket::ConnectedState) return;
+      if (slow) {
+        alive->write("0");
+      } else if (alive->bytesToWrite() < 1024 * 1024) {
+        alive->write(QByteArray(256 * 1024, '0').prepend(','));
+      }
+    });
+    pump->start();
+    pumps.push_back(std::move(pump));
+  }
 };
 
 QCoro::Task<> fetchHeld(ServiceHttpClient* client, QString key, QStringList* arrived) {
@@ -419,6 +471,35 @@ class TestHttpClient : public QObject {
     QVERIFY(!got.error->status);
     QVERIFY2(got.error->message.contains(QLatin1String("refused"), Qt::CaseInsensitive),
              qPrintable(got.error->message));
+  }
+
+  // An answer that never ends, or is bigger than any real one, ends the request as a failure:
+  // the time-out alone restarts on every byte, and the body would be kept whole.
+  void hostileAnswersEnd_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a byte every 100 ms")
+        << int(HostilePeer::Mode::trickle) << "answer not complete after 1500 ms";
+    QTest::newRow("endless body") << int(HostilePeer::Mode::endless) << "answer larger than 4194304 bytes";
+    QTest::newRow("10 GB announced") << int(HostilePeer::Mode::announcedHuge)
+                                     << "answer larger than 4194304 bytes";
+  }
+  void hostileAnswersEnd() {
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    Session s;
+    HostilePeer peer(static_cast<HostilePeer::Mode>(mode));
+    QVERIFY(peer.server.isListening());
+    s.tp.env.insert(QStringLiteral("QUARN_SERVICE_URL"), peer.endpoint());
+    RootScope scope(s.tp.platform());
+    auto& client = static_cast<ServiceHttpClient&>(authHttpProvider(scope));
+    client.setDefaultTimeout(std::chrono::milliseconds(1000));
+    client.setAnswerDeadline(std::chrono::milliseconds(1500));
+    client.setMaxAnswerBytes(4 * 1024 * 1024);
+    const CallOutcome got = runCall(client.post(QStringLiteral("/content"), Json{{"text", "hello"}}));
+    QVERIFY(got.error);
+    QCOMPARE(got.error->code, -1);
+    QCOMPARE(got.error->message, message);
   }
 
   void concurrentRequestsShareOneRefresh() {

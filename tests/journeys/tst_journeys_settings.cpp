@@ -4,6 +4,7 @@
 #include "await_task.h"
 #include "core/auth/auth_storage.h"
 #include "core/bridge/mcp_bridge.h"
+#include "core/platform/folders.h"
 #include "core/platform/platform.h"
 #include "core/platform/tray_icon.h"
 #include "core/state/root_scope.h"
@@ -400,6 +401,30 @@ class TestSettingsJourneys : public QObject {
   // "Connect AI assistant" in a throw-away home: connect Claude Code (its file gains the
   // "quarn" entry, other entries stay), copy its snippet, disconnect it (only "quarn" goes), and
   // a self-test against the running bridge. A file with comments is never rewritten.
+  // The handshake file cannot be written (a folder holds its place): the screen says so, in
+  // the language of the machine, while the bridge itself runs.
+  void aiConnectWithoutHandshake_data() { languageRows(); }
+  void aiConnectWithoutHandshake() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    const QString blocked = quarn::McpBridge::handshakePath(quarn::SystemFolders());
+    QVERIFY(QDir().mkpath(blocked));
+    Journey j({.language = language});
+    QVERIFY(j.started());
+    QVERIFY(openSettings(j, t));
+    QVERIFY(tapControl(j, t.aiRow));
+    QVERIFY(j.waitGone(t.purple));  // the push has ended
+    quarn::McpBridge& bridge = quarn::mcpBridgeProvider(j.scope());
+    QVERIFY(j.waitUntil([&] { return !bridge.mcpUrl().isEmpty(); }, "the bridge listening"));
+    const QString notice =
+        language == QLatin1String("zh")
+            ? QStringLiteral("Quarn 存不下连接文件,AI 助手找不到它。")
+            : QStringLiteral("Quarn couldn't save its connection file, so AI assistants can't find it.");
+    QVERIFY(j.waitShowing(notice));
+    j.screenshot(language + QStringLiteral("-no-handshake"));
+    QVERIFY(QDir(blocked).removeRecursively());
+  }
+
   void aiConnect_data() {
     QTest::addColumn<bool>("plainJson");
     QTest::newRow("plainJson") << true;
@@ -443,6 +468,9 @@ class TestSettingsJourneys : public QObject {
       return;
     }
     QVERIFY(j.waitShowing(QStringLiteral("Connected to Claude Code — restart it to use")));
+    // It now holds the bridge's nonce: readable by this user alone.
+    QCOMPARE(QFile::permissions(claude) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
     Json written = parse(readFile(claude));
     QVERIFY(written.is_object());
     QCOMPARE(QString::fromStdString(written.value("theme", "")), QStringLiteral("dark"));

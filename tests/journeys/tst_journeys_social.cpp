@@ -392,6 +392,27 @@ class TestSocialJourneys : public QObject {
     j.screenshot("sheet");
   }
 
+  // The pill on a record's matter bar acts itself: "I'm in too" joins the streak on the service
+  // (no sheet opens), and the pill turns into the kind's contribution.
+  void joinFromTheMatterBar() {
+    Journey j;
+    QVERIFY(j.started());
+    QVERIFY(j.waitShowing("Quarn Crew", 20000));
+    QVERIFY(j.tap(QStringLiteral("Momo"), 10000));
+    QVERIFY(j.waitShowing("Run 5 km every morning"));
+    QVERIFY(j.waitFor(QStringLiteral("I'm in too")));
+    QCOMPARE(j.countRequests("POST", "/api/v1/participate"), 0);
+    QVERIFY(j.tap(QStringLiteral("I'm in too")));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/participate"));
+    const Json body = lastBody(j, "POST", "/api/v1/participate");
+    QCOMPARE(body.value("content_id", ""), std::string("r105"));
+    QCOMPARE(body.value("team_id", ""), std::string("t1"));
+    QVERIFY(j.waitToast(QStringLiteral("Joined — let's do it together")));
+    QVERIFY(j.waitFor(QStringLiteral("Log today")));
+    QVERIFY(!j.showing(QStringLiteral("Tap an option above to vote")));
+    j.screenshot("joined");
+  }
+
   // The matters panel and the matter sheet: the wrap-up asks first ("Reconsider" sends
   // nothing), and a yes closes the matter and the sheet; contributing closes the sheet into the
   // composer; the "Start:" kinds open the composer with that kind, the focus kind the start sheet.

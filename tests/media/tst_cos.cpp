@@ -230,6 +230,26 @@ class TestCos : public QObject {
     QVERIFY(!again.get(QStringLiteral("d")));
   }
 
+  // A picture bigger than the cap fails and stores nothing; one within it arrives.
+  void picturesPastTheCapFail() {
+    Env env;
+    QVERIFY(env.started);
+    SignedStorage storage(env.fake);
+    QuarnImageCache cache(env.tp.folders->appSupport() + QStringLiteral("/quarn_images"), env.tp.clock);
+    cache.setMaxPictureBytes(storage.picture.size() - 1);
+    const QString address = env.address(QStringLiteral("desktop/big.png"), QStringLiteral("q-signature=1"));
+    QString error;
+    try {
+      fixtures::awaitTask(cache.fetch(address, QStringLiteral("big")));
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.startsWith(QLatin1String("picture larger than")), qPrintable(error));
+    QVERIFY(!cache.get(QStringLiteral("big")));
+    cache.setMaxPictureBytes(storage.picture.size());
+    QCOMPARE(QCoro::waitFor(cache.fetch(address, QStringLiteral("big"))), storage.picture);
+  }
+
   void diskCacheForgetsUnusedAndExcessEntries() {
     test::TestPlatform tp;
     QuarnImageCache cache(tp.folders->appSupport() + QStringLiteral("/quarn_images"), tp.clock);

@@ -27,6 +27,7 @@ QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
 QCoro::Task<void> FakeSecureStore::write(QString key, QString value) {
   ++writes;
   if (failing) throw quarn::StoreError("secure store unavailable");
+  if (failWrites) throw quarn::StoreError("No space left on device");
   values.insert(key, value);
   co_return;
 }

@@ -19,6 +19,7 @@ class FakeSecureStore final : public quarn::SecureStore {
 
   QHash<QString, QString> values;
   bool failing = false;
+  bool failWrites = false;  // writes alone throw, as on a full disk
   int reads = 0;
   QStringList readKeys;  // every key read, in order
   int readsAnswered = 0;

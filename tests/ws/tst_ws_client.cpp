@@ -311,6 +311,23 @@ class TestWsClient : public QObject {
     QCOMPARE(f.messages.size(), delivered ? 2 : 1);
     if (delivered) QCOMPARE(f.messages.first(), Json::parse(frame.toStdString()));
   }
+
+  void aMessagePastTheCapDropsTheSocket() {
+    // A message past the cap is never delivered: the socket drops and reconnects on the back-off,
+    // and notices on the new socket arrive.
+    Fixture f;
+    f.client->setMaxMessageBytes(64 * 1024);
+    f.open();
+    f.fake.sendToWebSockets("{\"a\":\"" + QByteArray(200 * 1024, 'x') + "\"}");
+    f.waitForReconnectTimer();
+    QVERIFY(f.messages.isEmpty());
+    f.expectAttemptAfter(3s);
+    QTRY_COMPARE(f.fake.connectedWebSockets(), 1);
+    QTRY_VERIFY(f.client->isOpen());
+    f.fake.sendToWebSockets("{\"end\":true}");
+    QTRY_COMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages.first().contains("end"));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestWsClient)

@@ -153,7 +153,17 @@ std::optional<QString> AiClient::_rewrite(const Env& env, bool create,
     // Unbuffered: a failed flush inside commit() would otherwise go unnoticed and rename a
     // cut-off file over the client's own.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return QStringLiteral("write_failed");
-    if (exists) out.setPermissions(QFile::permissions(path));
+    // The file holds the bridge's address with its nonce: for this user alone, whatever it
+    // allowed others before.
+    constexpr QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions kept =
+        exists ? QFile::permissions(path) & owner : QFileDevice::Permissions();
+    if (!out.setPermissions(kept | QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+      out.cancelWriting();
+      return QStringLiteral("write_failed");
+    }
     // commit() can report success after a short write (a full disk, a file-size limit), which
     // would replace the client's file with a cut one: flush and check the size first.
     if (out.write(text) != text.size() || !out.flush() || out.size() != text.size()) {

@@ -1,5 +1,7 @@
 #include "bridge_http_server.h"
 
+#include "core/platform/heap_release.h"
+
 #include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +23,10 @@ constexpr qsizetype kMaxChunkLine = 1024;
 // After a refusal, what the client still sends is read and dropped this long, so the answer is
 // not lost to a reset; then the connection closes.
 constexpr std::chrono::milliseconds kDrainTime{2000};
+// A body at least this big, once freed, is worth handing back to the system; that happens this
+// long after the last body in flight is answered, when its parsed value is gone too.
+constexpr qint64 kReleaseAfter = 256 * 1024;
+constexpr std::chrono::milliseconds kReleaseDelay{250};
 
 QByteArray reasonPhrase(int status) {
   switch (status) {
@@ -143,9 +149,14 @@ std::optional<QByteArray> BridgeHttpRequest::header(QByteArrayView name) const {
 // One accepted socket: reads requests one after another and writes their answers in order.
 class BridgeHttpConnection : public QObject {
  public:
-  // `_open` already counts the connection.
-  BridgeHttpConnection(BridgeHttpServer* server, BridgeHttpServer::Loop* loop, QTcpSocket* socket)
-      : QObject(loop->home), _server(server), _gate(loop->gate), _socket(socket) {
+  // `_open` already counts the connection, in `place`.
+  BridgeHttpConnection(BridgeHttpServer* server, std::shared_ptr<BridgeHttpServer::Place> place,
+                       QTcpSocket* socket)
+      : QObject(place->loop->home),
+        _server(server),
+        _place(std::move(place)),
+        _gate(_place->loop->gate),
+        _socket(socket) {
     _socket->setParent(this);
     _socket->setReadBufferSize(kSocketBuffer);
     // Each answer goes out in one write as soon as it is made: nothing waits for an ACK.
@@ -154,10 +165,18 @@ class BridgeHttpConnection : public QObject {
     QObject::connect(&_timer, &QTimer::timeout, this, [this] { _timedOut(); });
     QObject::connect(_socket, &QTcpSocket::readyRead, this, [this] { _process(); });
     QObject::connect(_socket, &QTcpSocket::disconnected, this, [this] { _closed(); });
-    _arm(_server->_limits.idleTimeout);
+    _arm(_server->_limits.headTimeout);
   }
   ~BridgeHttpConnection() override {
-    if (!_gone) --_server->_open;
+    if (!_gone) _server->_leave(*_place);
+    _unreserve();
+  }
+
+  // Another connection takes the place of this one.
+  void evict() {
+    if (_gone) return;
+    _socket->abort();
+    _closed();
   }
 
   BridgeHttpReply reply(quint64 sequence) { return BridgeHttpReply(_gate, this, sequence); }
@@ -165,6 +184,7 @@ class BridgeHttpConnection : public QObject {
   void answer(quint64 sequence, BridgeHttpAnswer answer) {
     if (_state != State::serving || sequence != _sequence) return;
     _write(answer, !_keepAlive);
+    _unreserve();
     if (!_keepAlive) {
       _finish();
       return;
@@ -240,7 +260,12 @@ class BridgeHttpConnection : public QObject {
     _parse();
     // What the requests took goes at once; a refusal may have emptied the buffer already.
     if (_at >= _in.size()) {
-      _in.resize(0);
+      // A buffer grown by a burst of input goes; an ordinary one is kept for the next read.
+      if (_in.capacity() > 2 * kSocketBuffer) {
+        _in = QByteArray();
+      } else {
+        _in.resize(0);
+      }
     } else if (_at > 0) {
       _in.remove(0, _at);
     }
@@ -275,6 +300,7 @@ class BridgeHttpConnection : public QObject {
           const std::optional<qint64> size = chunkSize(line);
           if (!size) return _refuse(400, "malformed_chunk");
           if (*size > limits.maxBodyBytes - _request.body.size()) return _refuse(413, "body_too_large");
+          if (!_reserve(*size)) return _refuse(503, "server_busy");
           _remaining = *size;
           _state = *size == 0 ? State::trailers : State::chunkData;
           continue;
@@ -421,9 +447,21 @@ class BridgeHttpConnection : public QObject {
       _refuseWith(*refused);
       return false;
     }
+    if (!_server->_trust(*_place)) {
+      evict();  // its place went to a newcomer meanwhile
+      return false;
+    }
+    _arm(limits.idleTimeout);
     if (length && *length > limits.maxBodyBytes) {
       _refuse(413, "body_too_large");
       return false;
+    }
+    if (length && *length > 0) {
+      if (!_reserve(*length)) {
+        _refuse(503, "server_busy");
+        return false;
+      }
+      _request.body.reserve(qsizetype(*length));
     }
     if (const auto expect = _request.header("expect")) {
       if (expect->compare("100-continue", Qt::CaseInsensitive) != 0) {
@@ -473,12 +511,24 @@ class BridgeHttpConnection : public QObject {
 
   void _refuse(int status, const char* code) { _refuseWith(refusal(status, code)); }
 
+  bool _reserve(qint64 bytes) {
+    if (!_server->_reserve(bytes)) return false;
+    _reserved += bytes;
+    return true;
+  }
+  void _unreserve() {
+    if (_reserved == 0) return;
+    _server->_unreserve(_reserved, _place->loop);
+    _reserved = 0;
+  }
+
   // Answers and closes: what the client still sends is dropped for a moment so it reads the answer.
   void _refuseWith(const BridgeHttpAnswer& answer) {
     _write(answer, true);
-    _in.clear();
+    _in = QByteArray();
     _at = 0;
     _request = BridgeHttpRequest{};
+    _unreserve();
     _state = State::draining;
     _socket->readAll();
     _arm(kDrainTime);
@@ -544,13 +594,14 @@ class BridgeHttpConnection : public QObject {
   void _closed() {
     if (_gone) return;
     _gone = true;
-    --_server->_open;
+    _server->_leave(*_place);
     _state = State::done;
     _timer.stop();
     deleteLater();
   }
 
   BridgeHttpServer* _server;
+  std::shared_ptr<BridgeHttpServer::Place> _place;
   std::shared_ptr<BridgeHttpReply::Gate> _gate;
   QTcpSocket* _socket;
   QTimer _timer;
@@ -562,6 +613,7 @@ class BridgeHttpConnection : public QObject {
   BridgeHttpRequest _request;
   qsizetype _headerBytes = 0;
   qint64 _remaining = 0;
+  qint64 _reserved = 0;  // of the body budget, held until the request is answered
   bool _keepAlive = true;
   bool _http10 = false;
   bool _gone = false;
@@ -620,6 +672,11 @@ BridgeHttpServer::BridgeHttpServer(HeadCheck check, Handler handler, BridgeHttpL
     loop->home->moveToThread(&loop->thread);
     loop->gate = std::make_shared<BridgeHttpReply::Gate>();
     loop->gate->home = loop->home;
+    loop->release = new QTimer;
+    loop->release->setSingleShot(true);
+    loop->release->setInterval(kReleaseDelay);
+    QObject::connect(loop->release, &QTimer::timeout, loop->release, [] { HeapRelease::releaseFreeHeap(); });
+    loop->release->moveToThread(&loop->thread);
     loop->thread.start();
     _loops.push_back(std::move(loop));
   }
@@ -639,11 +696,13 @@ BridgeHttpServer::~BridgeHttpServer() {
   // Connections go next, while the counts they update still exist.
   for (const auto& loop : _loops) {
     QObject* home = loop->home;
+    QTimer* release = loop->release;
     QMetaObject::invokeMethod(
         home,
-        [home] {
+        [home, release] {
           const QObjectList connections = home->children();
           qDeleteAll(connections);
+          delete release;
         },
         Qt::BlockingQueuedConnection);
     loop->thread.quit();
@@ -666,7 +725,7 @@ quint16 BridgeHttpServer::listen(const QHostAddress& address, quint16 port) {
 }
 
 void BridgeHttpServer::_incoming(qintptr descriptor) {
-  if (_open.load() >= _limits.maxConnections) {
+  if (_open.load() >= _limits.maxConnections && !_evictStranger()) {
     // Over the cap: a short refusal, and the handle is given back at once.
     auto* socket = new QTcpSocket(_tcp);
     if (!socket->setSocketDescriptor(descriptor)) {
@@ -684,23 +743,95 @@ void BridgeHttpServer::_incoming(qintptr descriptor) {
   }
   // Counted here, on the one thread that accepts, so the cap holds however the loops run.
   ++_open;
-  Loop* loop = _loops[_next++ % _loops.size()].get();
-  if (loop->home->thread() == QThread::currentThread()) {
-    _adopt(loop, descriptor);
+  auto place = std::make_shared<Place>();
+  place->loop = _loops[_next++ % _loops.size()].get();
+  {
+    QMutexLocker locked(&_placesLock);
+    _strangers.push_back(place);
+  }
+  if (place->loop->home->thread() == QThread::currentThread()) {
+    _adopt(std::move(place), descriptor);
     return;
   }
+  QObject* home = place->loop->home;
   QMetaObject::invokeMethod(
-      loop->home, [this, loop, descriptor] { _adopt(loop, descriptor); }, Qt::QueuedConnection);
+      home, [this, place = std::move(place), descriptor] { _adopt(place, descriptor); },
+      Qt::QueuedConnection);
 }
 
-void BridgeHttpServer::_adopt(Loop* loop, qintptr descriptor) {
+void BridgeHttpServer::_adopt(std::shared_ptr<Place> place, qintptr descriptor) {
   auto* socket = new QTcpSocket;
   if (!socket->setSocketDescriptor(descriptor)) {
     delete socket;
-    --_open;
+    _leave(*place);
     return;
   }
-  new BridgeHttpConnection(this, loop, socket);
+  auto* connection = new BridgeHttpConnection(this, place, socket);
+  QMutexLocker locked(&_placesLock);
+  if (place->evicted) {
+    locked.unlock();
+    connection->evict();  // its place went to a newcomer before it was served
+    return;
+  }
+  place->connection = connection;
+}
+
+bool BridgeHttpServer::_evictStranger() {
+  std::shared_ptr<Place> oldest;
+  QPointer<BridgeHttpConnection> connection;
+  {
+    QMutexLocker locked(&_placesLock);
+    if (_strangers.empty()) return false;
+    oldest = std::move(_strangers.front());
+    _strangers.pop_front();
+    oldest->stranger = false;
+    oldest->evicted = true;
+    connection = oldest->connection;
+  }
+  if (oldest->counted.exchange(false)) --_open;
+  // The connection is only touched on its own thread; one not made yet closes when it is.
+  QMetaObject::invokeMethod(
+      oldest->loop->home,
+      [connection] {
+        if (BridgeHttpConnection* c = connection.data()) c->evict();
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+bool BridgeHttpServer::_trust(Place& place) {
+  QMutexLocker locked(&_placesLock);
+  if (place.evicted) return false;
+  if (place.stranger) {
+    place.stranger = false;
+    _strangers.remove_if([&](const std::shared_ptr<Place>& p) { return p.get() == &place; });
+  }
+  return true;
+}
+
+void BridgeHttpServer::_leave(Place& place) {
+  {
+    QMutexLocker locked(&_placesLock);
+    if (place.stranger) {
+      place.stranger = false;
+      _strangers.remove_if([&](const std::shared_ptr<Place>& p) { return p.get() == &place; });
+    }
+  }
+  if (place.counted.exchange(false)) --_open;
+}
+
+bool BridgeHttpServer::_reserve(qint64 bytes) {
+  qint64 held = _inFlight.load();
+  do {
+    if (bytes > _limits.maxBodyBytesInFlight - held) return false;
+  } while (!_inFlight.compare_exchange_weak(held, held + bytes));
+  if (bytes >= kReleaseAfter) _releaseDue = true;
+  return true;
+}
+
+void BridgeHttpServer::_unreserve(qint64 bytes, Loop* loop) {
+  if (_inFlight.fetch_sub(bytes) != bytes || !_releaseDue.exchange(false)) return;
+  loop->release->start();
 }
 
 }  // namespace quarn

@@ -96,6 +96,9 @@ QString McpBridge::_loadOrCreateToken() const {
 bool McpBridge::_writeHandshake() const {
   const QString path = handshakePath();
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  // A link planted in the file's place is replaced, never followed (the save would otherwise
+  // write the nonce wherever it points).
+  if (QFileInfo(path).isSymLink() && !QFile::remove(path)) return false;
   Json body = Json::object();
   body["port"] = _port;
   body["url"] = mcpUrl().toStdString();
@@ -105,29 +108,41 @@ bool McpBridge::_writeHandshake() const {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   // The nonce is the bridge's only credential: the file is for this user alone.
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  file.write(QByteArray::fromStdString(body.dump()));
+  const QByteArray encoded = QByteArray::fromStdString(body.dump());
+  if (file.write(encoded) != encoded.size()) {
+    file.cancelWriting();
+    return false;
+  }
   return file.commit();
 }
 
 QCoro::Task<void> McpBridge::start() {
   if (_server) co_return;
   _nonce = _loadOrCreateToken();
-  const QByteArray nonce = _nonce.toUtf8();
-  auto server = std::make_unique<BridgeHttpServer>(
-      [nonce](const BridgeHttpRequest& head) { return _refusal(head, nonce); },
-      [this, epoch = _epoch](BridgeHttpRequest request, BridgeHttpReply reply) {
-        _receive(epoch, std::move(request), std::move(reply));
-      },
-      _limits);
-  int bound = 0;
-  for (const quint16 candidate : {_preferredPort(), quint16(0)}) {
-    bound = server->listen(QHostAddress::LocalHost, candidate);
-    if (bound > 0) break;
+  const auto serverFor = [this](const QString& text) {
+    const QByteArray nonce = text.toUtf8();
+    return std::make_unique<BridgeHttpServer>(
+        [nonce](const BridgeHttpRequest& head) { return _refusal(head, nonce); },
+        [this, epoch = _epoch](BridgeHttpRequest request, BridgeHttpReply reply) {
+          _receive(epoch, std::move(request), std::move(reply));
+        },
+        _limits);
+  };
+  const quint16 preferred = _preferredPort();
+  std::unique_ptr<BridgeHttpServer> server = serverFor(_nonce);
+  int bound = server->listen(QHostAddress::LocalHost, preferred);
+  if (bound <= 0 && preferred != 0) {
+    // Whoever holds the port the AI clients were given receives the nonce they send: it is no
+    // secret any more, so this run takes a new one.
+    _nonce = _randomNonce();
+    server = serverFor(_nonce);
+    bound = server->listen(QHostAddress::LocalHost, 0);
   }
   if (bound <= 0) co_return;  // both binds failed: stay stopped
   _server = std::move(server);
   _port = bound;
-  if (!_writeHandshake()) {
+  _handshakeWritten = _writeHandshake();
+  if (!_handshakeWritten) {
     qCWarning(lcBridge).noquote() << "[bridge] 握手文件写入失败: " + handshakePath();
   }
   Q_EMIT runningChanged();
@@ -169,7 +184,7 @@ void McpBridge::_receive(quint64 epoch, BridgeHttpRequest in, BridgeHttpReply re
     if (!in.body.isEmpty() && in.body != "\xEF\xBB\xBF") {
       if (!in.body.isValidUtf8()) throw std::runtime_error("request body is not UTF-8");
       std::string error;
-      std::optional<Json> parsed = parseBoundedJson(in.body, &error);
+      std::optional<Json> parsed = parseBoundedJson(in.body, &error, kMaxBodyValues);
       if (!parsed) throw std::runtime_error(error);
       body = std::move(*parsed);
       if (!body.is_object()) throw std::runtime_error("request body is not a JSON object");

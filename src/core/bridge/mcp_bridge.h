@@ -30,9 +30,14 @@ class McpBridge : public QObject {
   Q_PROPERTY(int port READ port NOTIFY runningChanged)
   Q_PROPERTY(QString mcpUrl READ mcpUrl NOTIFY runningChanged)
   Q_PROPERTY(QString nonce READ nonce NOTIFY runningChanged)
+  // Running, but the handshake file could not be written: outside components cannot find it.
+  Q_PROPERTY(bool handshakeFailed READ handshakeFailed NOTIFY runningChanged)
  public:
   using Json = nlohmann::ordered_json;
   static constexpr quint16 kDefaultPort = 47800;
+  // Values one request body may hold: a body within the size limit may still be made of tiny
+  // values whose tree is many times its size.
+  static constexpr std::size_t kMaxBodyValues = 100000;
 
   McpBridge(McpRouteCall routes, std::shared_ptr<Folders> folders, QObject* parent = nullptr);
   ~McpBridge() override;
@@ -45,8 +50,11 @@ class McpBridge : public QObject {
   int port() const { return _port; }
   QString mcpUrl() const;
   QString nonce() const { return _nonce; }
+  bool handshakeFailed() const { return _server && !_handshakeWritten; }
   // Connections the HTTP front holds right now.
   int connectionCount() const { return _server ? _server->connectionCount() : 0; }
+  // Bytes of request bodies the HTTP front holds right now.
+  qint64 bodyBytesInFlight() const { return _server ? _server->bodyBytesInFlight() : 0; }
 
   static QString handshakeFile();
   QString handshakePath() const;
@@ -77,6 +85,7 @@ class McpBridge : public QObject {
   std::unique_ptr<BridgeHttpServer> _server;
   BridgeHttpLimits _limits;
   int _port = 0;
+  bool _handshakeWritten = false;
   // Counts stops, so a request handed over before a stop is dropped after it.
   quint64 _epoch = 0;
   QString _nonce;

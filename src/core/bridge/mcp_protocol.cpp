@@ -1,5 +1,6 @@
 #include "mcp_protocol.h"
 
+#include "core/auth/log_masking.h"
 #include "shared/util/json_reader.h"
 
 namespace quarn {
@@ -22,7 +23,9 @@ QString failureText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    // A service's reason may repeat the request's headers: what the callers read is masked as
+    // the logs are.
+    return maskSecrets(QString::fromUtf8(e.what()));
   } catch (...) {
     return QStringLiteral("unknown error");
   }

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <limits>
@@ -137,7 +140,16 @@ QCoro::Task<Json> ServiceHttpClient::send(QByteArray method, QString path, Query
   if (failure) throw apiExceptionOf(*failure);
   if (!isSuccess(response.status)) throw apiExceptionFromResponse(response);
   if (response.body.trimmed().isEmpty()) co_return Json();
-  std::optional<Json> parsed = parseBoundedJson(response.body);
+  std::optional<Json> parsed;
+  if (response.body.size() >= kDecodeOffThreadFrom) {
+    // A big answer is decoded off the window's thread; this method touches nothing of the
+    // client afterwards.
+    auto decode = [body = std::move(response.body)] { return parseBoundedJson(body); };
+    QFuture<std::optional<Json>> decoded = QtConcurrent::run(std::move(decode));
+    parsed = co_await decoded;
+  } else {
+    parsed = parseBoundedJson(response.body);
+  }
   // Not JSON, or nested too deep to hold: no usable answer.
   if (!parsed) throw ApiException(-1, QStringLiteral("unexpected response"), response.status);
   co_return std::move(*parsed);
@@ -192,6 +204,33 @@ QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) 
   QObject::connect(raw, &QNetworkReply::requestSent, timer, restart);
   QObject::connect(raw, &QNetworkReply::uploadProgress, timer, restart);
   QObject::connect(raw, &QNetworkReply::downloadProgress, timer, restart);
+  // The whole answer has a deadline of its own, which progress does not move: an answer that
+  // trickles a byte now and then ends all the same.
+  auto* deadline = new QTimer(raw);
+  deadline->setSingleShot(true);
+  deadline->setInterval(_answerDeadline);
+  struct Ending {
+    bool pastDeadline = false;
+    bool tooLarge = false;
+  };
+  const auto ending = std::make_shared<Ending>();
+  QObject::connect(deadline, &QTimer::timeout, raw, [raw, ending] {
+    ending->pastDeadline = true;
+    raw->abort();
+  });
+  const auto leave = [deadline] {
+    if (!deadline->isActive()) deadline->start();
+  };
+  QObject::connect(raw, &QNetworkReply::socketStartedConnecting, deadline, leave);
+  QObject::connect(raw, &QNetworkReply::requestSent, deadline, leave);
+  // A body past the cap, announced or arriving, ends the request before it is all held.
+  const qint64 cap = _maxAnswerBytes;
+  QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                   [raw, cap, ending](qint64 received, qint64 total) {
+                     if (ending->tooLarge || (received <= cap && total <= cap)) return;
+                     ending->tooLarge = true;
+                     raw->abort();
+                   });
   QPointer<ServiceHttpClient> alive(this);
   co_await reply.get();
   if (!alive) throw HttpFailure{HttpFailure::Kind::cancel, QStringLiteral("request cancelled"), request};
@@ -209,8 +248,16 @@ QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) 
 
   HttpFailure failure;
   failure.request = request;
+  if (ending->tooLarge) {
+    failure.kind = HttpFailure::Kind::badResponse;
+    failure.message = QStringLiteral("answer larger than %1 bytes").arg(cap);
+    throw failure;
+  }
   if (hasStatus && status != 0) failure.response = response;
-  if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+  if (ending->pastDeadline) {
+    failure.kind = HttpFailure::Kind::timeout;
+    failure.message = QStringLiteral("answer not complete after %1 ms").arg(_answerDeadline.count());
+  } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
     failure.kind = HttpFailure::Kind::timeout;
     failure.message = QStringLiteral("request timed out after %1 ms").arg(request->timeout.count());
   } else {

@@ -32,6 +32,16 @@ class ServiceHttpClient : public HttpClient {
   // The time-out of a request without its own (connect, send and receive each).
   void setDefaultTimeout(std::chrono::milliseconds timeout) { _defaultTimeout = timeout; }
   std::chrono::milliseconds defaultTimeout() const { return _defaultTimeout; }
+  // How long a request may take from when it leaves until its whole answer is in, however
+  // steadily the answer trickles; past it the request fails as timed out.
+  static constexpr std::chrono::milliseconds kAnswerDeadline{120000};
+  void setAnswerDeadline(std::chrono::milliseconds deadline) { _answerDeadline = deadline; }
+  // The largest answer body kept (far above any real answer); a bigger or endless one ends the
+  // request as a failure.
+  static constexpr qint64 kMaxAnswerBytes = 64LL * 1024 * 1024;
+  void setMaxAnswerBytes(qint64 bytes) { _maxAnswerBytes = bytes; }
+  // Bodies from this size on are decoded on a worker thread.
+  static constexpr qsizetype kDecodeOffThreadFrom = 1024 * 1024;
   const QUrl& baseAddress() const { return _base; }
 
   // A request with the default headers and time-out, not yet sent. Throws ApiException when
@@ -48,6 +58,8 @@ class ServiceHttpClient : public HttpClient {
 
   QUrl _base;
   std::chrono::milliseconds _defaultTimeout;
+  std::chrono::milliseconds _answerDeadline = kAnswerDeadline;
+  qint64 _maxAnswerBytes = kMaxAnswerBytes;
   QNetworkAccessManager* _network;
   std::vector<std::shared_ptr<HttpInterceptor>> _interceptors;
 };

@@ -167,9 +167,21 @@ QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shar
     QNetworkRequest request(target);
     request.setTransferTimeout(static_cast<int>(kDownloadTimeout.count()));
     std::unique_ptr<QNetworkReply> reply(_network->get(request));
+    // A picture past the cap, announced or arriving, is dropped before it is all held.
+    const auto tooLarge = std::make_shared<bool>(false);
+    const qint64 cap = _maxPictureBytes;
+    QNetworkReply* raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [raw, tooLarge, cap](qint64 received, qint64 total) {
+                       if (*tooLarge || (received <= cap && total <= cap)) return;
+                       *tooLarge = true;
+                       raw->abort();
+                     });
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+    if (*tooLarge) {
+      result.error = QStringLiteral("picture larger than %1 bytes").arg(cap);
+    } else if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
       // The error text of a reply names the (signed) address: keep it out of messages.
       result.error = status > 0 ? QStringLiteral("HTTP %1").arg(status)
                                 : QStringLiteral("network error %1").arg(int(reply->error()));

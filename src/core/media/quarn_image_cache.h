@@ -29,6 +29,8 @@ class QuarnImageCache : public QObject {
  public:
   static constexpr qint64 kStaleSeconds = 7776000;
   static constexpr int kMaxEntries = 1000;
+  // The largest picture downloaded (far above any real one); a bigger or endless answer fails.
+  static constexpr qint64 kMaxPictureBytes = 50LL * 1024 * 1024;
 
   QuarnImageCache(QString directory, std::shared_ptr<Clock> clock, QObject* parent = nullptr);
   ~QuarnImageCache() override;
@@ -52,6 +54,7 @@ class QuarnImageCache : public QObject {
   // Counts the picture work (reading, decoding) of the views; once it has been idle a while,
   // the heap's free memory goes back to the system.
   HeapRelease& heapRelease() { return *_heapRelease; }
+  void setMaxPictureBytes(qint64 bytes) { _maxPictureBytes = bytes; }
 
  private:
   struct Downloaded {
@@ -69,6 +72,7 @@ class QuarnImageCache : public QObject {
   std::unique_ptr<HeapRelease> _heapRelease;
   QHash<QString, std::shared_ptr<Download>> _downloads;
   int _entries = -1;  // files in the folder; -1 until the first sweep counted them
+  qint64 _maxPictureBytes = kMaxPictureBytes;
 };
 
 QuarnImageCache& quarnImageCacheProvider(RootScope& scope);

@@ -72,6 +72,8 @@ void WsClient::connect(std::optional<QString> token) {
   if (_socket || _connecting) return;
   _connecting = true;
   auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+  socket->setMaxAllowedIncomingMessageSize(quint64(_maxMessageBytes));
+  socket->setMaxAllowedIncomingFrameSize(quint64(_maxMessageBytes));
   _socket = socket;
   QObject::connect(socket, &QWebSocket::connected, this, [this, socket] {
     if (socket == _socket) _onOpened();

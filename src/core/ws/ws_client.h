@@ -37,6 +37,10 @@ class WsClient : public QObject {
   // A socket must stay open this long before the back-off starts again from 3 s.
   static constexpr std::chrono::milliseconds kStableAfter{30000};
   static constexpr int kMaxAttempt = 10;
+  // The largest message taken (notices are a few kilobytes); a bigger one drops the socket,
+  // which reconnects as after any drop.
+  static constexpr qint64 kMaxMessageBytes = 4LL * 1024 * 1024;
+  void setMaxMessageBytes(qint64 bytes) { _maxMessageBytes = bytes; }
 
   // `address` is the WebSocket address without its token (ServiceConfig::webSocketUrl()).
   WsClient(QUrl address, Clock& clock, MessageCallback onMessage, TokenProvider tokenProvider,
@@ -94,6 +98,7 @@ class WsClient : public QObject {
   quint64 _session = 0;  // raised by disconnect(): token lookups of an earlier session are dropped
   bool _awaitingPong = false;
   qint64 _openedAtMs = 0;
+  qint64 _maxMessageBytes = kMaxMessageBytes;
 };
 
 }  // namespace quarn

@@ -7,6 +7,8 @@ import Quarn
 Item {
     id: card
     property string mode: "spinner"
+    // The expired view tells that the sign-in could not be stored, not that the code ran out.
+    property bool saveFailed: false
     property string qrText: ""
     property var avatar: null  // FileInfo or address text of the scanning user
     signal refreshRequested()
@@ -126,7 +128,9 @@ Item {
                         Item { width: 1; height: 10 }
                         StyledText {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: L10n.t("QR code expired", "二维码已失效")
+                            text: card.saveFailed
+                                  ? L10n.t("Couldn't save your sign-in", "登录信息没能保存")
+                                  : L10n.t("QR code expired", "二维码已失效")
                             textStyle: ({ size: 14, weight: 400, color: Theme.textPrimary })
                         }
                         Item { width: 1; height: 4 }

@@ -26,6 +26,7 @@ Rectangle {
                 objectName: "qrCard"
                 anchors.horizontalCenter: parent.horizontalCenter
                 mode: AuthController.qrCard
+                saveFailed: AuthController.qrSaveFailed
                 qrText: AuthController.qrLinkId
                 avatar: AuthController.userAvatarUrl
                 onRefreshRequested: logic.startQr()
@@ -47,7 +48,9 @@ Rectangle {
                 textStyle: ({ size: 13, weight: 400, color: "#8C000000" })
                 text: AuthController.qrHint === "confirm"
                       ? L10n.t("Tap \"Confirm login\" on your phone", "请在手机上点击「确认登录」")
-                      : AuthController.qrHint === "validity"
+                      : AuthController.qrSaveFailed
+                        ? L10n.t("The disk of this computer may be full. Free some space, then refresh and scan again", "这台电脑的磁盘可能满了。腾出一些空间后刷新重扫")
+                        : AuthController.qrHint === "validity"
                         ? L10n.t("The QR code is valid for 5 minutes; refresh it if it expires", "二维码 5 分钟内有效,过期请刷新")
                         : L10n.t("Open the Quarn app and scan to log in", "打开「澜栖舍」App,扫一扫登录")
             }

@@ -107,6 +107,7 @@ void AuthController::resetQrStatus() {
   next.qrStatus = UserLoginQrStatus::initial;
   next.qrLinkId.reset();
   next.userAvatar.reset();
+  next.qrSaveFailed = false;
   setState(std::move(next));
 }
 
@@ -156,8 +157,21 @@ QCoro::Task<void> AuthController::_pollQr(QString qrLoginId) {
         if (!answer->accessToken || answer->accessToken->isEmpty() || !answer->refreshToken) break;
         const std::optional<QString> userId =
             answer->userInfo ? std::optional(answer->userInfo->id) : std::nullopt;
-        co_await authStorageProvider(_scope).writeTokens(*answer->accessToken, *answer->refreshToken, userId);
+        std::exception_ptr unsaved;
+        try {
+          co_await authStorageProvider(_scope).writeTokens(*answer->accessToken, *answer->refreshToken,
+                                                           userId);
+        } catch (...) {
+          unsaved = std::current_exception();
+        }
         if (!self) co_return;
+        if (unsaved) {
+          // Signed in on the service but not here: the screen says why instead of "expired".
+          qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 保存登录令牌失败: ") + describe(unsaved);
+          setState(state().copyWith(
+              {.qrLoginStatus = 0, .qrStatus = UserLoginQrStatus::failure, .qrSaveFailed = true}));
+          co_return;
+        }
         qCInfo(lcAuth).noquote() << QStringLiteral("[auth] 扫码登录已确认");
         setState(state().copyWith(
             {.qrLoginStatus = 3, .userInfo = answer->userInfo, .userLoginStatus = UserLoginStatus::main}));

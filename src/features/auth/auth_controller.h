@@ -31,6 +31,8 @@ class AuthController : public Holder<AuthState> {
   Q_PROPERTY(QString qrCard READ qrCard NOTIFY stateChanged)
   // Which hint the sign-in screen shows: "confirm", "validity" or "scan".
   Q_PROPERTY(QString qrHint READ qrHint NOTIFY stateChanged)
+  // The expired card stands for a sign-in that could not be stored on this machine.
+  Q_PROPERTY(bool qrSaveFailed READ qrSaveFailed NOTIFY stateChanged)
  public:
   static constexpr std::chrono::milliseconds kPollInterval{2000};
   static constexpr int kMaxPolls = 150;
@@ -47,6 +49,7 @@ class AuthController : public Holder<AuthState> {
   QString userAvatarUrl() const { return state().userAvatar ? state().userAvatar->url() : QString(); }
   QString qrCard() const { return qrCardOf(state()); }
   QString qrHint() const { return qrHintOf(state()); }
+  bool qrSaveFailed() const { return state().qrSaveFailed; }
   static QString qrCardOf(const AuthState& s);
   static QString qrHintOf(const AuthState& s);
 

@@ -39,6 +39,8 @@ struct AuthState {
   std::optional<QString> qrLinkId;
   std::optional<FileInfo> userAvatar;  // of the user who scanned the code
   std::optional<User> userInfo;        // reported with the confirmation
+  // The confirmed sign-in could not be stored on this machine (a full disk, a locked store).
+  bool qrSaveFailed = false;
 
   // Every argument that is absent keeps the current value: a field is cleared only by building
   // a new state.
@@ -49,6 +51,7 @@ struct AuthState {
     std::optional<FileInfo> userAvatar;
     std::optional<User> userInfo;
     std::optional<UserLoginStatus> userLoginStatus;
+    std::optional<bool> qrSaveFailed;
   };
   AuthState copyWith(Changes c) const {
     AuthState next = *this;
@@ -58,6 +61,7 @@ struct AuthState {
     if (c.userAvatar) next.userAvatar = std::move(c.userAvatar);
     if (c.userInfo) next.userInfo = std::move(c.userInfo);
     if (c.userLoginStatus) next.userLoginStatus = *c.userLoginStatus;
+    if (c.qrSaveFailed) next.qrSaveFailed = *c.qrSaveFailed;
     return next;
   }
 

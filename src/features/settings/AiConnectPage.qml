@@ -76,6 +76,28 @@ Item {
                 }
             }
 
+            Rectangle {
+                objectName: "handshakeNotice"
+                visible: pageState.handshakeFailed
+                Layout.fillWidth: true
+                implicitHeight: handshakeText.implicitHeight + 16
+                radius: 10
+                color: "#1AFF9500"
+                StyledText {
+                    id: handshakeText
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+                    color: page.orange
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    text: L10n.t("Quarn couldn't save its connection file, so AI assistants can't find it. Check that Quarn's data folder is writable and has free space, then sign in again.",
+                                 "Quarn 存不下连接文件,AI 助手找不到它。请检查 Quarn 的数据文件夹能否写入、空间是否够用,然后重新登录。")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
             // Where footprints go.
             Rectangle {
                 Layout.fillWidth: true

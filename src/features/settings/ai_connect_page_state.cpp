@@ -87,6 +87,10 @@ QString AiConnectPageState::_bridgeUrl() const {
   return _scope ? mcpBridgeProvider(*_scope).mcpUrl() : QString();
 }
 
+bool AiConnectPageState::handshakeFailed() const {
+  return _scope && mcpBridgeProvider(*_scope).handshakeFailed();
+}
+
 QString AiConnectPageState::_bridgeToken() const {
   return _scope ? mcpBridgeProvider(*_scope).nonce() : QString();
 }

@@ -30,6 +30,8 @@ class AiConnectPageState : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_PROPERTY(quarn::AiClientListModel* clients READ clients CONSTANT)
   Q_PROPERTY(bool bridgeReady READ bridgeReady NOTIFY changed)
+  // The bridge runs but could not write its handshake file.
+  Q_PROPERTY(bool handshakeFailed READ handshakeFailed NOTIFY changed)
   Q_PROPERTY(QString targetLabel READ targetLabel NOTIFY changed)
   // [{label, value, selected}], "Only myself" (value "") first.
   Q_PROPERTY(QVariantList targetMenu READ targetMenu NOTIFY changed)
@@ -71,6 +73,7 @@ class AiConnectPageState : public QObject, public QQmlParserStatus {
 
   AiClientListModel* clients() { return &_clients; }
   bool bridgeReady() const { return !_bridgeUrl().isEmpty(); }
+  bool handshakeFailed() const;
   QString targetLabel() const { return _targetLabel(); }
   QVariantList targetMenu() const;
   bool running() const { return _running; }

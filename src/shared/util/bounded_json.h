@@ -20,4 +20,9 @@ inline constexpr int kMaxJsonDepth = 128;
 // is not JSON or nests too deep; `error` then says why and where.
 std::optional<Json> parseBoundedJson(QByteArrayView bytes, std::string* error = nullptr);
 
+// The same, also refusing a text of more than `maxValues` values (every member, element and the
+// root count): a small text of many tiny values ("[{},{},…]") builds a tree many times its size,
+// and this stops the parse before that.
+std::optional<Json> parseBoundedJson(QByteArrayView bytes, std::string* error, std::size_t maxValues);
+
 }  // namespace quarn
