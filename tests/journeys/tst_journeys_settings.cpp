@@ -220,6 +220,12 @@ bool scrollToControl(Journey& j, const QString& name, QQuickItem** found) {
   return false;
 }
 
+void languageRows() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("en") << "en";
+  QTest::newRow("zh") << "zh";
+}
+
 }  // namespace
 
 class TestSettingsJourneys : public QObject {
