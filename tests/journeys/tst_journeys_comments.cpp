@@ -3,6 +3,7 @@
 #include "journey.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -227,7 +228,14 @@ class TestCommentJourneys : public QObject {
     QVERIFY(j.tap(t.repliedToYou));
     QVERIFY(j.waitToast(t.notInList));
     j.screenshot(language);
-    // Still the open sheet, its row unread (a reply to the user is bold until read).
+    // Still the open sheet (one sliding away is never open again), its row unread (a reply to the
+    // user is bold until read).
+    QQuickItem* content = j.findByObjectName(QStringLiteral("noticesSheet")).value(0);
+    QVERIFY(content);
+    const QPointer<QObject> sheet = content->property("sheet").value<QObject*>();
+    QVERIFY(sheet);
+    QVERIFY(j.waitUntil([&] { return sheet && sheet->property("opened").toBool(); },
+                        QStringLiteral("the notices sheet open")));
     QVERIFY(j.waitFor(t.repliedToYou));
     QQuickItem* row = j.findByObjectName(QStringLiteral("notice_c|true|r901")).value(0);
     QVERIFY(row);
