@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDate>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
@@ -91,8 +92,17 @@ class TestSheetJourneys : public QObject {
         j.key(Qt::Key_Escape);
         return true;
       }
-      // Above the sheet, once the press that opened it can no longer count as a double click.
-      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      // Above the sheet, once the press that opened it can no longer count as a double click
+      // (the sheet closes on a press outside from then on).
+      QQuickItem* handle = j.findByObjectName(QStringLiteral("okrHandle")).value(0);
+      const QPointer<QObject> sheet = handle && handle->parentItem()
+                                          ? handle->parentItem()->property("sheet").value<QObject*>()
+                                          : nullptr;
+      constexpr int kCloseOnPressOutside = 0x1;  // Popup.CloseOnPressOutside
+      if (!j.waitUntil(
+              [&] { return sheet && (sheet->property("closePolicy").toInt() & kCloseOnPressOutside); },
+              QStringLiteral("the goal dialog closing on a press outside")))
+        return false;
       j.tapAt(QPointF(j.window()->width() / 2.0, 70));
       return true;
     };
