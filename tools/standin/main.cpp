@@ -69,6 +69,11 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Close every WebSocket this often, so reconnects show (default never)."),
       QStringLiteral("seconds"));
   parser.addOption(wsDropOption);
+  QCommandLineOption selfSyncOption(
+      QStringLiteral("self-sync-every"),
+      QStringLiteral("Send a \"self_sync\" hint over every WebSocket this often (default 20; 0 never)."),
+      QStringLiteral("seconds"));
+  parser.addOption(selfSyncOption);
   QCommandLineOption activityOption(
       QStringLiteral("activity-every-ms"),
       QStringLiteral("Every this many ms a teammate appreciates or comments on a record of the first "
@@ -110,6 +115,15 @@ int main(int argc, char* argv[]) {
       return 2;
     }
     quarn::standin::setWebSocketDropEvery(std::chrono::seconds(seconds));
+  }
+
+  if (parser.isSet(selfSyncOption)) {
+    const int seconds = parser.value(selfSyncOption).toInt(&ok);
+    if (!ok || seconds < 0) {
+      QTextStream(stderr) << "quarn-standin: invalid period " << parser.value(selfSyncOption) << "\n";
+      return 2;
+    }
+    quarn::standin::setSelfSyncEvery(std::chrono::seconds(seconds));
   }
 
   int activityEvery = 0;

@@ -32,6 +32,8 @@ void noteIssuedToken(const QString& token);
 bool isIssuedToken(const QString& token);
 // Closes every WebSocket this often (0: never), so clients show their reconnects.
 void setWebSocketDropEvery(std::chrono::seconds every);
+// Sends every WebSocket a "self_sync" hint this often (0: never; 20 s unless set).
+void setSelfSyncEvery(std::chrono::seconds every);
 
 // The account a request's bearer token names ("sub" of its middle part); none without one.
 std::optional<QString> bearerAccount(const quarn::test::FakeRequest& request);

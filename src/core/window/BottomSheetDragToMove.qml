@@ -3,7 +3,7 @@ import Quarn
 
 // The frame of a bottom sheet: a transparent strip (200 × 44, indented 50) above the child on
 // which a drag moves the window; over the whole frame a vertical drag moves the window too, and
-// a tap that the child does not take closes the sheet (`closeRequested`).
+// a tap that the child does not take, on the strip as well, closes the sheet (`closeRequested`).
 Item {
     id: frame
     default property alias content: body.data
@@ -36,8 +36,12 @@ Item {
         y: 0
         width: 200
         height: 44
-        // Takes the press so a drag here never closes the sheet.
-        MouseArea { anchors.fill: parent }
+        // Takes the press from the frame's gesture, so a drag here moves the window freely and
+        // never closes the sheet; a tap still closes it, as anywhere on the frame.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: frame.closeRequested()
+        }
     }
     Item {
         id: body
