@@ -336,9 +336,14 @@ class TestComposeJourneys : public QObject {
     // The status bar shows the draft's goal period.
     const QString period =
         start.toString(QStringLiteral("MM.dd")) + u'–' + end.toString(QStringLiteral("MM.dd"));
-    QVERIFY(j.waitFor(t.goalTitle + u' ' + period));
+    QVERIFY(j.waitUntil(
+        [&] {
+          QQuickItem* pill = j.find(t.goalTitle);
+          return pill && Journey::descriptionOf(pill) == period;
+        },
+        "the goal period read out on its pill"));
     // Its pill opens what was logged along the way; Escape closes it.
-    QVERIFY(j.tap(t.goalTitle + u' ' + period));
+    QVERIFY(j.tap(t.goalTitle));
     QVERIFY(j.waitFor(t.alongTheWay));
     j.key(Qt::Key_Escape);
     QVERIFY(j.waitGone(t.alongTheWay));
