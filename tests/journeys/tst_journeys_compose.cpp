@@ -331,7 +331,7 @@ class TestComposeJourneys : public QObject {
     QVERIFY(j.tap(t.colour3));
     j.screenshot(language + "-dialog");
     QVERIFY(j.tap(t.done));
-    QVERIFY(j.waitGone(t.goalTitle));
+    QVERIFY(j.waitGone(t.colour3));  // the dialog closed (the pill is named "Goal period" too)
 
     // The status bar shows the draft's goal period.
     const QString period =
