@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -353,6 +354,11 @@ QString Journey::nameOf(const QQuickItem* item) {
   return item ? accessibleName(item) : QString();
 }
 
+QString Journey::descriptionOf(const QQuickItem* item) {
+  const QObject* a = item ? accessibleOf(item) : nullptr;
+  return a ? a->property("description").toString().trimmed() : QString();
+}
+
 QString Journey::textOf(const QQuickItem* item) {
   return item ? visibleText(item) : QString();
 }
@@ -600,6 +606,7 @@ void walkAccessible(QAccessibleInterface* node, bool hiddenAbove, QList<Journey:
   n.role = node->role();
   n.name = node->text(QAccessible::Name).trimmed();
   n.value = node->text(QAccessible::Value).trimmed();
+  n.description = node->text(QAccessible::Description).trimmed();
   const QAccessible::State state = node->state();
   n.invisible = hiddenAbove || state.invisible;
   n.offscreen = state.offscreen;
@@ -624,6 +631,40 @@ QList<Journey::AccessibleNode> Journey::accessibleShowing() const {
     if (!n.invisible && !n.offscreen) showing.append(n);
   }
   return showing;
+}
+
+QList<Journey::AtspiNode> Journey::atspiTree() const {
+  QList<AtspiNode> nodes;
+  // Debian's interpreter, which has the pyatspi bindings (a python3 earlier on PATH may not).
+  QProcess walker;
+  walker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUARN_ATSPI_TREE_SCRIPT),
+                                                    QString::number(QCoreApplication::applicationPid())});
+  // The bridge answers the walker from this thread: keep the events flowing while it walks.
+  QDeadlineTimer deadline(60000);
+  while (walker.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    walker.waitForFinished(5);
+  }
+  if (walker.state() != QProcess::NotRunning) {
+    walker.kill();
+    walker.waitForFinished();
+  }
+  const QByteArray out = walker.readAllStandardOutput();
+  const Json tree = Json::parse(out.toStdString(), nullptr, false);
+  if (walker.exitCode() != 0 || !tree.is_array()) {
+    qWarning().noquote() << "journey: the AT-SPI walk failed:" << walker.readAllStandardError();
+    return nodes;
+  }
+  for (const Json& n : tree) {
+    AtspiNode node;
+    node.role = QString::fromStdString(n.value("role", std::string()));
+    node.name = QString::fromStdString(n.value("name", std::string()));
+    node.description = QString::fromStdString(n.value("description", std::string()));
+    node.showing = n.value("showing", false);
+    node.depth = n.value("depth", 0);
+    nodes.append(node);
+  }
+  return nodes;
 }
 
 Json Journey::requests() const {

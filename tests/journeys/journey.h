@@ -77,6 +77,8 @@ class Journey {
   bool showing(const QString& text) const;
   // What a screen reader says for `item` (its accessible name) and the text it shows.
   static QString nameOf(const QQuickItem* item);
+  // What a screen reader reads after the name (its accessible description).
+  static QString descriptionOf(const QQuickItem* item);
   static QString textOf(const QQuickItem* item);
   // The accessible names and texts of every reachable item, for failure reports.
   QStringList namesOnScreen() const;
@@ -154,6 +156,7 @@ class Journey {
     int role = 0;  // QAccessible::Role
     QString name;
     QString value;
+    QString description;
     bool invisible = false;
     bool offscreen = false;
     bool focusable = false;
@@ -163,6 +166,19 @@ class Journey {
   // The nodes a screen reader reports as showing: not invisible, not offscreen, with a rectangle
   // inside the window.
   QList<AccessibleNode> accessibleShowing() const;
+
+  // --- What the platform's screen reader service (AT-SPI) is told about this process, walked
+  // by a client of its own (tests/journeys/atspi_tree.py) while the window goes on running. Only
+  // under a real display with the bridge on (QT_QPA_PLATFORM=xcb,
+  // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1); empty, with a warning, when the walk fails.
+  struct AtspiNode {
+    QString role;  // AT-SPI's role name: "push button", "label", ...
+    QString name;
+    QString description;
+    bool showing = false;
+    int depth = 0;
+  };
+  QList<AtspiNode> atspiTree() const;
 
   // --- Pictures.
   QImage grab() const;

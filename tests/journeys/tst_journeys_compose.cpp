@@ -331,14 +331,19 @@ class TestComposeJourneys : public QObject {
     QVERIFY(j.tap(t.colour3));
     j.screenshot(language + "-dialog");
     QVERIFY(j.tap(t.done));
-    QVERIFY(j.waitGone(t.goalTitle));
+    QVERIFY(j.waitGone(t.colour3));  // the dialog closed (the pill is named "Goal period" too)
 
     // The status bar shows the draft's goal period.
     const QString period =
         start.toString(QStringLiteral("MM.dd")) + u'–' + end.toString(QStringLiteral("MM.dd"));
-    QVERIFY(j.waitFor(t.goalTitle + u' ' + period));
+    QVERIFY(j.waitUntil(
+        [&] {
+          QQuickItem* pill = j.find(t.goalTitle);
+          return pill && Journey::descriptionOf(pill) == period;
+        },
+        "the goal period read out on its pill"));
     // Its pill opens what was logged along the way; Escape closes it.
-    QVERIFY(j.tap(t.goalTitle + u' ' + period));
+    QVERIFY(j.tap(t.goalTitle));
     QVERIFY(j.waitFor(t.alongTheWay));
     j.key(Qt::Key_Escape);
     QVERIFY(j.waitGone(t.alongTheWay));

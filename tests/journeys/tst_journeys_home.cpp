@@ -109,10 +109,11 @@ bool showsMember(const Journey& j, const Member& m) {
   return cardShows(j, QStringLiteral("feedPager"), m.name, m.text) && ringOn(j, m.name);
 }
 
-// The goal pill of the status bar, "" when none shows.
+// The goal pill of the status bar as a screen reader reads it (its name, then the period),
+// "" when none shows.
 QString goalPill(const Journey& j) {
   QQuickItem* pill = only(j.findByObjectName(QStringLiteral("goalPill")));
-  return pill ? Journey::nameOf(pill) : QString();
+  return pill ? Journey::nameOf(pill) + u' ' + Journey::descriptionOf(pill) : QString();
 }
 
 Json lastRequestTo(const Journey& j, const QString& method, const QString& path) {

@@ -322,6 +322,118 @@ class TestKeyboardJourneys : public QObject {
     QVERIFY(j.waitFor(QStringLiteral("Quarn Crew")));
   }
 
+  // A rating and a mood card filled by keys: each star and each mood dot is a Tab stop with a
+  // focus ring, taken by Return or Space; the post carries the level chosen.
+  void keyboardCardLevels_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("ring");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("rating_en") << "en"
+                               << "Rating"
+                               << "4 stars"
+                               << "starFocusRing"
+                               << "rating";
+    QTest::newRow("rating_zh") << "zh"
+                               << "评分"
+                               << "4 星"
+                               << "starFocusRing"
+                               << "rating";
+    QTest::newRow("mood_en") << "en"
+                             << "Mood"
+                             << "Good"
+                             << "moodFocusRing"
+                             << "mood";
+    QTest::newRow("mood_zh") << "zh"
+                             << "心情"
+                             << "还不错"
+                             << "moodFocusRing"
+                             << "mood";
+  }
+  void keyboardCardLevels() {
+    QFETCH(QString, language);
+    QFETCH(QString, card);
+    QFETCH(QString, level);
+    QFETCH(QString, ring);
+    QFETCH(QString, key);
+    const Tr t{language == QLatin1String("zh")};
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+    QVERIFY(j.tabTo(t("New record", "写记录")));
+    j.key(Qt::Key_Space);
+    j.typeText(QStringLiteral("Levels"));
+    QVERIFY(j.waitFor(t("Note this moment…", "记录此刻…")));
+    QVERIFY(j.tabTo(t("Card", "卡片")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(card));
+    QVERIFY(j.tabTo(card));
+    j.key(Qt::Key_Return);
+
+    QVERIFY(j.tabTo(level));
+    auto* focusRing = j.focused()->findChild<QQuickItem*>(ring);
+    QVERIFY(focusRing && focusRing->isVisible() && focusRing->property("shown").toBool());
+    j.screenshot(language + u'-' + key + "-focus");
+    j.key(key == QLatin1String("rating") ? Qt::Key_Return : Qt::Key_Space);
+    // The focus stays on the level taken; its ring goes with the focus.
+    QVERIFY(j.focusIs(level));
+    j.key(Qt::Key_Tab);
+    QVERIFY(!focusRing->property("shown").toBool());
+
+    QVERIFY(j.tabTo(t("Post", "发布")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Confirm and post", "确认发布")));
+    QVERIFY(j.tabTo(t("Confirm and post", "确认发布")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    const Json body = lastBody(j, "POST", "/api/v1/content");
+    const Json data = Json::parse(body.value("block_data", std::string("{}")), nullptr, false);
+    QVERIFY2(data.is_object() && data.value(key.toStdString(), 0) == 4, data.dump().c_str());
+  }
+
+  // The own checklist on "My records": its boxes are Tab stops with a focus ring, ticked by
+  // Space; the tick reaches the service.
+  void keyboardOwnChecklist_data() { languageRows(); }
+  void keyboardOwnChecklist() {
+    QFETCH(QString, language);
+    const Tr t{language == QLatin1String("zh")};
+    Journey j({.language = language, .activityEveryMs = 0});
+    QVERIFY(startHome(j));
+    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
+    QVERIFY(j.tabTo(t("My records", "我的记录")));
+    j.key(Qt::Key_Return);
+    QVERIFY(j.waitGone(t("Switch space", "切换空间")));
+    // Into the wall's page, then Right page by page to the checklist.
+    QVERIFY(j.tabTo(t("Like", "赞")));
+    QQuickItem* pager = j.findByObjectName(QStringLiteral("wallPager")).value(0);
+    QVERIFY(pager);
+    // A page at rest: the pager's current page lies where the view starts.
+    const auto resting = [pager] {
+      auto* page = pager->property("currentItem").value<QQuickItem*>();
+      return page && qAbs(page->x() - pager->property("contentX").toReal()) < 0.5;
+    };
+    QVERIFY(j.waitUntil(
+        [&] {
+          if (!resting()) return false;
+          if (j.find(QStringLiteral("Write the notes"))) return true;
+          j.key(Qt::Key_Right);
+          return false;
+        },
+        "the checklist on the own wall", 60000));
+    QVERIFY(j.tabTo(QStringLiteral("Write the notes")));
+    auto* focusRing = j.focused()->findChild<QQuickItem*>(QStringLiteral("checkFocusRing"));
+    QVERIFY(focusRing && focusRing->isVisible() && focusRing->property("shown").toBool());
+    j.screenshot(language + "-check-focus");
+    j.key(Qt::Key_Space);
+    QVERIFY(j.waitForRequest("PUT", "/api/v1/content/memo"));
+    const Json sent = lastBody(j, "PUT", "/api/v1/content/memo");
+    const Json data = Json::parse(sent.value("block_data", std::string("{}")), nullptr, false);
+    QVERIFY2(data.is_object() && data["items"].size() == 3 && data["items"][1].value("done", false),
+             data.dump().c_str());
+  }
+
   // What a screen reader is told: on home only the page in view shows (not the pages the
   // pager built beside it); on the comment screen the replies, their authors and times, and
   // the links are named.

@@ -38,6 +38,7 @@ Item {
             cursorShape: checkRow.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: checkRow.toggled()
         }
+        FocusOutline { objectName: "checkFocusRing"; anchors.margins: -3; radius: 6; shown: box.activeFocus }
         activeFocusOnTab: checkRow.tappable
         KeyActivation.onActivated: checkRow.toggled()
         Accessible.role: Accessible.CheckBox

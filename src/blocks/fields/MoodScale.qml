@@ -32,6 +32,10 @@ Row {
                 // A tappable dot is a button named by its mood for a screen reader.
                 Accessible.role: moodScale.tappable ? Accessible.Button : Accessible.NoRole
                 Accessible.name: moodScale.tappable ? moodScale.words[index] : ""
+                // Reached by Tab and taken by Return, Enter or Space as by a tap.
+                activeFocusOnTab: moodScale.tappable
+                KeyActivation.onActivated: moodScale.tapped(dot.index + 1)
+                FocusOutline { objectName: "moodFocusRing"; anchors.margins: -4; radius: width / 2; shown: dot.activeFocus }
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4

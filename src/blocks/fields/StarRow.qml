@@ -27,6 +27,10 @@ Row {
             // A tappable star is a button of its own for a screen reader.
             Accessible.role: stars.tappable ? Accessible.Button : Accessible.NoRole
             Accessible.name: stars.tappable ? L10n.t(index === 0 ? "1 star" : (index + 1) + " stars", (index + 1) + " 星") : ""
+            // Reached by Tab and taken by Return, Enter or Space as by a tap.
+            activeFocusOnTab: stars.tappable
+            KeyActivation.onActivated: stars.tapped(star.index + 1)
+            FocusOutline { objectName: "starFocusRing"; anchors.margins: -3; radius: 6; shown: star.activeFocus }
             MouseArea {
                 anchors.fill: parent
                 enabled: stars.tappable

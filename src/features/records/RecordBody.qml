@@ -128,6 +128,8 @@ Column {
         textStyle: ({ size: body.textSize, weight: 400, color: "#E6000000" })
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        // A record of a card alone (an AI footprint) has no text row for a screen reader.
+        Accessible.ignored: text === ""
     }
 
     // The vote, built only for a vote record; the panel starts afresh for another record id.

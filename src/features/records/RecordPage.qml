@@ -11,8 +11,13 @@ Flickable {
     property var positions: null
     default property alias content: inner.data
 
-    // A page the pager built ahead takes no focus or input until it slides into view.
-    enabled: !ListView.view || (x + width > ListView.view.contentX && x < ListView.view.contentX + ListView.view.width)
+    // A page the pager built ahead takes no focus or input until it slides into view, and is
+    // hidden while it rests beside the view, so a screen reader is not told it shows. A drag
+    // shows it from its first pixel in view.
+    readonly property bool inView: !ListView.view || (x + width > ListView.view.contentX + 0.5
+                                                      && x < ListView.view.contentX + ListView.view.width - 0.5)
+    enabled: inView
+    visible: inView
     clip: true
     contentWidth: width
     contentHeight: inner.implicitHeight + 16 + 24

@@ -30,7 +30,11 @@ Rectangle {
         width: goalRow.implicitWidth + 16
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
-        Accessible.name: L10n.t("Goal period ", "目标周期 ") + status.goalText
+        // Named by what it is, the period it shows read out as its description; not in the
+        // tree while hidden.
+        Accessible.name: L10n.t("Goal period", "目标周期")
+        Accessible.description: status.goalText
+        Accessible.ignored: !visible
         KeyActivation.onActivated: clicked()
         onClicked: bar._openGoalPeriod()
         background: FocusOutline {
