@@ -764,6 +764,12 @@ QRectF sheetHandleBar(const Journey& j, const QString& handleName) {
   return bar->mapRectToItem(sheet, QRectF(0, 0, bar->width(), bar->height()));
 }
 
+QString goalPill(const Journey& j) {
+  const QList<QQuickItem*> pills = j.findByObjectName(QStringLiteral("goalPill"));
+  if (pills.size() != 1) return {};
+  return Journey::nameOf(pills.first()) + u' ' + Journey::descriptionOf(pills.first());
+}
+
 QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor) {
   if (!anchor) return nullptr;
   const qreal y = j.reachableRect(anchor).center().y();

@@ -203,6 +203,9 @@ Json lastBody(const Journey& j, const QString& method, const QString& path);
 // The reachable item named `name` whose centre lies nearest, vertically, to that of `anchor`:
 // the "Reply" link of the comment whose delete icon is `anchor`, the "Focus" button of a row.
 QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor);
+// What a screen reader says for the status bar's goal pill: "Goal period MM.dd–MM.dd" (its
+// name and its description); empty when it does not show.
+QString goalPill(const Journey& j);
 // The grab bar of the sheet handle with object name `handleName`, as a rectangle relative to its
 // sheet's top left corner; null when no such handle shows in an open sheet.
 QRectF sheetHandleBar(const Journey& j, const QString& handleName);

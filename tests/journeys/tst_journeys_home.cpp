@@ -111,11 +111,6 @@ bool showsMember(const Journey& j, const Member& m) {
 
 // The goal pill of the status bar as a screen reader reads it (its name, then the period),
 // "" when none shows.
-QString goalPill(const Journey& j) {
-  QQuickItem* pill = only(j.findByObjectName(QStringLiteral("goalPill")));
-  return pill ? Journey::nameOf(pill) + u' ' + Journey::descriptionOf(pill) : QString();
-}
-
 Json lastRequestTo(const Journey& j, const QString& method, const QString& path) {
   const QList<Json> all = j.requestsTo(method, path);
   return all.isEmpty() ? Json() : all.last();

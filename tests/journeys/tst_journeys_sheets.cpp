@@ -29,14 +29,6 @@ int changes(const Journey& j) {
   return n;
 }
 
-// The status bar's goal pill ("Goal period MM.dd–MM.dd"), "" when it does not show.
-QString goalPill(const Journey& j) {
-  for (const QString& entry : j.namesOnScreen())
-    for (const QString& name : entry.split(QStringLiteral(" / ")))
-      if (name.startsWith(QStringLiteral("Goal period "))) return name;
-  return {};
-}
-
 QString day(QDate d) {
   return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -147,13 +139,15 @@ class TestSheetJourneys : public QObject {
     QVERIFY(j.tap(QStringLiteral("Done")));
     QVERIFY(j.waitGone(QStringLiteral("Done")));
     const QString md = today.toString(QStringLiteral("MM.dd"));
-    QVERIFY(j.waitFor(QStringLiteral("Goal period ") + md + u'–' + md));
+    const QString picked = QStringLiteral("Goal period ") + md + u'–' + md;
+    QVERIFY(j.waitUntil([&] { return goalPill(j) == picked; }, picked));
     QVERIFY(j.tap(QStringLiteral("Goal")));
     QVERIFY(j.tap(QStringLiteral("1 week")));
     QVERIFY(j.waitFor(QStringLiteral("End ") + day(today.addDays(7))));
     QVERIFY(closeDialog(j));
     QVERIFY(j.waitGone(QStringLiteral("1 week")));
-    QVERIFY(j.waitFor(QStringLiteral("Goal period ") + md + u'–' + today.addDays(7).toString("MM.dd")));
+    const QString week = QStringLiteral("Goal period ") + md + u'–' + today.addDays(7).toString("MM.dd");
+    QVERIFY(j.waitUntil([&] { return goalPill(j) == week; }, week));
     j.screenshot(way);
 
     body = postDraft(j);
