@@ -409,7 +409,8 @@ Item {
             background: Rectangle {
                 radius: 19
                 color: Theme.primary
-                opacity: postButton.enabled ? 1 : 0.6
+                // Pale only while a post is sent, not while the page turns (its input is off then).
+                opacity: page.sending ? 0.6 : 1
                 border.width: postButton.visualFocus ? 2 : 0
                 border.color: Qt.darker(Theme.primary, 1.4)
             }

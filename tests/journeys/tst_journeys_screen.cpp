@@ -1,0 +1,116 @@
+// Journeys of how the screens draw: the turn to the comments frame by frame.
+#include "journey.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using namespace quarn::journey;
+
+namespace {
+
+QColor pixelAt(const QImage& image, const QPointF& at) {
+  const QPoint p = (at * image.devicePixelRatio()).toPoint();
+  return image.rect().contains(p) ? image.pixelColor(p) : QColor();
+}
+
+// The item named `objectName` anywhere in the scene, reachable or not (a page mid-turn takes no input).
+QQuickItem* itemNamed(QQuickItem* root, const QString& objectName) {
+  if (!root) return nullptr;
+  if (root->objectName() == objectName && root->isVisible()) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = itemNamed(child, objectName)) return found;
+  return nullptr;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+}  // namespace
+
+class TestScreenJourneys : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  // With animation mode on, "Comments" turns the page like a card: frames of the main page
+  // turning away and of the comment screen turning in show on the way, and the comment screen's
+  // "Post" keeps its full colour through the turn (it is not pale while the page cannot be used).
+  void turnToTheComments() {
+    Journey j;
+    QVERIFY(j.started());
+    QVERIFY(j.waitShowing(QStringLiteral("Quarn Crew"), 20000));
+    QVERIFY(j.waitFor(QStringLiteral("Comments")));
+    auto* flip = itemNamed(j.window()->contentItem(), QStringLiteral("pageFlip"));
+    QVERIFY(flip);
+    QObject* state = flip->property("flipState").value<QObject*>();
+    QVERIFY(state);
+    // A point on the card near its left edge: the turning card leaves it.
+    const QPointF edge(40, j.window()->height() / 2.0);
+    const QColor atRest = pixelAt(j.grab(), edge);
+
+    struct Frame {
+      bool front;
+      QImage image;
+    };
+    QList<Frame> turning;
+    QVERIFY(j.tap(QStringLiteral("Comments")));
+    QDeadlineTimer deadline(10000);
+    bool turned = false;
+    while (!deadline.hasExpired()) {
+      const QImage image = j.grab();
+      const double value = state->property("value").toDouble();
+      if (value != 0 && !near(pixelAt(image, edge), atRest, 6))
+        turning.append({state->property("showsFront").toBool(), image});
+      if (value == 0 && !state->property("frontUp").toBool()) {
+        turned = true;
+        break;
+      }
+      QTest::qWait(5);
+    }
+    QVERIFY2(turned, "the turn did not end with the comment screen up");
+    QVERIFY(j.waitFor(QStringLiteral("Add a comment...")));
+    const qsizetype front =
+        std::count_if(turning.begin(), turning.end(), [](const Frame& f) { return f.front; });
+    const qsizetype back = turning.size() - front;
+    qInfo("turning frames: %lld of the main page, %lld of the comment screen", qint64(front), qint64(back));
+    QVERIFY2(front >= 2 && back >= 2,
+             qPrintable(QStringLiteral("turning frames: %1 of the main page, %2 of the comment screen")
+                            .arg(front)
+                            .arg(back)));
+    // A frame from the middle of each half, to look at.
+    turning[front / 2].image.save(QStringLiteral(QUARN_JOURNEY_SHOTS "/turnToTheComments-front-turning.png"));
+    turning[front + back / 2].image.save(
+        QStringLiteral(QUARN_JOURNEY_SHOTS "/turnToTheComments-back-turning.png"));
+
+    // "Post" at rest, then in the late frames of the turn (the card nearly flat again).
+    auto* post = itemNamed(j.window()->contentItem(), QStringLiteral("postButton"));
+    QVERIFY(post);
+    const QColor postAtRest = pixelAt(j.grab(), post->mapToScene(QPointF(8, post->height() / 2)));
+    j.screenshot(QStringLiteral("comments"));
+    QVERIFY(j.tap(QStringLiteral("Back to the record")));
+    QVERIFY(j.waitUntil(
+        [&] { return state->property("frontUp").toBool() && state->property("value").toDouble() == 0; },
+        "the turn back"));
+    // Once more, watching "Post" while the comment screen turns in.
+    QList<QColor> postTurning;
+    QVERIFY(j.tap(QStringLiteral("Comments")));
+    deadline = QDeadlineTimer(10000);
+    while (!deadline.hasExpired()) {
+      const double value = state->property("value").toDouble();
+      if (value > 0.8 && value < 1) {
+        auto* shownPost = itemNamed(j.window()->contentItem(), QStringLiteral("postButton"));
+        if (shownPost)
+          postTurning.append(pixelAt(j.grab(), shownPost->mapToScene(QPointF(8, shownPost->height() / 2))));
+      }
+      if (value == 0 && !state->property("frontUp").toBool()) break;
+      QTest::qWait(5);
+    }
+    QVERIFY(!postTurning.isEmpty());
+    for (const QColor& c : postTurning)
+      QVERIFY2(near(c, postAtRest, 24), qPrintable(c.name() + " against " + postAtRest.name()));
+  }
+};
+
+QUARN_JOURNEY_MAIN(TestScreenJourneys)
+#include "tst_journeys_screen.moc"
