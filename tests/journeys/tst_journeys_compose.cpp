@@ -94,6 +94,21 @@ void languageRows() {
   QTest::newRow("zh") << "zh";
 }
 
+// Pixels of the colour emoji's yellow face inside the reachable part of `item` (monochrome emoji
+// and text have none).
+int yellowPixels(const Journey& j, QQuickItem* item) {
+  const QImage shown = j.grab();
+  const QRect r = j.reachableRect(item).toRect();
+  const qreal dpr = shown.devicePixelRatio();
+  int count = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = shown.pixelColor(QPoint(x, y) * dpr);
+      if (c.hsvHue() >= 30 && c.hsvHue() <= 65 && c.hsvSaturation() > 120 && c.value() > 120) ++count;
+    }
+  return count;
+}
+
 QString textField(const Json& body, const char* key) {
   return QString::fromStdString(body.value(key, std::string()));
 }
@@ -178,6 +193,9 @@ class TestComposeJourneys : public QObject {
     j.screenshot(language + "-emoji");
     j.key(Qt::Key_Escape);
     QVERIFY(j.waitGone(QStringLiteral("😍")));
+    // Drawn in colour in the field, as in the sheet.
+    QVERIFY2(j.waitUntil([&] { return yellowPixels(j, field) > 20; }, "the emoji in the field in colour"),
+             "the emoji in the field is not in colour");
 
     QVERIFY(j.tap(t.post));
     QVERIFY(j.waitFor(t.confirm));
@@ -199,6 +217,16 @@ class TestComposeJourneys : public QObject {
     QVERIFY(tapOwnAvatar(j));
     QVERIFY(j.waitShowing(text, 10000));
     j.screenshot(language + "-posted");
+    QQuickItem* posted = nullptr;
+    QVERIFY(j.waitUntil(
+        [&] {
+          for (QQuickItem* i : j.findAll(text))
+            if (i->objectName() == QLatin1String("recordText")) posted = i;
+          return posted != nullptr;
+        },
+        "the record's text"));
+    QVERIFY2(j.waitUntil([&] { return yellowPixels(j, posted) > 20; }, "the emoji in the record in colour"),
+             "the emoji in the record is not in colour");
 
     // The next "+" starts from an empty field, and an empty post sends nothing.
     QVERIFY(j.tap(t.newRecord, 10000));

@@ -28,6 +28,19 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Pixels of the colour emoji's yellow face inside the reachable part of `item`.
+int yellowPixels(const Journey& j, QQuickItem* item) {
+  const QImage shown = j.grab();
+  const QRect r = j.reachableRect(item).toRect();
+  int count = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = pixelAt(shown, QPointF(x, y));
+      if (c.hsvHue() >= 30 && c.hsvHue() <= 65 && c.hsvSaturation() > 120 && c.value() > 120) ++count;
+    }
+  return count;
+}
+
 }  // namespace
 
 class TestScreenJourneys : public QObject {
@@ -109,6 +122,42 @@ class TestScreenJourneys : public QObject {
     QVERIFY(!postTurning.isEmpty());
     for (const QColor& c : postTurning)
       QVERIFY2(near(c, postAtRest, 24), qPrintable(c.name() + " against " + postAtRest.name()));
+  }
+
+  // An emoji picked into the comment field draws in colour there; "Post" sends it and closes
+  // the emoji panel.
+  void emojiInTheComments_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+  }
+  void emojiInTheComments() {
+    QFETCH(QString, language);
+    const bool zh = language == QLatin1String("zh");
+    Journey j({.language = language});
+    QVERIFY(j.started());
+    QVERIFY(j.waitShowing(QStringLiteral("Quarn Crew"), 20000));
+    QVERIFY(j.tap(zh ? QStringLiteral("评论") : QStringLiteral("Comments"), 10000));
+    const QString hint = zh ? QStringLiteral("发表评论...") : QStringLiteral("Add a comment...");
+    QVERIFY(j.waitFor(hint));
+    QVERIFY(j.tap(hint));
+    j.typeText(QStringLiteral("Nice "));
+    QVERIFY(j.tap(zh ? QStringLiteral("表情") : QStringLiteral("Emoji")));
+    QVERIFY(j.tap(QStringLiteral("😍")));
+    QQuickItem* input = itemNamed(j.window()->contentItem(), QStringLiteral("commentInput"));
+    QVERIFY(input);
+    QVERIFY(j.waitUntil([&] { return Journey::textOf(input) == QStringLiteral("Nice 😍"); },
+                        "the emoji in the field"));
+    j.screenshot(language + "-field");
+    QVERIFY2(yellowPixels(j, input) > 20, "the emoji in the comment field is not in colour");
+    QVERIFY(!j.findByObjectName(QStringLiteral("emojiPanel")).isEmpty());
+
+    QVERIFY(j.tap(zh ? QStringLiteral("发表") : QStringLiteral("Post")));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/comment"));
+    QVERIFY(j.waitUntil([&] { return Journey::textOf(input).isEmpty(); }, "the field emptied"));
+    QVERIFY(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emojiPanel")).isEmpty(); },
+                        "the emoji panel closing"));
+    j.screenshot(language + "-posted");
   }
 };
 

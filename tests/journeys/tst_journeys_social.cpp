@@ -166,9 +166,8 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitFor(emoji));
     j.screenshot(language);
 
-    // Back to the main page through the flip tab (the open emoji panel covers it, so it closes
-    // first): the comment input goes, the bell shows.
-    QVERIFY(j.tap(t.emoji));
+    // The post closed the emoji panel (it covered the flip tab). Back to the main page through
+    // the flip tab: the comment input goes, the bell shows.
     QVERIFY(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
                         QStringLiteral("the emoji panel closed")));
     QVERIFY(j.tap(t.back));

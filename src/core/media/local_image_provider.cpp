@@ -18,7 +18,7 @@ QImage LocalImageProvider::requestImage(const QString& id, QSize* size, const QS
   bool ok = false;
   const int radius = id.mid(1, slash - 1).toInt(&ok);
   if (!ok || radius < 0) return {};
-  QFile file(QUrl::fromPercentEncoding(id.mid(slash + 1).toLatin1()));
+  QFile file(QUrl::fromPercentEncoding(id.mid(slash + 1).toUtf8()));
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QImage decoded = CacheImageProvider::decodeCovering(file.readAll(), requestedSize);
   const QImage shaped = CacheImageProvider::shapeToBox(decoded, requestedSize, radius);
