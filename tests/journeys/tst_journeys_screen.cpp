@@ -159,6 +159,39 @@ class TestScreenJourneys : public QObject {
                         "the emoji panel closing"));
     j.screenshot(language + "-posted");
   }
+
+  // The second start shows at once what the first one saw: the group chips above the feed and
+  // the user's own avatar, while the service has not yet answered for either (it is held back).
+  void startShowsWhatTheLastRunSaw() {
+    QRectF recordAfter;
+    {
+      Journey first;
+      QVERIFY(first.started());
+      QVERIFY(first.waitShowing(QStringLiteral("Quarn Crew"), 20000));
+      QVERIFY(first.waitFor(QStringLiteral("Design")));
+      QVERIFY(first.waitForRequest("GET", "/api/v1/user/me"));
+      QVERIFY(first.waitUntil([&] { return !first.findByObjectName(QStringLiteral("recordText")).isEmpty(); },
+                              "the record's text"));
+      recordAfter = first.reachableRect(first.findByObjectName(QStringLiteral("recordText")).constFirst());
+      first.screenshot(QStringLiteral("first-run"));
+      // The first run's answers are on disk before it ends.
+      QTest::qWait(500);
+    }
+    Journey again({.standinArgs = {"--hold", "GET:/api/v1/user/me", "--hold", "GET:/api/v1/user/groups",
+                                   "--hold", "GET:/api/v1/team/detail"}});
+    QVERIFY(again.started());
+    const QImage firstFrame = again.grab();
+    firstFrame.save(QStringLiteral(QUARN_JOURNEY_SHOTS "/startShowsWhatTheLastRunSaw-first-frame.png"));
+    QList<QQuickItem*> texts = again.findByObjectName(QStringLiteral("recordText"));
+    QVERIFY(!texts.isEmpty());
+    // The record sits where it will stay (the chips' bar is there from the start).
+    QCOMPARE(again.reachableRect(texts.constFirst()).top(), recordAfter.top());
+    QVERIFY(again.find(QStringLiteral("Design")));
+    QVERIFY(again.find(QStringLiteral("Backend")));
+    // The user's own avatar shows the user's letter, not the one of the record's author name.
+    QVERIFY(!again.find(QStringLiteral("l")));
+    again.screenshot(QStringLiteral("second-run"));
+  }
 };
 
 QUARN_JOURNEY_MAIN(TestScreenJourneys)
