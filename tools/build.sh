@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds into build/ (override with BUILD_DIR).
+# Configures (once) and builds into build/ (override with BUILD_DIR). Arguments name the targets
+# to build (for example quarn quarn-standin); without any, everything is built.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -14,4 +15,6 @@ if [ ! -f "$build/build.ninja" ]; then
     ${QUARN_SANITIZE:+-DQUARN_SANITIZE="$QUARN_SANITIZE"}
 fi
 # CMAKE_BUILD_PARALLEL_LEVEL limits the jobs on a shared machine; by default every core builds.
-cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -8,7 +8,12 @@ demo_sessions=""
 if [ "${1:-}" = "--demo-sessions" ]; then demo_sessions=1; shift; fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh"
+# Only what starts here: the client, and the stand-in when no service is given.
+if [ -z "${QUARN_SERVICE_URL:-}" ]; then
+  "$root/tools/build.sh" quarn quarn-standin
+else
+  "$root/tools/build.sh" quarn
+fi
 build="${BUILD_DIR:-$root/build}"
 standin_pid=""
 sessions_dir=""

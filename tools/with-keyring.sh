@@ -18,7 +18,25 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
   export XDG_RUNTIME_DIR
 fi
 keyring_home="$(mktemp -d)"
-cleanup() { rm -rf "$keyring_home" ${created_runtime:+"$created_runtime"}; }
+# The daemon forks away and prints no pid: it is the gnome-keyring-daemon of this user whose
+# environment holds this run's keyring folder (a new folder each run).
+daemon_pids() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" -x gnome-keyring-d 2>/dev/null; pgrep -u "$(id -u)" -x gnome-keyring-daemon 2>/dev/null); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_DATA_HOME=$keyring_home"; then
+      echo "$pid"
+    fi
+  done | sort -u
+}
+cleanup() {
+  local pids pid
+  pids="$(daemon_pids)"
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  for pid in $pids; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
+  rm -rf "$keyring_home" ${created_runtime:+"$created_runtime"}
+}
 trap cleanup EXIT
 
 # The keyring keeps its files under XDG_DATA_HOME; keep them out of the real home. The password

@@ -1,6 +1,7 @@
 #include "app/resource_image_provider.h"
 
 #include "core/media/cache_image_provider.h"
+#include "core/media/local_image_provider.h"
 #include "core/media/quarn_image_cache.h"
 #include "core/state/root_scope.h"
 #include "shared/util/image_by_suffix.h"
@@ -27,6 +28,7 @@ void installImageProviders(QQmlEngine& engine, RootScope& scope) {
   engine.addImageProvider(QLatin1String(CacheImageProvider::kName),
                           new CacheImageProvider(quarnImageCacheProvider(scope)));
   engine.addImageProvider(QLatin1String(ResourceImageProvider::kName), new ResourceImageProvider);
+  engine.addImageProvider(QLatin1String(LocalImageProvider::kName), new LocalImageProvider);
 }
 
 }  // namespace quarn

@@ -21,6 +21,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -124,6 +127,10 @@ class TestComposeTools : public QObject {
     QTest::newRow("same file twice") << 2 << 1 << QStringList{"d0.jpg"} << 2 << 1 << "";
     QTest::newRow("upper-case name") << 1 << 0 << QStringList{"IMG_0001.JPG"} << 2 << 1 << "";
     QTest::newRow("cancelled") << 2 << 2 << QStringList{} << 2 << 2 << "";
+    QTest::newRow("text named .jpg refused") << 2 << 1 << QStringList{"x1.png", "notes.jpg"} << 2 << 1
+                                             << "“notes.jpg” is not a picture that can be read";
+    QTest::newRow("missing file refused")
+        << 1 << 0 << QStringList{"gone.jpg"} << 1 << 0 << "“gone.jpg” is not a picture that can be read";
   }
   void pickTable() {
     QFETCH(int, draftType);
@@ -143,6 +150,21 @@ class TestComposeTools : public QObject {
       f.picker().answer.reset();
     else
       f.picker().answer = paths(dir.path(), picked);
+    // Real pictures for the picked names (a text for "notes", nothing for "gone").
+    for (const QString& name : picked) {
+      const QString file = QDir(dir.path()).filePath(name);
+      if (name.startsWith(QLatin1String("notes"))) {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+      } else if (!name.startsWith(QLatin1String("gone")) &&
+                 EditorToolbarModel::imageExtensions().contains(QFileInfo(name).suffix().toLower()) &&
+                 !name.endsWith(QLatin1String(".gif"))) {
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(file, QFileInfo(name).suffix().toLower().toLatin1().constData()));
+      }
+    }
     EditorToolbarModel tools(*f.scope);
     await(tools._pickMedia(&tools));
     QCOMPARE(f.draft().fileTypeCode(), type);
@@ -162,6 +184,9 @@ class TestComposeTools : public QObject {
     f.draft().startCompose(false);
     f.picker().hold = true;
     f.picker().answer = paths(dir.path(), {"one.jpg"});
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(f.picker().answer->first(), "jpg"));
     EditorToolbarModel a(*f.scope);
     EditorToolbarModel b(*f.scope);  // another toolbar of the process
     a.pickMedia(&a);
@@ -176,6 +201,28 @@ class TestComposeTools : public QObject {
     QCOMPARE(f.picker().requests.size(), 2);
     f.picker().release();
     QTRY_VERIFY(!EditorToolbarModel::picking());
+  }
+
+  // A dialog that cannot open says so; the draft and the flag are as before.
+  void dialogThatCannotOpen() {
+    ComposeFixture f;
+    QTemporaryDir dir;
+    f.draft().startCompose(false);
+    const QString kept = QDir(dir.path()).filePath(QStringLiteral("kept.png"));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(kept));
+    f.draft().setAssets(2, {kept});
+    f.picker().fail = true;
+    EditorToolbarModel tools(*f.scope);
+    await(tools._pickMedia(&tools));
+    QCOMPARE(toastProvider(*f.scope).text(), QStringLiteral("The file dialog could not open"));
+    QCOMPARE(f.draft().state().aVSetting.uploadedList.size(), 1);
+    QVERIFY(!EditorToolbarModel::picking());
+    f.picker().fail = false;
+    f.picker().answer = QStringList{kept};
+    await(tools._pickMedia(&tools));
+    QCOMPARE(f.picker().requests.size(), 2);
   }
 
   void filtersMatchAnyCase() {

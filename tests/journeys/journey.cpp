@@ -9,7 +9,6 @@
 #include "core/platform/tray_icon.h"
 #include "core/state/root_scope.h"
 #include "core/window/tray_menu_state.h"
-#include "fake_file_picker.h"
 #include "features/editor/presentation/my_records_controller.h"
 #include "features/editor/presentation/space_feed_controller.h"
 #include "features/preferences/preferences_controller.h"
@@ -17,8 +16,11 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -118,7 +120,6 @@ void configureJourneyApplication() {
 
 struct Journey::Impl {
   std::unique_ptr<test::StandinProcess> standin;
-  std::shared_ptr<test::FakeFilePicker> picker = std::make_shared<test::FakeFilePicker>();
   std::unique_ptr<RunningClient> client;
   QNetworkAccessManager http;
   bool exitRequested = false;
@@ -193,7 +194,6 @@ Journey::Journey(Options options) : _d(std::make_unique<Impl>()) {
   const QString language =
       options.language == QLatin1String("zh") ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
   platform.systemLanguages = [language] { return QStringList{language}; };
-  platform.filePicker = _d->picker;
 
   _d->client = startClient(std::move(platform));
   if (!_d->client || !window()) {
@@ -266,8 +266,61 @@ bool Journey::exitRequested() const {
   return _d->exitRequested;
 }
 
-void Journey::pickNext(const QStringList& paths) {
-  _d->picker->answer = paths;
+QFileDialog* Journey::waitFileDialog(int ms) {
+  QFileDialog* found = nullptr;
+  auto showing = [&found] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) found = dialog;
+    }
+    return found != nullptr;
+  };
+  if (!waitUntil(showing, QStringLiteral("the file dialog"), ms)) return nullptr;
+  if (!QTest::qWaitForWindowExposed(found)) {
+    _fail(QStringLiteral("the file dialog was not exposed"));
+    return nullptr;
+  }
+  return found;
+}
+
+bool Journey::pickInDialog(const QStringList& paths, int ms) {
+  QPointer<QFileDialog> dialog = waitFileDialog(ms);
+  if (!dialog) return false;
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!field || !field->isVisible()) return _fail(QStringLiteral("the file dialog has no file-name field"));
+  QString typed;
+  if (paths.size() == 1) {
+    typed = paths.first();
+  } else {
+    QStringList quoted;
+    for (const QString& p : paths) quoted << u'"' + p + u'"';
+    typed = quoted.join(u' ');
+  }
+  dialog->activateWindow();
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(field, typed);
+  if (field->text() != typed)
+    return _fail(QStringLiteral("the file-name field reads \"%1\", not \"%2\"").arg(field->text(), typed));
+  QTest::keyClick(field, Qt::Key_Return);
+  return waitUntil([&] { return !dialog || !dialog->isVisible(); }, QStringLiteral("the file dialog closing"),
+                   ms);
+}
+
+bool Journey::cancelDialog(int ms) {
+  QPointer<QFileDialog> dialog = waitFileDialog(ms);
+  if (!dialog) return false;
+  QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog.data();
+  QTest::keyClick(target, Qt::Key_Escape);
+  return waitUntil([&] { return !dialog || !dialog->isVisible(); }, QStringLiteral("the file dialog closing"),
+                   ms);
+}
+
+QString Journey::screenshotOf(QWidget* widget, const QString& name) const {
+  QDir().mkpath(shotsDir());
+  const QString function =
+      QString::fromLatin1(QTest::currentTestFunction() ? QTest::currentTestFunction() : "journey");
+  const QString path = QDir(shotsDir()).filePath(function + u'-' + name + QStringLiteral(".png"));
+  if (widget) widget->grab().save(path);
+  return path;
 }
 
 QRectF Journey::reachableRect(QQuickItem* item) const {

@@ -21,6 +21,8 @@
 #include <memory>
 
 class QApplication;
+class QFileDialog;
+class QWidget;
 class QQuickItem;
 class QQuickWindow;
 
@@ -136,9 +138,16 @@ class Journey {
   // Waits until the window has drawn `frames` more frames.
   bool waitFrames(int frames = 2);
 
+  // --- The system's file dialog, a window of its own (Qt's widget dialog offscreen).
+  // The file dialog showing now, waiting up to `ms` for it; null when none shows.
+  QFileDialog* waitFileDialog(int ms = 10000);
+  // Types `paths` into the showing file dialog's file-name field (several as "a" "b") and
+  // presses Return, as a user does; true once the dialog has closed.
+  bool pickInDialog(const QStringList& paths, int ms = 10000);
+  // Escape in the showing file dialog; true once it has closed.
+  bool cancelDialog(int ms = 10000);
+
   // --- Seams that cannot be driven for real here.
-  // The native file dialog cannot be driven: the next file dialogs answer with `paths`.
-  void pickNext(const QStringList& paths);
   // The system tray. No tray host exists offscreen, so a click on the icon is the activation
   // QSystemTrayIcon reports for it; the menu is the real QMenu, popped up and clicked at the
   // row named `text`.
@@ -184,6 +193,8 @@ class Journey {
   QImage grab() const;
   // Saves the window to <build>/tests/journeys/shots/<test function>-<name>.png; returns the path.
   QString screenshot(const QString& name) const;
+  // The same for a window of its own (the file dialog).
+  QString screenshotOf(QWidget* widget, const QString& name) const;
   // Scene rectangle of the reachable part of `item` (empty when it cannot be reached).
   QRectF reachableRect(QQuickItem* item) const;
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -24,17 +25,39 @@ namespace {
 struct Texts {
   QString newRecord, field, post, confirm, backToEdit, emptyPost, published, emoji, media, removePicture,
       picture1, picture2, goal, goalTitle, done, colour3, start, end, nextMonth, whoCanSee, everyone,
-      everyoneDesc, spaceOnlyDesc, video, postTo, alongTheWay;
+      everyoneDesc, spaceOnlyDesc, video, postTo, alongTheWay, mediaDialog, notAPicture;
 };
 
 Texts textsOf(const QString& language) {
   if (language == QLatin1String("zh"))
-    return {"写记录",         "记录此刻…",  "发布",       "确认发布",   "返回修改",
-            "写点什么再发吧", "已发布",     "表情",       "图片或视频", "移除图片",
-            "图片 1",         "图片 2",     "目标",       "目标周期",   "完成",
-            "颜色 3",         "开始",       "结束",       "下个月",     "谁可以看",
-            "所有人可见",     "所有人可见", "仅空间成员", "视频",       "发到「Quarn Crew」",
-            "这一路记了什么"};
+    return {"写记录",
+            "记录此刻…",
+            "发布",
+            "确认发布",
+            "返回修改",
+            "写点什么再发吧",
+            "已发布",
+            "表情",
+            "图片或视频",
+            "移除图片",
+            "图片 1",
+            "图片 2",
+            "目标",
+            "目标周期",
+            "完成",
+            "颜色 3",
+            "开始",
+            "结束",
+            "下个月",
+            "谁可以看",
+            "所有人可见",
+            "所有人可见",
+            "仅空间成员",
+            "视频",
+            "发到「Quarn Crew」",
+            "这一路记了什么",
+            "选择图片或视频",
+            "“notes.jpg”不是可读取的图片"};
   return {"New record",
           "Note this moment…",
           "Post",
@@ -60,13 +83,30 @@ Texts textsOf(const QString& language) {
           "Space members only",
           "Video",
           "Post to \"Quarn Crew\"",
-          "What I logged along the way"};
+          "What I logged along the way",
+          "Choose image or video",
+          "“notes.jpg” is not a picture that can be read"};
 }
 
 void languageRows() {
   QTest::addColumn<QString>("language");
   QTest::newRow("en") << "en";
   QTest::newRow("zh") << "zh";
+}
+
+// Pixels of the colour emoji's yellow face inside the reachable part of `item` (monochrome emoji
+// and text have none).
+int yellowPixels(const Journey& j, QQuickItem* item) {
+  const QImage shown = j.grab();
+  const QRect r = j.reachableRect(item).toRect();
+  const qreal dpr = shown.devicePixelRatio();
+  int count = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = shown.pixelColor(QPoint(x, y) * dpr);
+      if (c.hsvHue() >= 30 && c.hsvHue() <= 65 && c.hsvSaturation() > 120 && c.value() > 120) ++count;
+    }
+  return count;
 }
 
 QString textField(const Json& body, const char* key) {
@@ -153,6 +193,9 @@ class TestComposeJourneys : public QObject {
     j.screenshot(language + "-emoji");
     j.key(Qt::Key_Escape);
     QVERIFY(j.waitGone(QStringLiteral("😍")));
+    // Drawn in colour in the field, as in the sheet.
+    QVERIFY2(j.waitUntil([&] { return yellowPixels(j, field) > 20; }, "the emoji in the field in colour"),
+             "the emoji in the field is not in colour");
 
     QVERIFY(j.tap(t.post));
     QVERIFY(j.waitFor(t.confirm));
@@ -174,6 +217,16 @@ class TestComposeJourneys : public QObject {
     QVERIFY(tapOwnAvatar(j));
     QVERIFY(j.waitShowing(text, 10000));
     j.screenshot(language + "-posted");
+    QQuickItem* posted = nullptr;
+    QVERIFY(j.waitUntil(
+        [&] {
+          for (QQuickItem* i : j.findAll(text))
+            if (i->objectName() == QLatin1String("recordText")) posted = i;
+          return posted != nullptr;
+        },
+        "the record's text"));
+    QVERIFY2(j.waitUntil([&] { return yellowPixels(j, posted) > 20; }, "the emoji in the record in colour"),
+             "the emoji in the record is not in colour");
 
     // The next "+" starts from an empty field, and an empty post sends nothing.
     QVERIFY(j.tap(t.newRecord, 10000));
@@ -213,16 +266,28 @@ class TestComposeJourneys : public QObject {
     QVERIFY(startComposing(j, t));
     j.typeText(QStringLiteral("Two views"));
 
-    j.pickNext({jpeg, png});
     QVERIFY(j.tap(t.media));
+    // The system's dialog, a window of its own, titled and filtered for pictures and videos.
+    QFileDialog* dialog = j.waitFileDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isWindow() && dialog->windowHandle() != j.window());
+    QCOMPARE(dialog->windowTitle(), t.mediaDialog);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    const QString filter = dialog->nameFilters().join(u';');
+    for (const char* pattern : {"*.[jJ][pP][gG]", "*.[wW][eE][bB][pP]", "*.[bB][mM][pP]", "*.[mM][pP]4",
+                                "*.[mM][kK][vV]", "*.[mM]4[vV]"})
+      QVERIFY2(filter.contains(QLatin1String(pattern)), qPrintable(filter));
+    j.screenshot(language + "-dialog-over");
+    j.screenshotOf(dialog, language + "-dialog");
+    QVERIFY(j.pickInDialog({jpeg, png}));
     QVERIFY(j.waitFor(t.picture1));
     QVERIFY(j.waitFor(t.picture2));
     QTRY_COMPARE_WITH_TIMEOUT(j.findAll(t.removePicture).size(), 2, 5000);
     // The first one removed, then picked again: it comes back after the other.
     QVERIFY(j.tap(t.removePicture));
     QVERIFY(j.waitGone(t.picture2));
-    j.pickNext({jpeg});
     QVERIFY(j.tap(t.media));
+    QVERIFY(j.pickInDialog({jpeg}));
     QVERIFY(j.waitFor(t.picture2));
     QVERIFY(j.waitUntil(
         [&] {
@@ -232,6 +297,16 @@ class TestComposeJourneys : public QObject {
                  });
         },
         "both thumbnails loaded"));
+    // Corners of 8: the very corner shows the page, a little inside it the picture.
+    const QImage shown = j.grab();
+    for (QQuickItem* thumb : j.findByObjectName(QStringLiteral("thumbImage"))) {
+      const QRectF r = j.reachableRect(thumb);
+      const qreal dpr = shown.devicePixelRatio();
+      const QColor corner = shown.pixelColor((r.topLeft() + QPointF(1, 1)).toPoint() * dpr);
+      const QColor inside = shown.pixelColor((r.topLeft() + QPointF(8, 8)).toPoint() * dpr);
+      QVERIFY2(corner.red() > 240 && corner.green() > 240 && corner.blue() > 240, qPrintable(corner.name()));
+      QVERIFY2(inside != corner, qPrintable(inside.name()));
+    }
     j.screenshot(language + "-composer");
 
     QVERIFY(j.tap(t.post));
@@ -271,8 +346,8 @@ class TestComposeJourneys : public QObject {
     QVERIFY(j.tap(t.newRecord, 10000));
     QVERIFY(j.waitFor(t.field));
     j.typeText(QStringLiteral("A short clip"));
-    j.pickNext({video});
     QVERIFY(j.tap(t.media));
+    QVERIFY(j.pickInDialog({video}));
     QVERIFY(j.waitShowing(t.video));
     QVERIFY(j.tap(t.post));
     QVERIFY(j.tap(t.confirm));
@@ -294,6 +369,60 @@ class TestComposeJourneys : public QObject {
         },
         "the video's frame on the posted record", 15000));
     j.screenshot(language + "-video");
+  }
+
+  // What the dialog gives that is no picture is refused with a toast, and the draft keeps its
+  // text; a cancelled dialog leaves the media tool free for the next pick.
+  void pickRefusesWhatIsNoPicture_data() { languageRows(); }
+  void pickRefusesWhatIsNoPicture() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString notes = QDir(folder.path()).filePath(QStringLiteral("notes.jpg"));
+    {
+      QFile f(notes);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("Minutes of Monday, not a photo.\n");
+    }
+    const QString photo = writePicture(folder.path(), QStringLiteral("pier.jpg"), "JPG", QColor(60, 120, 90));
+    QVERIFY(!photo.isEmpty());
+    // Cut short: the first half of a whole picture.
+    const QString cut = QDir(folder.path()).filePath(QStringLiteral("cut.jpg"));
+    {
+      QFile whole(photo);
+      QVERIFY(whole.open(QIODevice::ReadOnly));
+      QFile f(cut);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(whole.readAll().left(whole.size() / 2));
+    }
+
+    Journey j({.language = language});
+    QVERIFY(startComposing(j, t));
+    const QPointer<QQuickItem> field = composeField(j, t);
+    QVERIFY(field);
+    j.typeText(QStringLiteral("Kept draft"));
+
+    QVERIFY(j.tap(t.media));
+    QVERIFY(j.cancelDialog());
+    QVERIFY(j.tap(t.media));  // free again after the cancel
+    QVERIFY(j.pickInDialog({photo, notes}));
+    QVERIFY(j.waitToast(t.notAPicture));
+    QVERIFY(!j.find(t.picture1));
+    j.screenshot(language + "-refused");
+    QVERIFY(j.tap(t.media));
+    QVERIFY(j.pickInDialog({cut}));
+    const QString cutToast = language == QLatin1String("zh")
+                                 ? QStringLiteral("“cut.jpg”不是可读取的图片")
+                                 : QStringLiteral("“cut.jpg” is not a picture that can be read");
+    QVERIFY(j.waitToast(cutToast));
+    QVERIFY(!j.find(t.picture1));
+    QCOMPARE(Journey::textOf(field), QStringLiteral("Kept draft"));
+    // A whole picture is still taken.
+    QVERIFY(j.tap(t.media));
+    QVERIFY(j.pickInDialog({photo}));
+    QVERIFY(j.waitFor(t.picture1));
+    QCOMPARE(j.countRequests("POST", "/api/v1/content"), 0);
   }
 
   // The goal tool: a start and an end chosen in the date picker, a colour, "Done"; the status

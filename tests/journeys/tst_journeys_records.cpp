@@ -529,6 +529,28 @@ class TestRecordJourneys : public QObject {
     QVERIFY(reloadShown(j));
     QVERIFY(j.showing(t.deleteTitle));
     j.screenshot(language + QStringLiteral("-dialog"));
+    // "Delete" reads in red (0xFA5151), "Cancel" in grey.
+    const auto inks = [&](const QString& objectName) {
+      const QList<QQuickItem*> found = j.findByObjectName(objectName);
+      const QImage shown = j.grab();
+      QList<QColor> out;
+      if (found.isEmpty()) return out;
+      const QRect r = (j.reachableRect(found.constFirst()).toRect().adjusted(2, 2, -2, -2));
+      const qreal dpr = shown.devicePixelRatio();
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QColor c = shown.pixelColor(QPoint(x, y) * dpr);
+          if (c.lightness() < 200) out.append(c);
+        }
+      return out;
+    };
+    const auto reddish = [](const QColor& c) { return c.red() > 200 && c.green() < 130 && c.blue() < 130; };
+    const QList<QColor> deleteInk = inks(QStringLiteral("deleteConfirm"));
+    const QList<QColor> cancelInk = inks(QStringLiteral("deleteCancel"));
+    QVERIFY(!deleteInk.isEmpty() && !cancelInk.isEmpty());
+    QVERIFY2(std::count_if(deleteInk.begin(), deleteInk.end(), reddish) > deleteInk.size() / 2,
+             qPrintable(deleteInk.constFirst().name()));
+    QVERIFY(std::none_of(cancelInk.begin(), cancelInk.end(), reddish));
 
     QVERIFY(j.tap(confirm ? t.confirm : t.cancel));
     QVERIFY(j.waitGone(t.deleteTitle));

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QQuickItem>
@@ -355,8 +356,22 @@ class TestSettingsJourneys : public QObject {
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(0x20, 0xA0, 0x40));
     QVERIFY(picture.save(file));
-    j.pickNext({file});
+    // The system's dialog, for one picture; cancelled first, then opened again.
     QVERIFY(j.tapItem(avatarButton));
+    QFileDialog* dialog = j.waitFileDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isWindow() && dialog->windowHandle() != j.window());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose avatar image"));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    const QString filter = dialog->nameFilters().join(u';');
+    QVERIFY2(filter.contains(QLatin1String("*.[pP][nN][gG]")) &&
+                 filter.contains(QLatin1String("*.[bB][mM][pP]")) &&
+                 !filter.contains(QLatin1String("[gG][iI][fF]")),
+             qPrintable(filter));
+    QVERIFY(j.cancelDialog());
+    QCOMPARE(j.countRequests("GET", "/api/v1/oss/upload-url"), 0);
+    QVERIFY(j.tapItem(avatarButton));
+    QVERIFY(j.pickInDialog({file}));
 
     QVERIFY(j.waitForRequest("GET", "/api/v1/oss/upload-url"));
     QVERIFY(j.waitUntil([&] { return !j.requestsTo("PUT", "/oss/put/").isEmpty(); }, "the upload"));
@@ -402,6 +417,37 @@ class TestSettingsJourneys : public QObject {
     QVERIFY(!j.showing(QStringLiteral("Open the Quarn app and scan to log in")));
     const std::optional<QString> after = storedAccessToken(j);
     QVERIFY(after && !after->isEmpty() && *after != *before);
+  }
+
+  // On a slow service the sign-out waits: "Switch account" turns busy at the tap and a second
+  // tap sends nothing more; once the service answers, the QR code shows.
+  void switchAccountOnASlowService_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+  }
+  void switchAccountOnASlowService() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    Journey j({.language = language, .standinArgs = {"--hold", "POST:/api/v1/auth/sign-out"}});
+    QVERIFY(j.started());
+    QVERIFY(openSettings(j, t));
+    QQuickItem* switchButton = nullptr;
+    QVERIFY(scrollToControl(j, t.switchAccount, &switchButton));
+    QVERIFY(j.tapItem(switchButton));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/auth/sign-out"));
+    const QString loading =
+        language == QLatin1String("zh") ? QStringLiteral("加载中") : QStringLiteral("Loading");
+    QQuickItem* busy = nullptr;
+    QVERIFY(j.waitUntil([&] { return (busy = j.findWithin(switchButton, loading)) != nullptr; },
+                        "the busy mark on the button"));
+    j.screenshot(language + "-busy");
+    QVERIFY(j.tapItem(switchButton));
+    QVERIFY(j.control("POST", "/standin/release"));
+    QVERIFY(j.waitShowing(
+        language == QLatin1String("zh") ? QStringLiteral("扫一扫登录") : QStringLiteral("scan to log in"),
+        15000));
+    QCOMPARE(j.countRequests("POST", "/api/v1/auth/sign-out"), 1);
   }
 
   // "Connect AI assistant" in a throw-away home: connect Claude Code (its file gains the

@@ -190,9 +190,8 @@ class TestSocialJourneys : public QObject {
     QVERIFY(j.waitFor(emoji));
     j.screenshot(language + (animation ? QString() : QStringLiteral("-still")));
 
-    // Back to the main page through the flip tab or the back button (the open emoji panel covers
-    // the tab, so it closes first): the comment input goes, the bell shows.
-    QVERIFY(j.tap(t.emoji));
+    // The post closed the emoji panel (it covered the flip tab). Back to the main page through
+    // the flip tab or the back button: the comment input goes, the bell shows.
     QVERIFY(j.waitUntil([&] { return j.findByObjectName(QStringLiteral("emoji0")).isEmpty(); },
                         QStringLiteral("the emoji panel closed")));
     QVERIFY(j.tap(back));

@@ -11,10 +11,12 @@
 #include "media_fixtures.h"
 #include "test_platform.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QtTest>
 
 using namespace quarn;
@@ -206,6 +208,67 @@ class TestMedia : public QObject {
     QCOMPARE(imagecodec::cropSquare("not a picture"), QByteArray("not a picture"));
   }
 
+  // An avatar from a picture too big to decode whole is still cut square and shrunk to 512.
+  void hugeAvatarIsCutAndShrunk() {
+    test::TestPlatform tp;
+    RootScope scope(tp.platform());
+    const QByteArray input = fixtures::jpeg(fixtures::photo(9000, 6000, 9, 24, 2), 90);
+    QVERIFY(QImage::fromData(input).isNull());  // the whole picture is past the reader's limit
+    ImageCompressor& compressor = imageCompressorProvider(scope);
+    const QByteArray square = QCoro::waitFor(compressor.cropSquare(input));
+    QVERIFY(isJpeg(square));
+    const QSize side = sizeOf(square);
+    QCOMPARE(side.width(), side.height());
+    const QByteArray avatar = QCoro::waitFor(compressor.forAvatar(square));
+    QCOMPARE(sizeOf(avatar), QSize(512, 512));
+  }
+
+  // What the composer accepts as a picture: whole pictures in the codec's formats, whatever
+  // their name; not text, empty files, missing files or pictures cut short.
+  void wholePictures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("jpeg") << "jpeg" << true;
+    QTest::newRow("jpeg with bytes after its end") << "jpeg+tail" << true;
+    QTest::newRow("progressive jpeg") << "progressive" << true;
+    QTest::newRow("png") << "png" << true;
+    QTest::newRow("webp") << "webp" << true;
+    QTest::newRow("bmp") << "bmp" << true;
+    QTest::newRow("text named .jpg") << "text" << false;
+    QTest::newRow("empty") << "empty" << false;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("jpeg cut short") << "jpeg-cut" << false;
+    QTest::newRow("progressive jpeg cut short") << "progressive-cut" << false;
+    QTest::newRow("png cut short") << "png-cut" << false;
+  }
+  void wholePictures() {
+    QFETCH(QString, kind);
+    QFETCH(bool, whole);
+    const QImage picture = fixtures::photo(640, 480);
+    auto encoded = [&](const char* format) {
+      QByteArray out;
+      QBuffer buffer(&out);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, format);
+      if (kind.startsWith(QLatin1String("progressive"))) writer.setProgressiveScanWrite(true);
+      writer.write(picture);
+      return out;
+    };
+    QByteArray bytes;
+    if (kind.startsWith(QLatin1String("jpeg")) || kind.startsWith(QLatin1String("progressive")))
+      bytes = encoded("jpeg");
+    if (kind.startsWith(QLatin1String("png"))) bytes = encoded("png");
+    if (kind == QLatin1String("webp")) bytes = encoded("webp");
+    if (kind == QLatin1String("bmp")) bytes = encoded("bmp");
+    if (kind == QLatin1String("text")) bytes = "Meeting notes, not a photo.\n";
+    if (kind.endsWith(QLatin1String("-cut"))) bytes.truncate(bytes.size() * 2 / 3);
+    if (kind.endsWith(QLatin1String("+tail"))) bytes += QByteArray(300, '\0');
+    QVERIFY(kind == QLatin1String("empty") || kind == QLatin1String("missing") || !bytes.isEmpty());
+    const QString file = path(QStringLiteral("whole-") + kind + QStringLiteral(".jpg"));
+    if (kind != QLatin1String("missing")) QVERIFY(fixtures::writeFile(file, bytes));
+    QCOMPARE(imagecodec::isWholePicture(file), whole);
+  }
+
   // FFmpeg and the libraries it pulls in are not mapped by the client's start, only by the first
   // frame (this runs before any other video test).
   void ffmpegLoadsWithTheFirstFrame() {
@@ -272,6 +335,15 @@ class TestMedia : public QObject {
                                         << "photo"
                                         << "jpg"
                                         << "image/jpeg" << false;
+    // Past the reader's allocation limit when decoded whole: read at the ladder's size instead.
+    QTest::newRow("8000 x 8000 jpeg photo as jpg") << "DSC_8000.jpg"
+                                                   << "hugejpeg"
+                                                   << "jpg"
+                                                   << "image/jpeg" << false;
+    QTest::newRow("8000 x 8000 png as jpg") << "scan.png"
+                                            << "hugepng"
+                                            << "jpg"
+                                            << "image/jpeg" << false;
     QTest::newRow("gif unchanged") << "anim.gif"
                                    << "gif"
                                    << "gif"
@@ -303,6 +375,9 @@ class TestMedia : public QObject {
     if (fixture == QLatin1String("smallpng")) bytes = fixtures::png(fixtures::photo(110, 100));
     if (fixture == QLatin1String("smalljpeg")) bytes = fixtures::jpeg(fixtures::photo(200, 150), 80);
     if (fixture == QLatin1String("photo")) bytes = fixtures::png(fixtures::photo(1600, 1200));
+    if (fixture == QLatin1String("hugejpeg"))
+      bytes = fixtures::jpeg(fixtures::photo(8000, 8000, 3, 40, 2), 92);
+    if (fixture == QLatin1String("hugepng")) bytes = fixtures::png(fixtures::photo(8000, 8000, 5, 12, 4));
     if (fixture == QLatin1String("gif") || fixture == QLatin1String("video")) {
       const QString made =
           path(fixture == QLatin1String("gif") ? QStringLiteral("made.gif") : QStringLiteral("made.mp4"));
@@ -336,6 +411,12 @@ class TestMedia : public QObject {
     QCOMPARE(put.header("content-length").value_or(QByteArray()), QByteArray::number(put.body.size()));
     QCOMPARE(put.body == bytes, sameBytes);
     if (!sameBytes) QVERIFY(isJpeg(put.body) && put.body.size() < bytes.size());
+    if (fixture.startsWith(QLatin1String("huge"))) {
+      QVERIFY2(put.body.size() <= ImageCompressor::kPostLimit, QByteArray::number(put.body.size()));
+      const QSize size = sizeOf(put.body);
+      QVERIFY2(size.width() == size.height() && size.width() <= 1440 && size.width() >= 800,
+               QByteArray::number(size.width()));
+    }
     QVERIFY(!put.header("authorization"));
 
     QCOMPARE(info.storageFileName, key.section(u'/', -1));

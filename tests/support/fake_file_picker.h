@@ -24,7 +24,8 @@ class FakeFilePicker final : public QObject, public quarn::FilePicker {
   std::optional<QStringList> answer;  // none: cancelled
   QList<Request> requests;
   bool hold = false;
-  int openNow = 0;  // dialogs open at this moment
+  bool fail = false;  // the dialog cannot open (FilePickerError)
+  int openNow = 0;    // dialogs open at this moment
 
  Q_SIGNALS:
   void released();

@@ -1,6 +1,7 @@
 // The rules behind the shared avatar, emoji and date picker views.
 #include "shared/widgets/avatar_glyph.h"
 #include "shared/widgets/day_range.h"
+#include "shared/widgets/emoji_colour.h"
 #include "shared/widgets/emoji_insertion.h"
 #include "shared/widgets/icon_item.h"
 #include "shared/widgets/key_activation.h"
@@ -95,6 +96,32 @@ class TestWidgetRules : public QObject {
     QFETCH(QString, result);
     QFETCH(int, cursor);
     QCOMPARE(quarn::insertEmoji(text, start, end, QStringLiteral("👍")), (EmojiInsertion{result, cursor}));
+  }
+
+  // Which runs of a text the colour emoji font draws: whole grapheme clusters (skin tones, ZWJ
+  // sequences, keycaps, flags), adjacent ones merged; text-style symbols stay with the text.
+  void emojiRuns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("runs");  // "start+length" each, space-separated
+    QTest::newRow("inside a word") << QStringLiteral("Ship 😍day") << "5+2";
+    QTest::newRow("two together, one apart") << QStringLiteral("👍🔥 ok ❤️") << "0+4 8+2";
+    QTest::newRow("skin tone") << QStringLiteral("a👍🏽b") << "1+4";
+    QTest::newRow("family") << QStringLiteral("👨‍👩‍👧") << "0+8";
+    QTest::newRow("keycap") << QStringLiteral("1️⃣2") << "0+3";
+    QTest::newRow("flag") << QStringLiteral("🇨🇳") << "0+4";
+    QTest::newRow("emoji by default") << QStringLiteral("✅⭐") << "0+2";
+    QTest::newRow("text symbols") << QStringLiteral("✔ ★ → © 12 #3") << "";
+    QTest::newRow("asked for") << QStringLiteral("✔️") << "0+2";
+    QTest::newRow("Chinese") << QStringLiteral("今天☀️不错") << "2+2";
+    QTest::newRow("empty") << QString() << "";
+  }
+  void emojiRuns() {
+    QFETCH(QString, text);
+    QFETCH(QString, runs);
+    QStringList found;
+    for (const auto& [start, length] : quarn::emojiRuns(text))
+      found << QStringLiteral("%1+%2").arg(start).arg(length);
+    QCOMPARE(found.join(u' '), runs);
   }
 
   // The one range every date picker opens with: the day it opens on is moved into the range,

@@ -97,6 +97,12 @@ int main(int argc, char* argv[]) {
                      "minutes, ended there halfway (default none)."),
       QStringLiteral("MIN"));
   parser.addOption(focusElsewhereOption);
+  QCommandLineOption holdOption(
+      QStringLiteral("hold"),
+      QStringLiteral("Keep the answers to METHOD:PATH waiting until POST /standin/release, then answer {} "
+                     "(for routes whose answer the client does not read, such as the sign-out); repeatable."),
+      QStringLiteral("METHOD:PATH"));
+  parser.addOption(holdOption);
   parser.process(app);
 
   int focusElsewhere = 0;
@@ -156,6 +162,16 @@ int main(int argc, char* argv[]) {
     bool echoing = false;
   };
   QList<Failure> failures;
+  QList<std::pair<QString, QString>> holds;
+  for (const QString& target : parser.values(holdOption)) {
+    const QString method = target.section(u':', 0, 0).toUpper();
+    const QString path = target.section(u':', 1);
+    if (method.isEmpty() || !path.startsWith(u'/')) {
+      QTextStream(stderr) << "quarn-standin: invalid --hold " << target << "\n";
+      return 2;
+    }
+    holds.append({method, path});
+  }
   for (const bool echoing : {false, true}) {
     for (const QString& target : parser.values(echoing ? echoFailOption : failOption)) {
       const QString method = target.section(u':', 0, 0).toUpper();
@@ -207,5 +223,17 @@ int main(int argc, char* argv[]) {
       return quarn::test::FakeResponse::error(500, 500, reason);
     });
   }
+  for (const auto& [method, path] : holds) {
+    service.on(method, path, [](const quarn::test::FakeRequest&) {
+      return quarn::test::FakeResponse::held(QStringLiteral("hold"),
+                                             quarn::test::FakeResponse::ok(quarn::test::Json::object()));
+    });
+  }
+  // POST "/standin/release": answers every request kept waiting by --hold.
+  service.on(QStringLiteral("POST"), QStringLiteral("/standin/release"),
+             [&service](const quarn::test::FakeRequest&) {
+               const int released = service.releaseAll(QStringLiteral("hold"));
+               return quarn::test::FakeResponse::ok({{"released", released}});
+             });
   return app.exec();
 }

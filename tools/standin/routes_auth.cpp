@@ -37,7 +37,6 @@ std::string makeAccessToken() {
   const QByteArray token = base64Url(QByteArray::fromStdString(header.dump())) + '.' +
                            base64Url(QByteArray::fromStdString(payload.dump())) + '.' +
                            base64Url(QUuid::createUuid().toRfc4122());
-  noteIssuedToken(QString::fromLatin1(token));
   return token.toStdString();
 }
 

@@ -22,7 +22,6 @@ QString accessToken() {
   const QString token = QString::fromLatin1(base64Url(R"({"alg":"none","typ":"JWT"})") + '.' +
                                             base64Url(QByteArray::fromStdString(payload.dump())) + '.' +
                                             base64Url(QUuid::createUuid().toByteArray(QUuid::WithoutBraces)));
-  noteIssuedToken(token);
   return token;
 }
 

@@ -26,7 +26,11 @@ Json defaults(const QString& userId) {
 std::optional<QString> bearerAccount(const FakeRequest& request) {
   const std::optional<QByteArray> header = request.header("authorization");
   if (!header || !header->startsWith("Bearer ")) return std::nullopt;
-  const QList<QByteArray> parts = header->mid(7).split('.');
+  return tokenAccount(header->mid(7));
+}
+
+std::optional<QString> tokenAccount(const QByteArray& token) {
+  const QList<QByteArray> parts = token.split('.');
   if (parts.size() != 3) return std::nullopt;
   const QByteArray payload =
       QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);

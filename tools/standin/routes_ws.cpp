@@ -1,9 +1,8 @@
-// "/ws" of the stand-in: admits only access tokens it issued, pushes a partner notice and a
-// "self_sync" hint now and then (--self-sync-every, and at once on POST
-// "/standin/self-sync/now"), and can drop every socket on a period (--ws-drop-every).
+// "/ws" of the stand-in: admits the access tokens its HTTP routes read (an earlier run's too),
+// pushes a partner notice and a "self_sync" hint now and then (--self-sync-every, and at once on
+// POST "/standin/self-sync/now"), and can drop every socket on a period (--ws-drop-every).
 #include "standin.h"
 
-#include <QSet>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -11,25 +10,12 @@ namespace quarn::standin {
 
 namespace {
 
-QSet<QString>& issued() {
-  static QSet<QString> tokens;
-  return tokens;
-}
-
 std::chrono::seconds g_dropEvery{0};
 std::chrono::seconds g_selfSyncEvery{20};
 
 constexpr std::chrono::seconds kNoticeEvery{45};
 
 }  // namespace
-
-void noteIssuedToken(const QString& token) {
-  issued().insert(token);
-}
-
-bool isIssuedToken(const QString& token) {
-  return !token.isEmpty() && issued().contains(token);
-}
 
 void setWebSocketDropEvery(std::chrono::seconds every) {
   g_dropEvery = every;
@@ -42,7 +28,7 @@ void setSelfSyncEvery(std::chrono::seconds every) {
 void installWebSocketRoutes(quarn::test::FakeService& service) {
   service.setWebSocketAdmission([](const QUrl& url) {
     return url.path() == QLatin1String("/ws") &&
-           isIssuedToken(QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded));
+           tokenAccount(QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8());
   });
 
   auto* notices = new QTimer(&service);

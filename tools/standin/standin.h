@@ -27,15 +27,15 @@ void installContentRoutes(quarn::test::FakeService& service);
 void installPreferencesRoutes(quarn::test::FakeService& service);
 void installWebSocketRoutes(quarn::test::FakeService& service);
 
-// Access tokens this run handed out; "/ws" admits only these.
-void noteIssuedToken(const QString& token);
-bool isIssuedToken(const QString& token);
 // Closes every WebSocket this often (0: never), so clients show their reconnects.
 void setWebSocketDropEvery(std::chrono::seconds every);
 // Sends every WebSocket a "self_sync" hint this often (0: never; 20 s unless set).
 void setSelfSyncEvery(std::chrono::seconds every);
 
-// The account a request's bearer token names ("sub" of its middle part); none without one.
+// The account an access token names ("sub" of its middle part); none for a token of another shape.
+// The stand-in checks no signature, so a token of an earlier run is as good as one of this run.
+std::optional<QString> tokenAccount(const QByteArray& token);
+// The account a request's bearer token names; none without one.
 std::optional<QString> bearerAccount(const quarn::test::FakeRequest& request);
 
 // Puts a file into the stand-in's object storage under `key`; it is read back with a signed link.

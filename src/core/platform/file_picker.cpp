@@ -1,40 +1,29 @@
 #include "file_picker.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 
 #include <qcoro/qcorosignal.h>
-
-#include <memory>
 
 namespace quarn {
 
 namespace {
 
-constexpr auto kDialog = R"(import QtQuick
-import QtQuick.Dialogs
-FileDialog {
-    property bool done: false
-    property bool ok: false
-    signal finished()
-    property bool many: false
-    fileMode: many ? FileDialog.OpenFiles : FileDialog.OpenFile
-    onAccepted: { ok = true; done = true; finished() }
-    onRejected: { done = true; finished() }
+// The window of the screen that asks: the item's own, else the window that has the focus.
+QWindow* windowOf(QObject* context) {
+  for (QObject* o = context; o; o = o->parent()) {
+    if (auto* item = qobject_cast<QQuickItem*>(o); item && item->window()) return item->window();
+    if (auto* window = qobject_cast<QWindow*>(o)) return window;
+  }
+  return QGuiApplication::focusWindow();
 }
-)";
-
-// Turns the dialog's QML signal into one QCoro can wait for.
-class DialogWaiter : public QObject {
-  Q_OBJECT
- Q_SIGNALS:
-  void done();
- public Q_SLOTS:
-  void finish() { Q_EMIT done(); }
-};
 
 }  // namespace
 
@@ -57,31 +46,37 @@ QStringList caseBlindPatterns(const QStringList& extensions) {
   return patterns;
 }
 
-QCoro::Task<std::optional<QStringList>> QuickFilePicker::open(QObject* context, QString title,
-                                                              QStringList extensions, bool several) {
-  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
-  if (!engine) co_return std::nullopt;
-  QQmlComponent component(engine);
-  component.setData(QByteArray(kDialog), QUrl(QStringLiteral("qrc:/quarn/file_picker.qml")));
-  const QStringList patterns = caseBlindPatterns(extensions);
-  std::unique_ptr<QObject> dialog(component.beginCreate(qmlContext(context)));
+QCoro::Task<std::optional<QStringList>> SystemFilePicker::open(QObject* context, QString title,
+                                                               QStringList extensions, bool several) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    throw FilePickerError("the file dialog needs a QApplication");
+  QPointer<QWindow> owner = windowOf(context);
+  // No parent widget: the frameless window is a Quick window, and the dialog is a window of its own.
+  QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog->setNameFilter(title + QStringLiteral(" (") + caseBlindPatterns(extensions).join(u' ') + u')');
+  // The case-blind patterns are long: the filter shows by its title.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  dialog->setDirectory(QDir(pictures).exists() ? pictures : QDir::homePath());
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->winId();
+  // Stacked above the client's window (also when that one stays on top), native dialogs included.
+  if (owner && dialog->windowHandle()) dialog->windowHandle()->setTransientParent(owner);
+  dialog->show();
+  if (!dialog->isVisible()) {
+    delete dialog.data();
+    throw FilePickerError("the file dialog did not show");
+  }
+  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
   if (!dialog) co_return std::nullopt;
-  dialog->setProperty("title", title);
-  dialog->setProperty("many", several);
-  dialog->setProperty("nameFilters", QStringList{title + QStringLiteral(" (") + patterns.join(u' ') + u')'});
-  component.completeCreate();
-  QPointer<QObject> guard(dialog.get());
-  DialogWaiter waiter;
-  QObject::connect(dialog.get(), SIGNAL(finished()), &waiter, SLOT(finish()));
-  QMetaObject::invokeMethod(dialog.get(), "open");
-  if (!dialog->property("done").toBool()) co_await qCoro(&waiter, &DialogWaiter::done);
-  if (!guard || !dialog->property("ok").toBool()) co_return std::nullopt;
+  const QList<QUrl> urls = dialog->selectedUrls();
+  dialog->deleteLater();
+  if (result != QDialog::Accepted) co_return std::nullopt;
   QStringList paths;
-  const QList<QUrl> urls = dialog->property("selectedFiles").value<QList<QUrl>>();
   for (const QUrl& u : urls) paths << (u.isLocalFile() ? u.toLocalFile() : QString());
   co_return paths;
 }
 
 }  // namespace quarn
-
-#include "file_picker.moc"

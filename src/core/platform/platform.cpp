@@ -21,7 +21,7 @@ Platform Platform::system() {
   p.env = [](const QString& name) { return qEnvironmentVariable(name.toUtf8().constData()); };
   p.window = std::make_shared<QtWindowOps>();
   p.tray = std::make_shared<QtTrayIcon>();
-  p.filePicker = std::make_shared<QuickFilePicker>();
+  p.filePicker = std::make_shared<SystemFilePicker>();
   return p;
 }
 

@@ -216,20 +216,16 @@ QCoro::Task<bool> AuthController::logout() {
   co_return true;
 }
 
-namespace {
-
-QCoro::Task<void> logoutLogged(AuthController* auth) {
+QCoro::Task<void> AuthController::logoutLogged() {
   try {
-    co_await auth->logout();
+    co_await logout();
   } catch (const std::exception& e) {
     qCWarning(lcAuth).noquote() << QStringLiteral("[auth] 退出登录失败: ") + QString::fromUtf8(e.what());
   }
 }
 
-}  // namespace
-
 void AuthController::logoutInBackground() {
-  logoutLogged(this);
+  logoutLogged();
 }
 
 AuthController& authControllerProvider(RootScope& scope) {

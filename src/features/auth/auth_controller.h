@@ -62,7 +62,9 @@ class AuthController : public Holder<AuthState> {
   // Single-flight sign-out; false when one is already running. A failure to clear the local
   // snapshots or tokens goes to the caller and leaves the login state unchanged.
   QCoro::Task<bool> logout();
-  // The sign-out that nobody awaits (the tray, the unauthorized signal): it logs its own failure.
+  // The sign-out of the tray, the settings and the unauthorized signal: a failure is logged,
+  // never thrown. The settings await it (their button is busy meanwhile); the others do not.
+  QCoro::Task<void> logoutLogged();
   void logoutInBackground();
 
  private:

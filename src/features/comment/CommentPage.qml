@@ -372,39 +372,68 @@ Item {
                 Accessible.name: L10n.t("Leave reply mode", "取消回复")
                 onClicked: page.cancelReply()
             }
-            TextField {
-                id: input
-                objectName: "commentInput"
+            // One line that scrolls sideways under the caret. A TextArea (not a TextField) so that
+            // its emoji can be drawn in the colour emoji font (EmojiColour needs a text document).
+            Flickable {
+                id: inputScroll
                 anchors.left: page.isReply ? cancelReplyButton.right : parent.left
                 anchors.leftMargin: page.isReply ? 0 : 12
                 anchors.right: emojiButton.left
                 anchors.verticalCenter: parent.verticalCenter
-                background: null
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                color: Theme.textPrimary
-                // The hint names another user, so it is drawn as plain text of its own below (the
-                // style draws `placeholderText` as rich text).
-                readonly property string hint: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
-                                                            : L10n.t("Add a comment...", "发表评论...")
-                activeFocusOnTab: true
-                // Enter never sends: only the Post button does.
-                Keys.onReturnPressed: event => event.accepted = true
-                Keys.onEnterPressed: event => event.accepted = true
-                onActiveFocusChanged: page.emojiOpen = false
-                Accessible.name: hint
-                Text {
-                    objectName: "commentHint"
-                    anchors.fill: parent
-                    leftPadding: input.leftPadding
-                    rightPadding: input.rightPadding
-                    verticalAlignment: Text.AlignVCenter
-                    visible: input.text === "" && input.preeditText === ""
-                    text: input.hint
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: input.font
-                    color: Theme.hintColor
+                height: input.implicitHeight
+                contentWidth: input.width
+                contentHeight: height
+                clip: true
+                interactive: false
+                boundsBehavior: Flickable.StopAtBounds
+                // Keeps the caret in sight as the text grows past the field or the caret moves.
+                function follow(r) {
+                    if (r.x < contentX) contentX = Math.max(0, r.x - 2)
+                    else if (r.x + r.width > contentX + width)
+                        contentX = Math.min(contentWidth - width, r.x + r.width - width + 2)
+                }
+                TextArea {
+                    id: input
+                    objectName: "commentInput"
+                    width: Math.max(inputScroll.width, implicitWidth)
+                    background: null
+                    wrapMode: TextEdit.NoWrap
+                    textFormat: TextEdit.PlainText
+                    padding: 0
+                    leftPadding: 0
+                    rightPadding: 6
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    color: Theme.textPrimary
+                    // The hint names another user, so it is drawn as plain text of its own below (the
+                    // style draws `placeholderText` as rich text).
+                    readonly property string hint: page.isReply ? L10n.t("Reply to %1...", "回复%1...").arg(page.replyNickname)
+                                                                : L10n.t("Add a comment...", "发表评论...")
+                    activeFocusOnTab: true
+                    // Enter never sends: only the Post button does.
+                    Keys.onReturnPressed: event => event.accepted = true
+                    Keys.onEnterPressed: event => event.accepted = true
+                    // Tab moves on, as from a one-line field (a TextArea would type it).
+                    Keys.onTabPressed: event => { input.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason); event.accepted = true }
+                    Keys.onBacktabPressed: event => { input.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason); event.accepted = true }
+                    onActiveFocusChanged: page.emojiOpen = false
+                    onCursorRectangleChanged: inputScroll.follow(cursorRectangle)
+                    Accessible.name: hint
+                    EmojiColour { document: input.textDocument }
+                    Text {
+                        objectName: "commentHint"
+                        width: inputScroll.width
+                        height: parent.height
+                        leftPadding: input.leftPadding
+                        rightPadding: input.rightPadding
+                        verticalAlignment: Text.AlignVCenter
+                        visible: input.text === "" && input.preeditText === ""
+                        text: input.hint
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: input.font
+                        color: Theme.hintColor
+                    }
                 }
             }
             CommentIconButton {
@@ -435,7 +464,8 @@ Item {
             background: Rectangle {
                 radius: 19
                 color: Theme.primary
-                opacity: postButton.enabled ? 1 : 0.6
+                // Pale only while a post is sent, not while the page turns (its input is off then).
+                opacity: page.sending ? 0.6 : 1
                 border.width: postButton.visualFocus ? 2 : 0
                 border.color: Qt.darker(Theme.primary, 1.4)
             }

@@ -275,6 +275,8 @@ QCoro::Task<> CommentPageModel::_send(QString text) {
     publishProvider(*scope).bumpCommentCount(memoId);
     spaceFeedProvider(*scope).patchCommentCount(memoId);
     if (_ctl->state().memoId() == memoId) _ctl->cancelReply();
+    // The comment is out: the emoji panel goes with the draft it was open for.
+    setEmojiOpen(false);
   }
   emit sendFinished(ok);
 }

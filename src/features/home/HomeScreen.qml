@@ -23,6 +23,7 @@ Item {
             anchors.fill: parent
             PageFlipBuilder {
                 id: pageFlip
+                objectName: "pageFlip"
                 anchors.fill: parent
                 visible: homeState.switchEffect
                 duration: 500

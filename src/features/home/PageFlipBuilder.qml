@@ -20,7 +20,9 @@ Item {
 
     PageFlipBuilderState { id: flipStateItem }
 
-    readonly property var turnMatrix: { flipStateItem.value; return flipStateItem.frameMatrix(width, height) }
+    // The value goes in as an argument: with only a bare read of it in a block, the compiled
+    // binding never followed the turn (the page swapped at mid-turn without turning).
+    readonly property matrix4x4 turnMatrix: flipStateItem.frameMatrix(flipStateItem.value, width, height)
 
     Loader {
         id: frontLoader

@@ -66,8 +66,9 @@ void PageFlipBuilderState::showFront() {
   Q_EMIT childChanged();
 }
 
-QMatrix4x4 PageFlipBuilderState::frameMatrix(double width, double height) const {
-  return AnimatedPageFlipBuilder::transform(frame(), width, height);
+QMatrix4x4 PageFlipBuilderState::frameMatrix(double value, double width, double height) const {
+  return AnimatedPageFlipBuilder::transform(AnimatedPageFlipBuilder::frame(value, _maxTilt, _maxShrink),
+                                            width, height);
 }
 
 void PageFlipBuilderState::_apply(double v) {

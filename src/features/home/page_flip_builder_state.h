@@ -54,8 +54,9 @@ class PageFlipBuilderState : public QObject {
   Q_INVOKABLE void flip();
   // Ends any turn with the front page up, at once.
   Q_INVOKABLE void showFront();
-  // The transform of the shown page at the current value.
-  Q_INVOKABLE QMatrix4x4 frameMatrix(double width, double height) const;
+  // The transform of the shown page at controller value `value` (QML passes `value`, so its
+  // binding follows the turn).
+  Q_INVOKABLE QMatrix4x4 frameMatrix(double value, double width, double height) const;
   PageFlipFrame frame() const { return AnimatedPageFlipBuilder::frame(_value, _maxTilt, _maxShrink); }
 
   QVariantAnimation& animation() { return _animation; }

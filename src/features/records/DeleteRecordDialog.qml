@@ -61,6 +61,8 @@ Popup {
                 KeyActivation.onActivated: clicked()
                 flat: true
                 text: L10n.t("Cancel", "取消")
+                // A flat Basic button draws its text in windowText, a pressed one in buttonText.
+                palette.windowText: "#8C000000"
                 palette.buttonText: "#8C000000"
                 font.family: Theme.fontFamily
                 onClicked: dialog.answer(false)
@@ -70,6 +72,7 @@ Popup {
                 KeyActivation.onActivated: clicked()
                 flat: true
                 text: L10n.t("Delete", "删除")
+                palette.windowText: "#FA5151"
                 palette.buttonText: "#FA5151"
                 font.family: Theme.fontFamily
                 font.weight: Font.DemiBold

@@ -32,7 +32,10 @@ Item {
         id: localView
         Image {
             id: local
-            source: raw.address === "" ? "" : MediaViews.localSource(raw.address)
+            // Rounded corners come cut by the provider, as for stored pictures.
+            source: raw.address === "" ? ""
+                  : raw.radius > 0 ? MediaViews.roundedLocalSource(raw.address, Math.round(raw.radius * Screen.devicePixelRatio))
+                  : MediaViews.localSource(raw.address)
             sourceSize.width: Math.ceil(raw.width * Screen.devicePixelRatio)
             sourceSize.height: Math.ceil(raw.height * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectCrop

@@ -118,14 +118,25 @@ Column {
         }
     }
 
-    StyledText {
+    // A read-only TextEdit rather than a Text: its emoji are drawn in the colour emoji font, which
+    // takes a text document (EmojiColour), and it also sets the line height there.
+    TextEdit {
+        id: recordText
         objectName: "recordText"
         width: body.width
         visible: body.steps.indexOf("text") >= 0
         text: body.presenter ? body.presenter.text : ""
-        wrapMode: Text.Wrap
-        lineHeight: body.textLineHeight
-        textStyle: ({ size: body.textSize, weight: 400, color: "#E6000000" })
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        readOnly: true
+        selectByMouse: false
+        activeFocusOnPress: false
+        font.family: Theme.fontFamily
+        font.pixelSize: body.textSize
+        font.weight: 400
+        color: "#E6000000"
+        renderType: Text.NativeRendering
+        EmojiColour { document: recordText.textDocument; lineHeight: body.textLineHeight }
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         // A record of a card alone (an AI footprint) has no text row for a screen reader.

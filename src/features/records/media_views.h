@@ -21,6 +21,8 @@ class MediaViews : public QObject {
   }
   // The image source of a local file path, so "#", "%" and CJK in names load.
   Q_INVOKABLE static QUrl localSource(const QString& path) { return QUrl::fromLocalFile(path); }
+  // The same file cut to its box with corners of `radius` device pixels (thumbnails).
+  Q_INVOKABLE static QUrl roundedLocalSource(const QString& path, int radius);
 
   bool viewerOpen() const { return _viewerOpen; }
   // True when the caller may open the viewer (none is open); it then owns it until release.

@@ -274,7 +274,16 @@ Item {
                             textWeight: 500
                             implicitHeight: 28
                             tint: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+                            // Busy from the tap until the sign-out ends: the text gives way to a spinner.
+                            textColor: pageState.switchingAccount ? "transparent" : Theme.primary
                             onClicked: pageState.switchAccount()
+                            Spinner {
+                                objectName: "switchAccountBusy"
+                                anchors.centerIn: parent
+                                width: 16; height: 16
+                                running: pageState.switchingAccount
+                                visible: running
+                            }
                         }
                     }
                 }

@@ -1,6 +1,7 @@
 #include "setting_page_state.h"
 
 #include "app/router.h"
+#include "core/media/media_log.h"
 #include "core/platform/file_picker.h"
 #include "core/state/root_scope.h"
 #include "core/window/window_util.h"
@@ -14,10 +15,13 @@
 #include "shared/util/string_util.h"
 #include "shared/util/toast_util.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlEngine>
 
 namespace quarn {
+
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)
 
 namespace {
 
@@ -131,8 +135,20 @@ QString SettingPageState::accountText() const {
 }
 
 void SettingPageState::switchAccount() {
-  // Not awaited, like the tray's and the sign-out listener's: a failure is logged the same way.
-  if (_scope) authControllerProvider(*_scope).logoutInBackground();
+  _switchAccount();
+}
+
+QCoro::Task<void> SettingPageState::_switchAccount() {
+  if (!_scope || _switching) co_return;
+  QPointer<SettingPageState> self(this);
+  _switching = true;
+  Q_EMIT changed();
+  // Logged on failure like the tray's and the sign-out listener's.
+  co_await authControllerProvider(*_scope).logoutLogged();
+  // Signed out, the screen goes; otherwise the button is free again.
+  if (!self) co_return;
+  _switching = false;
+  Q_EMIT changed();
 }
 
 void SettingPageState::leave() {
@@ -157,7 +173,17 @@ QCoro::Task<void> SettingPageState::_pickAvatar() {
   const QString title = tr2(QStringLiteral("Choose avatar image"), QStringLiteral("选择头像图片"));
   const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                QStringLiteral("webp"), QStringLiteral("bmp")};
-  const std::optional<QStringList> files = co_await picker->open(this, title, extensions);
+  std::optional<QStringList> files;
+  try {
+    files = co_await picker->open(this, title, extensions);
+  } catch (const FilePickerError& e) {
+    qCWarning(lcMedia).noquote() << "[media] 打开文件对话框失败: " + QString::fromUtf8(e.what());
+    if (!self) co_return;
+    _picking = false;
+    toastProvider(*scope).fail(
+        tr2(QStringLiteral("The file dialog could not open"), QStringLiteral("文件对话框无法打开")));
+    co_return;
+  }
   if (!self) co_return;
   _picking = false;
   if (!files || files->size() != 1 || files->first().isEmpty()) co_return;

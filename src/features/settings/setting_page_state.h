@@ -34,6 +34,8 @@ class SettingPageState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString accountText READ accountText NOTIFY changed)
   // An avatar upload runs: the avatar shows a spinner and ignores taps.
   Q_PROPERTY(bool avatarBusy READ avatarBusy NOTIFY changed)
+  // "Switch account" was tapped and the sign-out runs: the button is busy and ignores taps.
+  Q_PROPERTY(bool switchingAccount READ switchingAccount NOTIFY changed)
  public:
   explicit SettingPageState(QObject* parent = nullptr);
   explicit SettingPageState(RootScope& scope, QObject* parent = nullptr);
@@ -54,6 +56,7 @@ class SettingPageState : public QObject, public QQmlParserStatus {
   // "Connect AI assistant": the AI connection screen on top.
   Q_INVOKABLE void openAiConnect();
   QCoro::Task<void> _pickAvatar();
+  QCoro::Task<void> _switchAccount();
 
   bool animationMode() const { return _isAnimationMode; }
   bool alwaysOnTop() const { return _isAlwaysOnTop; }
@@ -65,6 +68,7 @@ class SettingPageState : public QObject, public QQmlParserStatus {
   bool hasUser() const;
   QString accountText() const;
   bool avatarBusy() const { return _uploading; }
+  bool switchingAccount() const { return _switching; }
 
  Q_SIGNALS:
   void changed();
@@ -78,6 +82,7 @@ class SettingPageState : public QObject, public QQmlParserStatus {
   bool _isCloseInHide = true;
   bool _picking = false;
   bool _uploading = false;
+  bool _switching = false;
 };
 
 }  // namespace quarn

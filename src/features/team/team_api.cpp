@@ -127,6 +127,42 @@ QCoro::Task<std::optional<QList<Team>>> TeamApi::listTeamsSnapshot() {
   co_return readTeamsSnapshot(stored);
 }
 
+QCoro::Task<std::optional<TeamApi::SavedGroups>> TeamApi::groupsSnapshot(QString teamId) {
+  std::optional<Json> stored = co_await _snapshots.read(QStringLiteral("groups_") + teamId);
+  if (!stored || !stored->is_array()) co_return std::nullopt;
+  SavedGroups saved;
+  try {
+    for (const Json& entry : *stored) {
+      if (!entry.is_object()) co_return std::nullopt;
+      const UserGroup group = UserGroup::fromJson(entry);
+      QSet<QString> ids;
+      const auto members = entry.find("member_ids");
+      if (members != entry.end() && members->is_array())
+        for (const Json& id : *members)
+          if (id.is_string()) ids.insert(QString::fromStdString(id.get<std::string>()));
+      saved.groups.append(group);
+      saved.memberIds.insert(group.id, ids);
+    }
+  } catch (const JsonReadError&) {
+    co_return std::nullopt;
+  }
+  co_return saved;
+}
+
+void TeamApi::saveGroupsSnapshot(const QString& teamId, const QList<UserGroup>& groups,
+                                 const QMap<QString, QSet<QString>>& memberIds) {
+  Json list = Json::array();
+  for (const UserGroup& group : groups) {
+    Json ids = Json::array();
+    QStringList sorted(memberIds.value(group.id).begin(), memberIds.value(group.id).end());
+    sorted.sort();
+    for (const QString& id : sorted) ids.push_back(id.toStdString());
+    list.push_back(
+        Json{{"id", group.id.toStdString()}, {"name", group.name.toStdString()}, {"member_ids", ids}});
+  }
+  _snapshots.write(QStringLiteral("groups_") + teamId, std::move(list));
+}
+
 QCoro::Task<QList<UserGroup>> TeamApi::listUserGroups(QString teamId) {
   const QString path = QLatin1String("/user/groups");
   const Query query{{QLatin1String("team_id"), teamId}};

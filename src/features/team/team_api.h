@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMap>
+#include <QSet>
+
 #include "shared/models/user.h"
 #include "team.h"
 #include "user_group.h"
@@ -35,6 +38,15 @@ class TeamApi {
   // None when the snapshot is missing, empty, not a list, or any entry fails to read.
   QCoro::Task<std::optional<QList<Team>>> listTeamsSnapshot();
   QCoro::Task<QList<UserGroup>> listUserGroups(QString teamId);
+  // The member groups of a space with each group's member ids, as the last run loaded them
+  // (snapshot "groups_" + space id); none when missing or unreadable.
+  struct SavedGroups {
+    QList<UserGroup> groups;
+    QMap<QString, QSet<QString>> memberIds;
+  };
+  QCoro::Task<std::optional<SavedGroups>> groupsSnapshot(QString teamId);
+  void saveGroupsSnapshot(const QString& teamId, const QList<UserGroup>& groups,
+                          const QMap<QString, QSet<QString>>& memberIds);
   QCoro::Task<QStringList> listUserGroupMemberIds(QString groupId);
   QCoro::Task<QList<User>> getMembers(QString teamId);
   // Tells the service which space the user entered.

@@ -39,6 +39,12 @@ QCoro::Task<> WatchController::changeTeam(VirtualTeamInfoObject entry) {
   setState(std::move(fresh));
 
   QPointer<WatchController> self(this);
+  // The groups the last run loaded show at once (the chips above the feed), until the service's.
+  std::optional<TeamApi::SavedGroups> saved = co_await _api.groupsSnapshot(entry.id);
+  if (!self || generation != _generation) co_return;
+  if (saved && state().groups.isEmpty())
+    setState(state().copyWith(
+        {.groupMemberIds = std::move(saved->memberIds), .groups = std::move(saved->groups)}));
   try {
     const QList<User> users = co_await _api.getMembers(entry.id);
     if (!self || generation != _generation) co_return;
@@ -75,6 +81,7 @@ QCoro::Task<> WatchController::_loadGroups(QString teamId, quint64 generation) {
     memberIds.insert(group.id, ids);
   }
   if (!self || generation != _generation) co_return;
+  _api.saveGroupsSnapshot(teamId, groups, memberIds);
   setState(state().copyWith({.groupMemberIds = std::move(memberIds), .groups = std::move(groups)}));
 }
 

@@ -4,6 +4,7 @@
 #include "core/media/oss_uploader.h"
 #include "core/state/qml_scope.h"
 #include "core/state/root_scope.h"
+#include "core/storage/snapshot_store.h"
 #include "features/user/user_api.h"
 #include "shared/util/user_card.h"
 
@@ -25,8 +26,12 @@ QString describe(const std::exception& e) {
 }  // namespace
 
 UserInfoController::UserInfoController(UserApi& api, ImageCompressor& compressor, OssUploader& uploader,
-                                       QObject* parent)
-    : Holder(UserInfoState{}, parent), _api(api), _compressor(compressor), _uploader(uploader) {}
+                                       SnapshotStore* snapshots, QObject* parent)
+    : Holder(UserInfoState{}, parent),
+      _api(api),
+      _compressor(compressor),
+      _uploader(uploader),
+      _snapshots(snapshots) {}
 
 UserInfoController* UserInfoController::create(QQmlEngine* engine, QJSEngine*) {
   return qmlFromScope(engine, userInfoProvider);
@@ -35,9 +40,23 @@ UserInfoController* UserInfoController::create(QQmlEngine* engine, QJSEngine*) {
 QCoro::Task<void> UserInfoController::fetch() {
   QPointer<UserInfoController> self(this);
   const quint64 session = _session;
+  if (_snapshots && !state().user) {
+    // The user the last run loaded, until the service answers (the avatar's letter and picture).
+    std::optional<Json> saved = co_await _snapshots->read(QStringLiteral("me"));
+    if (!self || session != _session) co_return;
+    if (saved && saved->is_object() && !state().user) {
+      try {
+        setState(state().copyWith(User::fromJson(*saved)));
+      } catch (const std::exception&) {
+        // An unreadable snapshot is no user.
+      }
+    }
+  }
   try {
     User user = co_await _api.getMe();
-    if (self && session == _session) setState(state().copyWith(std::move(user)));
+    if (!self || session != _session) co_return;
+    if (_snapshots) _snapshots->write(QStringLiteral("me"), user.toJson());
+    setState(state().copyWith(std::move(user)));
   } catch (const std::exception& e) {
     qCWarning(lcUserInfo).noquote() << "[userInfo] 拉取当前用户失败: " + describe(e);
   }
@@ -91,7 +110,7 @@ QVariantMap UserInfoController::resolveCard(const QVariant& avatar, const QStrin
 UserInfoController& userInfoProvider(RootScope& scope) {
   return scope.provide<UserInfoController>([&] {
     return new UserInfoController(userApiProvider(scope), imageCompressorProvider(scope),
-                                  ossUploaderProvider(scope));
+                                  ossUploaderProvider(scope), &snapshotStoreProvider(scope));
   });
 }
 

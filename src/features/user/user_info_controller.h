@@ -16,6 +16,7 @@ namespace quarn {
 
 class ImageCompressor;
 class OssUploader;
+class SnapshotStore;
 class RootScope;
 class UserApi;
 
@@ -31,8 +32,9 @@ class UserInfoController : public Holder<UserInfoState> {
   // The avatar as a FileInfo (`UserInfoController.avatar.url`).
   Q_PROPERTY(QVariant avatar READ avatar NOTIFY stateChanged)
  public:
+  // `snapshots` keeps the last loaded user ("me"), shown at the next start until the service answers.
   UserInfoController(UserApi& api, ImageCompressor& compressor, OssUploader& uploader,
-                     QObject* parent = nullptr);
+                     SnapshotStore* snapshots, QObject* parent = nullptr);
   static UserInfoController* create(QQmlEngine* engine, QJSEngine*);
 
   // Loads the signed-in user; a failure is logged and the state stays. An answer arriving
@@ -77,6 +79,7 @@ class UserInfoController : public Holder<UserInfoState> {
   ImageCompressor& _compressor;
   quint64 _session = 0;  // counts sign-outs; a fetch started before one is stale
   OssUploader& _uploader;
+  SnapshotStore* _snapshots = nullptr;
 };
 
 UserInfoController& userInfoProvider(RootScope& scope);

@@ -108,6 +108,7 @@ FocusScope {
                 height: Math.max(implicitHeight, lineHeight * 2)
                 Accessible.name: placeholderText
                 FontMetrics { id: fontMetrics; font: field.font }
+                EmojiColour { document: field.textDocument }
                 // Typed text goes to the draft; a draft's text put here (a takeaway's opening line)
                 // leaves the caret after it, so typing continues it.
                 onTextChanged: {

@@ -1,5 +1,8 @@
 #include "editor_toolbar_model.h"
 
+#include "core/media/image_codec.h"
+#include "core/media/media_log.h"
+#include "core/media/media_worker.h"
 #include "core/media/oss_uploader.h"
 #include "core/platform/file_picker.h"
 #include "core/state/root_scope.h"
@@ -11,6 +14,8 @@
 
 #include <QFileInfo>
 #include <QPointer>
+
+#include <qcoro/qcorofuture.h>
 
 namespace quarn {
 
@@ -99,9 +104,17 @@ QCoro::Task<void> EditorToolbarModel::_pickMedia(QObject* context) {
     }
   } clear{self};
   const QString title = tr2(QStringLiteral("Choose image or video"), QStringLiteral("选择图片或视频"));
-  const std::optional<QStringList> files =
-      co_await picker->open(context, title, imageExtensions() + videoExtensions(), true);
-  if (!files) co_return;
+  std::optional<QStringList> files;
+  try {
+    files = co_await picker->open(context, title, imageExtensions() + videoExtensions(), true);
+  } catch (const FilePickerError& e) {
+    qCWarning(lcMedia).noquote() << "[media] 打开文件对话框失败: " + QString::fromUtf8(e.what());
+    if (self)
+      toastProvider(*rootScope)
+          .fail(tr2(QStringLiteral("The file dialog could not open"), QStringLiteral("文件对话框无法打开")));
+    co_return;
+  }
+  if (!files || !self) co_return;
   QStringList picked;
   for (const QString& f : *files)
     if (!f.isEmpty()) picked << f;
@@ -109,8 +122,30 @@ QCoro::Task<void> EditorToolbarModel::_pickMedia(QObject* context) {
   PublishController& draft = publishProvider(*rootScope);
   const PublishAVSetting& av = draft.state().aVSetting;
   const PickPlan plan = planPick(av.fileType, int(av.uploadedList.size()), picked);
-  if (plan.type) draft.setAssetsList(*plan.type, plan.paths, plan.replace);
-  if (!plan.toast.isEmpty()) toastProvider(*rootScope).fail(plan.toast);
+  if (plan.type == FileType::PICTURE) {
+    // A file that is no whole picture would post a blank tile: the pick is refused.
+    const QStringList paths = plan.paths;
+    auto check = [paths] {
+      for (const QString& path : paths)
+        if (!imagecodec::isWholePicture(path)) return path;
+      return QString();
+    };
+    QFuture<QString> work = mediaWorkerProvider(*rootScope).run(std::move(check));
+    const QString bad = co_await work;
+    if (!self) co_return;
+    if (!bad.isEmpty()) {
+      const QString name = QFileInfo(bad).fileName();
+      toastProvider(*rootScope)
+          .fail(tr2(QStringLiteral("“%1” is not a picture that can be read").arg(name),
+                    QStringLiteral("“%1”不是可读取的图片").arg(name)));
+      co_return;
+    }
+  }
+  // The draft may have changed during the check: plan again on what it holds now.
+  const PublishAVSetting& now = draft.state().aVSetting;
+  const PickPlan chosen = planPick(now.fileType, int(now.uploadedList.size()), picked);
+  if (chosen.type) draft.setAssetsList(*chosen.type, chosen.paths, chosen.replace);
+  if (!chosen.toast.isEmpty()) toastProvider(*rootScope).fail(chosen.toast);
 }
 
 }  // namespace quarn
