@@ -1,6 +1,8 @@
 // Journeys of how the screens draw: the turn to the comments frame by frame.
 #include "journey.h"
 
+#include <QtCore/private/qabstractanimation_p.h>
+
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,6 +43,20 @@ int yellowPixels(const Journey& j, QQuickItem* item) {
   return count;
 }
 
+// Animations run this many times slower while it lives, so that a loaded machine still samples
+// several frames of a quarter-second turn (the grabs between samples take tens of ms there).
+class SlowAnimations {
+ public:
+  explicit SlowAnimations(qreal factor) {
+    QUnifiedTimer* timer = QUnifiedTimer::instance(true);
+    timer->setSlowdownFactor(factor);
+    timer->setSlowModeEnabled(true);
+  }
+  ~SlowAnimations() { QUnifiedTimer::instance(true)->setSlowModeEnabled(false); }
+  SlowAnimations(const SlowAnimations&) = delete;
+  SlowAnimations& operator=(const SlowAnimations&) = delete;
+};
+
 }  // namespace
 
 class TestDrawingJourneys : public QObject {
@@ -67,6 +83,7 @@ class TestDrawingJourneys : public QObject {
       QImage image;
     };
     QList<Frame> turning;
+    const SlowAnimations slow(4);
     QVERIFY(j.tap(QStringLiteral("Comments")));
     QDeadlineTimer deadline(10000);
     bool turned = false;
