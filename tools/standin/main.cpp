@@ -91,6 +91,12 @@ int main(int argc, char* argv[]) {
                      "header, as a careless service does (for checking what the client logs); repeatable."),
       QStringLiteral("METHOD:PATH"));
   parser.addOption(echoFailOption);
+  QCommandLineOption trickleOption(
+      QStringLiteral("trickle"),
+      QStringLiteral("Send the first answer to METHOD:PATH (e.g. POST:/api/v1/content) a byte every 5 s, "
+                     "as a stuck service does; later answers go whole. Repeatable."),
+      QStringLiteral("METHOD:PATH"));
+  parser.addOption(trickleOption);
   QCommandLineOption focusElsewhereOption(
       QStringLiteral("focus-elsewhere"),
       QStringLiteral("Seed a focus session of the signed-in user \"from another device\" lasting MIN "
@@ -168,6 +174,16 @@ int main(int argc, char* argv[]) {
       failures.append({method, path, echoing});
     }
   }
+  QList<std::pair<QString, QString>> trickles;
+  for (const QString& target : parser.values(trickleOption)) {
+    const QString method = target.section(u':', 0, 0).toUpper();
+    const QString path = target.section(u':', 1);
+    if (method.isEmpty() || !path.startsWith(u'/')) {
+      QTextStream(stderr) << "quarn-standin: invalid --trickle " << target << "\n";
+      return 2;
+    }
+    trickles.append({method, path});
+  }
 
   quarn::test::FakeService service;
   quarn::standin::installAll(service);
@@ -207,5 +223,6 @@ int main(int argc, char* argv[]) {
       return quarn::test::FakeResponse::error(500, 500, reason);
     });
   }
+  for (const auto& [method, path] : trickles) service.trickleAnswers(method, path, std::chrono::seconds(5));
   return app.exec();
 }
