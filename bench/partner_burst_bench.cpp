@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
     });
     fake->onPrefix(QStringLiteral("*"), QStringLiteral("/api/v1/"),
                    [](const FakeRequest&) { return FakeResponse::ok(Json::object()); });
-    if (!fake->start()) qFatal("the fake service did not start");
+    // The client finds the WebSocket on the HTTP port + 1.
+    bool paired = false;
+    for (int attempt = 0; attempt < 20 && !paired; ++attempt)
+      paired = fake->start() && fake->webSocketPort() == fake->port() + 1;
+    if (!paired) qFatal("the fake service did not start on a pair of ports");
   });
 
   for (const Row row : {Row{"one record", 1}, Row{"1,000 records", 1000}, Row{"all different", count}}) {
