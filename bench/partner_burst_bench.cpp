@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     });
     while (!counted() && clock.elapsed() < 120000) app.processEvents(QEventLoop::AllEvents, 5);
     const qint64 wall = clock.elapsed();
+    longest = std::max(longest, wall - last);  // the stall that ended with the last reply counted
     const double cpu = threadCpuMs() - cpuBefore;
     tick.stop();
     int delta = 0;
