@@ -68,6 +68,8 @@ struct Pulse {
   }
   QDateTime now() const { return s.tp.clock->now(); }
   const QList<PartnerNotice>& notices() { return ctl().state().notices; }
+  // Lets the live notices of the burst under way be merged.
+  void endBurst() { s.tp.clock->advance(PartnerPulseController::kBurstWindow); }
 };
 
 QVariantMap live(const QVariant& type, const QString& from, const QString& content, const QString& text) {
@@ -207,25 +209,38 @@ class TestPartner : public QObject {
     Pulse p;
     p.rows << row("u1", "r1", 1, p.now());
     p.start();
+    QSignalSpy changes(&p.ctl(), &HolderBase::stateChanged);
     p.ctl().onInteraction(live(2, "u5", "r1", "first"));
     p.ctl().onInteraction(live("2", "u6", "r1", "second"));
+    p.s.tp.clock->advance(PartnerPulseController::kBurstWindow - std::chrono::milliseconds(1));
+    QVERIFY(p.notices().isEmpty());
+    p.s.tp.clock->advance(std::chrono::milliseconds(1));
+    QCOMPARE(changes.count(), 1);  // the burst, merged once
     QCOMPARE(p.notices().size(), 1);
     QCOMPARE(p.notices()[0].commentDelta, 2);
     QCOMPARE(p.notices()[0].name, QStringLiteral("R u6"));
     QCOMPARE(p.notices()[0].snippet, QStringLiteral("second"));
     QVERIFY(p.notices()[0].replyToMe);
     p.ctl().onInteraction(live(2.0, "u5", "r2", "x"));
+    p.endBurst();
     QCOMPARE(p.notices().size(), 2);
     p.ctl().onInteraction(live(3, "u5", "r3", "x"));
     p.ctl().onInteraction(live(2, "", "r4", "x"));
     p.ctl().onInteraction(live("two", "u5", "r5", "x"));
+    p.endBurst();
     QCOMPARE(p.notices().size(), 2);
+    QCOMPARE(changes.count(), 2);
     // A polled growth on the same record stays its own notice.
     p.rows[0]["comment_count"] = 2;
     p.tick();
     QCOMPARE(p.notices().size(), 3);
     QCOMPARE(PartnerPulseController::_asInt(QVariant(2.9)), 2);
     QCOMPARE(PartnerPulseController::_asInt(QVariant(" 2 ")), 2);
+    // A reply still gathering when the account changes never reaches the next account.
+    p.ctl().onInteraction(live(2, "u5", "r6", "x"));
+    signIn(p.s, "other");
+    p.endBurst();
+    QVERIFY(p.notices().isEmpty());
   }
 
   void capAndMarking() {
@@ -235,6 +250,7 @@ class TestPartner : public QObject {
       p.s.tp.clock->advance(std::chrono::seconds(1));
       p.ctl().onInteraction(live(2, "u", "r" + QString::number(i), "x"));
     }
+    p.endBurst();
     p.ctl().markItemRead("c|true|r0");  // the oldest, and read
     QCOMPARE(p.ctl().state().unread(), 49);
     QCOMPARE(p.notices().last().key(), QStringLiteral("c|true|r0"));
@@ -243,6 +259,7 @@ class TestPartner : public QObject {
     QCOMPARE(spy.count(), 0);
     p.s.tp.clock->advance(std::chrono::seconds(1));
     p.ctl().onInteraction(live(2, "u", "r50", "x"));
+    p.endBurst();
     QCOMPARE(p.notices().size(), 50);
     QCOMPARE(p.notices().first().contentId, QStringLiteral("r50"));
     for (const PartnerNotice& n : p.notices()) QVERIFY(n.contentId != "r0");
@@ -337,6 +354,7 @@ class TestPartner : public QObject {
     QVariantMap live{
         {"common_message_type", 2}, {"from_user_id", "u5"}, {"team_id", team}, {"content_id", "r1"}};
     if (kind == "reply") p.ctl().onInteraction(live);
+    p.endBurst();
     if (kind == "comments") pending = "r0";
     PartnerNoticesModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

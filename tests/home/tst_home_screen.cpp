@@ -431,8 +431,50 @@ class TestHomeScreen : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(f.fake.connectedWebSockets(), 1, 10000);
     f.fake.sendToWebSockets(message.toUtf8());
     f.settle();
+    f.tp.clock->advance(PartnerPulseController::kBurstWindow);
     QCOMPARE(partnerPulseProvider(*f.scope).state().notices.size(), partner);
     QCOMPARE(f.count("GET", "/content/team"), refreshes);
+  }
+
+  // A flood of live replies changes the notices once, with every reply counted: per reply, the
+  // bell's list and the window would be updated thousands of times.
+  void aBurstOfNoticesIsMergedOnce() {
+    HomeFixture f;
+    f.signIn();
+    enterSpace(f, QStringLiteral("A"));
+    if (!f.pairedWebSocket()) QSKIP("port + 1 was taken by another process");
+    WsListenerState listener(*f.scope);
+    QTRY_COMPARE_WITH_TIMEOUT(f.fake.connectedWebSockets(), 1, 10000);
+    PartnerPulseController& pulse = partnerPulseProvider(*f.scope);
+    QSignalSpy changes(&pulse, &HolderBase::stateChanged);
+    constexpr int kReplies = 6000;
+    for (int i = 0; i < kReplies; ++i) {
+      const Json reply = {{"kind", "common"},
+                          {"common_message_type", 2},
+                          {"from_user_id", "u" + std::to_string(i % 2)},
+                          {"from_name", "Replier " + std::to_string(i)},
+                          {"team_id", "A"},
+                          {"content_id", "r" + std::to_string(i % 3)},
+                          {"content", "reply " + std::to_string(i)}};
+      f.fake.sendToWebSockets(QByteArray::fromStdString(reply.dump()));
+    }
+    // The messages arrive in order: once the trailing self-sync has been acted on, every
+    // reply has been handed over.
+    f.fake.sendToWebSockets(R"({"type":"self_sync"})");
+    QTRY_COMPARE_WITH_TIMEOUT(f.count("GET", "/content/team"), 1, 20000);
+    QCOMPARE(changes.count(), 0);
+    f.tp.clock->advance(PartnerPulseController::kBurstWindow);
+    QCOMPARE(changes.count(), 1);
+    const QList<PartnerNotice> notices = pulse.state().notices;
+    QCOMPARE(notices.size(), 3);
+    for (const PartnerNotice& n : notices) {
+      QCOMPARE(n.commentDelta, kReplies / 3);
+      QVERIFY(n.replyToMe && !n.read);
+      // Each record's notice shows its latest reply.
+      const int lastOfRecord = kReplies - 3 + n.contentId.mid(1).toInt();
+      QCOMPARE(n.snippet, QStringLiteral("reply %1").arg(lastOfRecord));
+      QCOMPARE(n.name, QStringLiteral("Replier %1").arg(lastOfRecord));
+    }
   }
 
   void selfSyncIsSpaced_data() {

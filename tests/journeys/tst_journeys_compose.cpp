@@ -1,5 +1,7 @@
 // Journeys of composing a record: text with an emoji through the preview, pictures and a video
 // from the toolbar, a goal with its period and colour, and the visibility of a draft.
+#include "core/http/http_providers.h"
+#include "core/http/service_http_client.h"
 #include "journey.h"
 
 #include <QApplication>
@@ -245,6 +247,43 @@ class TestComposeJourneys : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/content"), 2, 10000);
     QCOMPARE(textField(bodiesOf(j, "POST", "/api/v1/content").constLast(), "content"),
              QStringLiteral("Second"));
+  }
+
+  // The service answers the post a byte every 5 s, which restarts the 30 s time-out every time:
+  // the answer's deadline ends it as a failed post, the draft stays in the field, and the same
+  // draft posts once the service answers again.
+  void stuckPostFailsAndPostingGoesOn_data() { languageRows(); }
+  void stuckPostFailsAndPostingGoesOn() {
+    QFETCH(QString, language);
+    const Texts t = textsOf(language);
+    Journey j({.language = language, .standinArgs = {"--trickle", "POST:/api/v1/content"}});
+    QVERIFY(j.started());
+    // Seam: the answer's deadline of 120 s is lowered to 4 s so that the journey does not wait
+    // two minutes. The trickle still comes a byte every 5 s after a head at once, so the 30 s
+    // time-out never ends the post by itself.
+    auto* client = dynamic_cast<quarn::ServiceHttpClient*>(&quarn::authHttpProvider(j.scope()));
+    QVERIFY(client);
+    client->setAnswerDeadline(std::chrono::seconds(4));
+    QVERIFY(startComposing(j, t));
+    const QPointer<QQuickItem> field = composeField(j, t);
+    QVERIFY(field);
+    const QString text = QStringLiteral("Stuck post");
+    j.typeText(text);
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.tap(t.confirm));
+    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    QVERIFY(j.waitToast(language == "zh" ? QStringLiteral("发布失败，请重试")
+                                         : QStringLiteral("Failed to publish, please try again"),
+                        15000));
+    QVERIFY(j.waitFor(t.field));
+    QCOMPARE(Journey::textOf(field), text);
+    j.screenshot(language + "-stuck-post-failed");
+
+    QVERIFY(j.tap(t.post));
+    QVERIFY(j.tap(t.confirm));
+    QVERIFY(j.waitToast(t.published, 15000));
+    QCOMPARE(j.countRequests("POST", "/api/v1/content"), 2);
+    QCOMPARE(textField(bodiesOf(j, "POST", "/api/v1/content").constLast(), "content"), text);
   }
 
   // Two pictures from the toolbar's picture button: both thumbnails show, one is removed and

@@ -50,13 +50,14 @@ struct SignedStorage {
       if (r.queryValue(QStringLiteral("q-signature")).isEmpty())
         return FakeResponse::raw(403, "denied", "text/plain");
       ++downloads;
-      return FakeResponse::raw(200, picture, "image/png");
+      return FakeResponse::trickled(FakeResponse::raw(200, picture, "image/png"), trickleEvery);
     });
   }
   test::FakeService& fake;
   QByteArray picture = fixtures::png(fixtures::photo(400, 300));
   int signings = 0;
   int downloads = 0;
+  std::chrono::milliseconds trickleEvery{0};  // 0: the picture is sent whole
 };
 
 struct Env {
@@ -230,22 +231,38 @@ class TestCos : public QObject {
     QVERIFY(!again.get(QStringLiteral("d")));
   }
 
-  // A picture bigger than the cap fails and stores nothing; one within it arrives.
-  void picturesPastTheCapFail() {
+  // A picture bigger than the cap, or one that trickles in a byte every 50 ms (which restarts
+  // the transfer time-out every time), fails and stores nothing; served whole within the cap, it
+  // arrives.
+  void picturesThatWouldNotEndFail_data() {
+    QTest::addColumn<bool>("trickle");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("past the cap") << false << "picture larger than";
+    QTest::newRow("trickling past the deadline") << true << "picture not complete after 1500 ms";
+  }
+  void picturesThatWouldNotEndFail() {
+    QFETCH(bool, trickle);
+    QFETCH(QString, error);
     Env env;
     QVERIFY(env.started);
     SignedStorage storage(env.fake);
     QuarnImageCache cache(env.tp.folders->appSupport() + QStringLiteral("/quarn_images"), env.tp.clock);
-    cache.setMaxPictureBytes(storage.picture.size() - 1);
+    if (trickle) {
+      storage.trickleEvery = 50ms;
+      cache.setDownloadDeadline(1500ms);
+    } else {
+      cache.setMaxPictureBytes(storage.picture.size() - 1);
+    }
     const QString address = env.address(QStringLiteral("desktop/big.png"), QStringLiteral("q-signature=1"));
-    QString error;
+    QString got;
     try {
       fixtures::awaitTask(cache.fetch(address, QStringLiteral("big")));
     } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
+      got = QString::fromUtf8(e.what());
     }
-    QVERIFY2(error.startsWith(QLatin1String("picture larger than")), qPrintable(error));
+    QVERIFY2(got.startsWith(error), qPrintable(got));
     QVERIFY(!cache.get(QStringLiteral("big")));
+    storage.trickleEvery = 0ms;
     cache.setMaxPictureBytes(storage.picture.size());
     QCOMPARE(QCoro::waitFor(cache.fetch(address, QStringLiteral("big"))), storage.picture);
   }

@@ -6,6 +6,7 @@
 #include <QHttpServerResponse>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -16,7 +17,35 @@ namespace quarn::test {
 
 namespace {
 
-void sendAnswer(const FakeResponse& answer, QHttpServerResponder&& out) {
+// The head through the responder, then the body a byte per tick straight to the socket, for
+// as long as the client stays.
+void trickleAnswer(const FakeResponse& answer, QHttpServerResponder&& out, QObject* owner) {
+  const QPointer<QTcpSocket> socket(out.socket());
+  {
+    QHttpServerResponder head(std::move(out));
+    head.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
+    head.writeHeader("Content-Type", answer.contentType);
+    head.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    for (const auto& h : answer.headers) head.writeHeader(h.first, h.second);
+    head.writeBody(QByteArray());
+  }
+  auto* pump = new QTimer(owner);
+  const auto sent = std::make_shared<qsizetype>(0);
+  QObject::connect(pump, &QTimer::timeout, pump, [pump, socket, sent, body = answer.body] {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || *sent >= body.size()) {
+      pump->deleteLater();
+      return;
+    }
+    socket->write(body.mid((*sent)++, 1));
+  });
+  pump->start(answer.trickleEvery);
+}
+
+void sendAnswer(const FakeResponse& answer, QHttpServerResponder&& out, QObject* owner = nullptr) {
+  if (answer.trickleEvery.count() > 0 && owner) {
+    trickleAnswer(answer, std::move(out), owner);
+    return;
+  }
   QHttpServerResponse response(answer.contentType, answer.body,
                                static_cast<QHttpServerResponse::StatusCode>(answer.status));
   for (const auto& h : answer.headers) response.addHeader(h.first, h.second);
@@ -98,13 +127,19 @@ bool FakeService::start(quint16 httpPort) {
     const Script* script = _match(r.method, r.path);
     FakeResponse answer =
         script ? script->handler(r) : FakeResponse::error(404, 404, QStringLiteral("resource_not_found"));
+    for (Trickle& t : _trickles) {
+      if (t.remaining <= 0 || t.method != r.method || t.path != r.path) continue;
+      --t.remaining;
+      answer.trickleEvery = t.every;
+      break;
+    }
     if (answer.noAnswer) {
       // Keep the connection open and silent until the client gives up.
       auto* kept = new QHttpServerResponder(std::move(responder));
       QTimer::singleShot(120000, this, [kept] { delete kept; });
       return;
     }
-    auto send = [answer](QHttpServerResponder&& out) { sendAnswer(answer, std::move(out)); };
+    auto send = [this, answer](QHttpServerResponder&& out) { sendAnswer(answer, std::move(out), this); };
     if (!answer.holdKey.isEmpty()) {
       _parked.append({answer.holdKey, answer, std::make_shared<QHttpServerResponder>(std::move(responder))});
       Q_EMIT answerHeld(answer.holdKey);
@@ -197,6 +232,11 @@ int FakeService::countOf(const QString& method, const QString& path) const {
   return n;
 }
 
+void FakeService::trickleAnswers(const QString& method, const QString& path, std::chrono::milliseconds every,
+                                 int count) {
+  _trickles.append({method, path, every, count});
+}
+
 int FakeService::heldCount(const QString& key) const {
   return static_cast<int>(
       std::count_if(_parked.cbegin(), _parked.cend(), [&](const Parked& p) { return p.key == key; }));
@@ -206,7 +246,7 @@ bool FakeService::release(const QString& key) {
   for (qsizetype i = 0; i < _parked.size(); ++i) {
     if (_parked[i].key != key) continue;
     Parked p = _parked.takeAt(i);
-    sendAnswer(p.answer, std::move(*p.responder));
+    sendAnswer(p.answer, std::move(*p.responder), this);
     return true;
   }
   return false;

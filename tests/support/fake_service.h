@@ -51,10 +51,19 @@ struct FakeResponse {
   std::chrono::milliseconds delay{0};  // answer after this much real time
   bool noAnswer = false;               // never answer (for time-outs)
   QString holdKey;                     // parked until FakeService::release(holdKey)
+  // The status line and headers at once, then the body a byte at a time, one every this much
+  // real time (an answer that keeps trickling in); 0 sends the body whole.
+  std::chrono::milliseconds trickleEvery{0};
 
   // `answer`, parked under `key` until the test releases it (late answers in a chosen order).
   static FakeResponse held(const QString& key, FakeResponse answer) {
     answer.holdKey = key;
+    return answer;
+  }
+
+  // `answer`, its body sent a byte every `every`.
+  static FakeResponse trickled(FakeResponse answer, std::chrono::milliseconds every) {
+    answer.trickleEvery = every;
     return answer;
   }
 
@@ -102,6 +111,11 @@ class FakeService : public QObject {
   int countOf(const QString& method, const QString& path) const;
   void clearLog() { _log.clear(); }
 
+  // The next `count` answers to `method` + `path`, whatever their script, send their body a
+  // byte every `every` (an answer that keeps trickling in).
+  void trickleAnswers(const QString& method, const QString& path, std::chrono::milliseconds every,
+                      int count = 1);
+
   // Held answers: how many wait under `key`, and sending the oldest (or every) one of them.
   // release() returns false when nothing waits under `key`.
   int heldCount(const QString& key) const;
@@ -144,6 +158,13 @@ class FakeService : public QObject {
     std::shared_ptr<QHttpServerResponder> responder;
   };
   QList<Parked> _parked;
+  struct Trickle {
+    QString method;
+    QString path;
+    std::chrono::milliseconds every;
+    int remaining;
+  };
+  QList<Trickle> _trickles;
   QList<QWebSocket*> _sockets;
   QList<QUrl> _wsUrls;
   std::function<bool(const QUrl&)> _wsAdmit;

@@ -91,6 +91,12 @@ int main(int argc, char* argv[]) {
                      "header, as a careless service does (for checking what the client logs); repeatable."),
       QStringLiteral("METHOD:PATH"));
   parser.addOption(echoFailOption);
+  QCommandLineOption trickleOption(
+      QStringLiteral("trickle"),
+      QStringLiteral("Send the first answer to METHOD:PATH (e.g. POST:/api/v1/content) a byte every 5 s, "
+                     "as a stuck service does; later answers go whole. Repeatable."),
+      QStringLiteral("METHOD:PATH"));
+  parser.addOption(trickleOption);
   QCommandLineOption focusElsewhereOption(
       QStringLiteral("focus-elsewhere"),
       QStringLiteral("Seed a focus session of the signed-in user \"from another device\" lasting MIN "
@@ -184,6 +190,16 @@ int main(int argc, char* argv[]) {
       failures.append({method, path, echoing});
     }
   }
+  QList<std::pair<QString, QString>> trickles;
+  for (const QString& target : parser.values(trickleOption)) {
+    const QString method = target.section(u':', 0, 0).toUpper();
+    const QString path = target.section(u':', 1);
+    if (method.isEmpty() || !path.startsWith(u'/')) {
+      QTextStream(stderr) << "quarn-standin: invalid --trickle " << target << "\n";
+      return 2;
+    }
+    trickles.append({method, path});
+  }
 
   quarn::test::FakeService service;
   quarn::standin::installAll(service);
@@ -235,5 +251,6 @@ int main(int argc, char* argv[]) {
                const int released = service.releaseAll(QStringLiteral("hold"));
                return quarn::test::FakeResponse::ok({{"released", released}});
              });
+  for (const auto& [method, path] : trickles) service.trickleAnswers(method, path, std::chrono::seconds(5));
   return app.exec();
 }

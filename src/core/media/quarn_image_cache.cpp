@@ -177,10 +177,28 @@ QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shar
                        *tooLarge = true;
                        raw->abort();
                      });
+    // The whole picture has a deadline, counted from when the request leaves (not while it
+    // waits for a free connection), which no progress moves.
+    const auto pastDeadline = std::make_shared<bool>(false);
+    auto* deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    deadline->setInterval(_downloadDeadline);
+    QObject::connect(deadline, &QTimer::timeout, raw, [raw, pastDeadline] {
+      *pastDeadline = true;
+      raw->abort();
+    });
+    const auto leave = [deadline] {
+      if (!deadline->isActive()) deadline->start();
+    };
+    QObject::connect(raw, &QNetworkReply::socketStartedConnecting, deadline, leave);
+    QObject::connect(raw, &QNetworkReply::requestSent, deadline, leave);
+    const qint64 deadlineMs = _downloadDeadline.count();
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge) {
       result.error = QStringLiteral("picture larger than %1 bytes").arg(cap);
+    } else if (*pastDeadline) {
+      result.error = QStringLiteral("picture not complete after %1 ms").arg(deadlineMs);
     } else if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
       // The error text of a reply names the (signed) address: keep it out of messages.
       result.error = status > 0 ? QStringLiteral("HTTP %1").arg(status)

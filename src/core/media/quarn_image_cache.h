@@ -31,6 +31,9 @@ class QuarnImageCache : public QObject {
   static constexpr int kMaxEntries = 1000;
   // The largest picture downloaded (far above any real one); a bigger or endless answer fails.
   static constexpr qint64 kMaxPictureBytes = 50LL * 1024 * 1024;
+  // How long a download may take from when it leaves until the whole picture is in, however
+  // steadily it trickles (the transfer time-out restarts on every byte).
+  static constexpr std::chrono::milliseconds kDownloadDeadline{120000};
 
   QuarnImageCache(QString directory, std::shared_ptr<Clock> clock, QObject* parent = nullptr);
   ~QuarnImageCache() override;
@@ -55,6 +58,7 @@ class QuarnImageCache : public QObject {
   // the heap's free memory goes back to the system.
   HeapRelease& heapRelease() { return *_heapRelease; }
   void setMaxPictureBytes(qint64 bytes) { _maxPictureBytes = bytes; }
+  void setDownloadDeadline(std::chrono::milliseconds deadline) { _downloadDeadline = deadline; }
 
  private:
   struct Downloaded {
@@ -73,6 +77,7 @@ class QuarnImageCache : public QObject {
   QHash<QString, std::shared_ptr<Download>> _downloads;
   int _entries = -1;  // files in the folder; -1 until the first sweep counted them
   qint64 _maxPictureBytes = kMaxPictureBytes;
+  std::chrono::milliseconds _downloadDeadline = kDownloadDeadline;
 };
 
 QuarnImageCache& quarnImageCacheProvider(RootScope& scope);

@@ -49,7 +49,9 @@ PartnerPulseController::PartnerPulseController(std::function<PartnerApi&()> api,
       _api(std::move(api)),
       _clock(std::move(clock)),
       _userInfo(userInfo),
+      _burstTimer(_clock->createTimer()),
       _userId(userInfo.userId()) {
+  connect(_burstTimer.get(), &ClockTimer::timeout, this, &PartnerPulseController::_absorbPending);
   userInfo.watch(this, [this](const UserInfoState& s) {
     const QString id = s.user ? s.user->id : QString();
     if (id == _userId) return;
@@ -57,6 +59,8 @@ PartnerPulseController::PartnerPulseController(std::function<PartnerApi&()> api,
     _userId = id;
     ++_accountGeneration;
     _baseline.reset();
+    _pending.clear();
+    _burstTimer->stop();
     setState({});
   });
   visible.watch(this, [this](const bool& v) { _gate(v); });
@@ -152,9 +156,26 @@ void PartnerPulseController::onInteraction(const QVariantMap& message) {
   n.contentId = textOf(message, "content_id");
   n.snippet = textOf(message, "content");
   n.commentDelta = 1;
-  n.time = _now();
+  n.time = _clock->now();  // made local when merged: converting costs a look at the time zone
   n.replyToMe = true;
-  _absorb({n});
+  // A flood of notices costs one merge and one state change per burst, not one per notice.
+  // Every pending notice is a reply to me, so the record alone tells their keys apart.
+  const auto same = std::find_if(_pending.begin(), _pending.end(),
+                                 [&](const PartnerNotice& p) { return p.contentId == n.contentId; });
+  if (same != _pending.end()) {
+    n.commentDelta += same->commentDelta;
+    _pending.erase(same);
+  }
+  _pending << n;
+  if (_pending.size() > kMaxNotices) _pending.removeFirst();
+  if (!_burstTimer->isActive()) _burstTimer->start(kBurstWindow, true);
+}
+
+void PartnerPulseController::_absorbPending() {
+  if (_pending.isEmpty()) return;
+  QList<PartnerNotice> fresh = std::exchange(_pending, {});
+  for (PartnerNotice& n : fresh) n.time = n.time.toLocalTime();
+  _absorb(fresh);
 }
 
 void PartnerPulseController::_sort(QList<PartnerNotice>& notices) {

@@ -50,20 +50,24 @@ struct PartnerPulseState {
 };
 
 // Collects partner notices from a 90 s poll (while the window is focused) and live WebSocket
-// notices. Polls are single-flight and belong to the account they were made for.
+// notices. Polls are single-flight and belong to the account they were made for. Live notices
+// that come in a burst are merged together, once, a short while after the first of them.
 class PartnerPulseController : public Holder<PartnerPulseState> {
   Q_OBJECT
  public:
   static constexpr std::chrono::seconds kPollInterval{90};
   static constexpr qint64 kKeepSeconds = 604800;
   static constexpr int kMaxNotices = 50;
+  // How long live notices gather before they are merged (one state change per burst).
+  static constexpr std::chrono::milliseconds kBurstWindow{100};
 
   PartnerPulseController(std::function<PartnerApi&()> api, std::shared_ptr<Clock> clock,
                          WindowVisibleController& visible, UserInfoController& userInfo,
                          QObject* parent = nullptr);
   ~PartnerPulseController() override;
 
-  // A decoded WebSocket "common" message.
+  // A decoded WebSocket "common" message. A reply joins the notices kBurstWindow after the
+  // first live notice not yet merged.
   void onInteraction(const QVariantMap& message);
   void markItemRead(const QString& key);
 
@@ -78,6 +82,7 @@ class PartnerPulseController : public Holder<PartnerPulseState> {
   void _gate(bool visible);
   QCoro::Task<> _poll();
   void _absorb(const QList<PartnerNotice>& fresh);
+  void _absorbPending();
   static void _sort(QList<PartnerNotice>& notices);
   QDateTime _now() const;
 
@@ -85,6 +90,10 @@ class PartnerPulseController : public Holder<PartnerPulseState> {
   std::shared_ptr<Clock> _clock;
   UserInfoController& _userInfo;
   std::unique_ptr<ClockTimer> _timer;
+  // Live notices not yet merged, already merged by key among themselves, least recently
+  // changed first; never more than kMaxNotices (an older one could not outlast the cap).
+  QList<PartnerNotice> _pending;
+  std::unique_ptr<ClockTimer> _burstTimer;
   std::optional<QHash<QString, Baseline>> _baseline;
   QString _userId;
   quint64 _accountGeneration = 0;

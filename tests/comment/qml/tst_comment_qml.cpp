@@ -101,6 +101,7 @@ class TestDriver : public test::QuickTestDriver {
                                                              {"team_id", "t1"},
                                                              {"content_id", content},
                                                              {"content", text}});
+    s.tp.clock->advance(PartnerPulseController::kBurstWindow);  // the burst is merged
   }
   Q_INVOKABLE void markRead(const QString& key) { partnerPulseProvider(*s.scope).markItemRead(key); }
   // Signed in with stored tokens, so the routes behind the sign-in are reachable.
