@@ -13,18 +13,6 @@ using namespace quarn::journey;
 
 namespace {
 
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
-// The text of `language`.
-struct Tr {
-  bool zh;
-  QString operator()(const char* en, const char* cn) const { return QString::fromUtf8(zh ? cn : en); }
-};
-
 // Starts signed in on the space "Quarn Crew" with no teammate activity (a comment arriving
 // would move the lists under the focus), its first member shown.
 bool startHome(Journey& j) {
