@@ -7,40 +7,24 @@
 // The bridge runs on the main thread as in the client; the clients run on threads of their own.
 //
 //   bench_bridge_burst [requests = 120] [megabytes per body = 4] [idle sockets = 500] [seconds = 35]
+#include "bench_bridge.h"
 #include "bench_http.h"
-#include "core/bridge/mcp_bridge.h"
-#include "test_platform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
-
-#include <qcoro/qcorotask.h>
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
 using namespace quarn;
+using bench::residentMiB;
 
 namespace {
-
-QCoro::Task<nlohmann::ordered_json> noRoute(QString, nlohmann::ordered_json) {
-  co_return nlohmann::ordered_json::object();
-}
-
-// Resident set in MiB (Linux; -1 elsewhere).
-double residentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return -1;
-}
 
 // "[{},{},…]" of about `megabytes`.
 QByteArray tinyValues(int megabytes) {
@@ -88,11 +72,9 @@ int main(int argc, char** argv) {
   const int idle = argc > 3 ? QByteArray(argv[3]).toInt() : 500;
   const int seconds = argc > 4 ? QByteArray(argv[4]).toInt() : 35;
 
-  test::TestPlatform tp;
-  McpBridge bridge(noRoute, tp.folders);
-  QCoro::waitFor(bridge.start());
-  const quint16 port = quint16(bridge.port());
-  const QByteArray nonce = bridge.nonce().toLatin1();
+  bench::StartedBridge started;
+  const quint16 port = started.port;
+  const QByteArray nonce = started.nonce;
   QTextStream out(stdout);
 
   // 1. The burst.

@@ -6,9 +6,8 @@
 //   bench_bridge_latency --serve [serving threads]
 //                                   only serves: prints "port nonce" and runs until killed
 //                                   (bench/bridge_wrk.sh drives it with wrk)
+#include "bench_bridge.h"
 #include "bench_http.h"
-#include "core/bridge/mcp_bridge.h"
-#include "test_platform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,10 +26,6 @@ using namespace quarn;
 
 namespace {
 
-QCoro::Task<nlohmann::ordered_json> noRoute(QString, nlohmann::ordered_json) {
-  co_return nlohmann::ordered_json::object();
-}
-
 // Reads one HTTP answer off `pending`; false unless it is a 200.
 bool readAnswer(QTcpSocket& s, QByteArray& pending) {
   return bench::takeHttpAnswer(s, pending, 10000).has_value();
@@ -45,7 +40,7 @@ int main(int argc, char** argv) {
   const int perClient = argc > 2 ? QByteArray(argv[2]).toInt() : 500;
 
   test::TestPlatform tp;
-  McpBridge bridge(noRoute, tp.folders);
+  McpBridge bridge(bench::noRoute, tp.folders);
   if (serveOnly && argc > 2) {
     BridgeHttpLimits limits;
     limits.servingThreads = QByteArray(argv[2]).toInt();

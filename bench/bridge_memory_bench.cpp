@@ -3,39 +3,23 @@
 // The bridge runs on the main thread as in the client; the hostile clients run on a thread.
 //
 //   bench_bridge_memory [megabytes per body = 300] [idle connections = 500]
-#include "core/bridge/mcp_bridge.h"
-#include "test_platform.h"
+#include "bench_bridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
-
-#include <qcoro/qcorotask.h>
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
 using namespace quarn;
+using bench::residentMiB;
 
 namespace {
-
-QCoro::Task<nlohmann::ordered_json> noRoute(QString, nlohmann::ordered_json) {
-  co_return nlohmann::ordered_json::object();
-}
-
-// Resident set in MiB (Linux; -1 elsewhere).
-double residentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  return -1;
-}
 
 int openHandles() {
   return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
@@ -67,11 +51,9 @@ int main(int argc, char** argv) {
   const int megabytes = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
   const int idle = argc > 2 ? QByteArray(argv[2]).toInt() : 500;
 
-  test::TestPlatform tp;
-  McpBridge bridge(noRoute, tp.folders);
-  QCoro::waitFor(bridge.start());
-  const quint16 port = quint16(bridge.port());
-  const QByteArray nonce = bridge.nonce().toLatin1();
+  bench::StartedBridge started;
+  const quint16 port = started.port;
+  const QByteArray nonce = started.nonce;
   QTextStream out(stdout);
   out << "bridge on port " << port << "\n";
 

@@ -16,7 +16,9 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -33,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(QuarnPlugin)
 Q_IMPORT_QML_PLUGIN(QuarnBridgePlugin)
@@ -80,18 +83,6 @@ double effectiveOpacity(const QQuickItem* item) {
   double opacity = 1.0;
   for (const QQuickItem* i = item; i; i = i->parentItem()) opacity *= i->opacity();
   return opacity;
-}
-
-void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
-  visit(item);
-  for (QQuickItem* child : item->childItems()) walk(child, visit);
-}
-
-bool isDescendant(const QQuickItem* item, const QQuickItem* ancestor) {
-  for (const QQuickItem* i = item; i; i = i->parentItem()) {
-    if (i == ancestor) return true;
-  }
-  return false;
 }
 
 QString shotsDir() {
@@ -355,7 +346,7 @@ QRectF Journey::reachableRect(QQuickItem* item) const {
   }
   if (barrier < 0) return rect;
   for (qsizetype i = barrier + 1; i < layers.size(); ++i) {
-    if (isDescendant(item, layers[i])) return rect;
+    if (isWithin(item, layers[i])) return rect;
   }
   return {};
 }
@@ -366,7 +357,7 @@ template <typename Match>
 QList<QQuickItem*> reachable(const Journey& j, Match match) {
   QList<QQuickItem*> found;
   if (!j.window()) return found;
-  walk(j.window()->contentItem(), [&](QQuickItem* i) {
+  walkItems(j.window()->contentItem(), [&](QQuickItem* i) {
     if (match(i) && !j.reachableRect(i).isEmpty()) found.append(i);
   });
   return found;
@@ -383,7 +374,7 @@ QList<QQuickItem*> Journey::findAll(const QString& name) const {
 
 QQuickItem* Journey::findWithin(QQuickItem* scope, const QString& name) const {
   for (QQuickItem* i : findAll(name)) {
-    if (scope && i != scope && isDescendant(i, scope)) return i;
+    if (scope && i != scope && isWithin(i, scope)) return i;
   }
   return nullptr;
 }
@@ -836,6 +827,96 @@ QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor) {
     }
   }
   return best;
+}
+
+void walkItems(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
+  visit(item);
+  for (QQuickItem* child : item->childItems()) walkItems(child, visit);
+}
+
+bool isWithin(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* i = item; i; i = i->parentItem()) {
+    if (i == ancestor) return true;
+  }
+  return false;
+}
+
+QQuickItem* only(const QList<QQuickItem*>& items) {
+  return items.size() == 1 ? items.constFirst() : nullptr;
+}
+
+QString nameContaining(const Journey& j, const QString& part) {
+  for (const QString& entry : j.namesOnScreen()) {
+    for (const QString& name : entry.split(QStringLiteral(" / "))) {
+      if (name.contains(part)) return name;
+    }
+  }
+  return {};
+}
+
+QQuickItem* stripAvatar(const Journey& j, const QString& member) {
+  const QList<QQuickItem*> strips = j.findByObjectName(QStringLiteral("memberRow"));
+  return strips.isEmpty() ? nullptr : j.findWithin(strips.constFirst(), member);
+}
+
+bool showMember(Journey& j, const QString& member, const QString& text) {
+  if (!j.waitUntil([&] { return stripAvatar(j, member) != nullptr; },
+                   member + QStringLiteral(" in the strip"), 20000))
+    return false;
+  if (!j.tapItem(stripAvatar(j, member)) || !j.waitShowing(text, 10000)) return false;
+  // The pager has come to rest on the card.
+  int still = 0;
+  return j.waitUntil(
+      [&] {
+        const QList<QQuickItem*> pagers = j.findByObjectName(QStringLiteral("feedPager"));
+        QQuickItem* pager = pagers.isEmpty() ? nullptr : pagers.constFirst();
+        const bool resting =
+            pager && !pager->property("moving").toBool() &&
+            std::fmod(pager->property("contentX").toReal() - pager->property("originX").toReal(),
+                      pager->width()) == 0;
+        still = resting ? still + 1 : 0;
+        QTest::qWait(60);
+        return still >= 3;
+      },
+      QStringLiteral("the pager coming to rest"));
+}
+
+bool postSharedMatter(Journey& j, const QString& title) {
+  if (!j.tap(QStringLiteral("New record"), 10000)) return false;
+  j.typeText(title);
+  return j.tap(QStringLiteral("Shared matter")) && j.tap(QStringLiteral("Get it done together")) &&
+         j.waitShowing("Start · Get it done together") && j.tap(QStringLiteral("Post")) &&
+         j.tap(QStringLiteral("Confirm and post")) && j.waitForRequest("POST", "/api/v1/content");
+}
+
+QString yiGoalPeriod() {
+  const QDate today = QDateTime::currentDateTimeUtc().date();
+  return today.addDays(-10).toString(QStringLiteral("MM.dd")) + QChar(0x2013) +
+         today.addDays(20).toString(QStringLiteral("MM.dd"));
+}
+
+QAction* trayAction(const Journey& j, const QString& text) {
+  QMenu* menu = j.tray() ? j.tray()->menu() : nullptr;
+  if (!menu) return nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) return a;
+  }
+  return nullptr;
+}
+
+void languageRows() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("en") << "en";
+  QTest::newRow("zh") << "zh";
+}
+
+void languageAnimationRows() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<bool>("animation");
+  QTest::newRow("en") << "en" << true;
+  QTest::newRow("zh") << "zh" << true;
+  QTest::newRow("en_still") << "en" << false;
+  QTest::newRow("zh_still") << "zh" << false;
 }
 
 }  // namespace quarn::journey

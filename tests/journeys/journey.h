@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QApplication;
 class QFileDialog;
 class QWidget;
@@ -217,6 +218,40 @@ QQuickItem* nearest(const Journey& j, const QString& name, QQuickItem* anchor);
 // What a screen reader says for the status bar's goal pill: "Goal period MM.dd–MM.dd" (its
 // name and its description); empty when it does not show.
 QString goalPill(const Journey& j);
+// Visits `item` and every item below it, depth first.
+void walkItems(QQuickItem* item, const std::function<void(QQuickItem*)>& visit);
+// Whether `item` is `ancestor` or lies below it.
+bool isWithin(const QQuickItem* item, const QQuickItem* ancestor);
+// The one item of `items`; null when there is none or there are several.
+QQuickItem* only(const QList<QQuickItem*>& items);
+// The first name or text on screen that contains `part`, "" when none does.
+QString nameContaining(const Journey& j, const QString& part);
+// The member strip's avatar of `member`; null while it does not show.
+QQuickItem* stripAvatar(const Journey& j, const QString& member);
+// Shows the member card of `member` by its avatar in the strip, waits for `text` on it and for
+// the feed's pager to come to rest on a whole page.
+bool showMember(Journey& j, const QString& member, const QString& text);
+// Posts `title` from the composer as a shared matter to get done together: "New record", the
+// title, "Shared matter", its kind, "Post" and "Confirm and post"; true once the service has
+// received the record.
+bool postSharedMatter(Journey& j, const QString& title);
+// Zhou Yi's goal in the stand-in's data runs from ten days ago to twenty days ahead: its period
+// as the status bar writes it, "MM.dd–MM.dd".
+QString yiGoalPeriod();
+// The tray menu's action whose text is `text`; null when there is none.
+QAction* trayAction(const Journey& j, const QString& text);
+
+// Data rows of a journey run in both languages: a column "language", rows "en" and "zh".
+void languageRows();
+// The same with a column "animation": "en" and "zh" with animation mode on, "en_still" and
+// "zh_still" with it off.
+void languageAnimationRows();
+// The text of one language: `t("Post", "发布")`.
+struct Tr {
+  bool zh;
+  QString operator()(const char* en, const char* cn) const { return QString::fromUtf8(zh ? cn : en); }
+};
+
 // The grab bar of the sheet handle with object name `handleName`, as a rectangle relative to its
 // sheet's top left corner; null when no such handle shows in an open sheet.
 QRectF sheetHandleBar(const Journey& j, const QString& handleName);

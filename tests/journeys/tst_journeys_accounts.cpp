@@ -2,26 +2,14 @@
 // the account changes, the tray's switches over the comment face, and a cold start.
 #include "journey.h"
 
-#include "core/platform/tray_icon.h"
-
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 using namespace quarn::journey;
 
 namespace {
-
-QAction* trayAction(const Journey& j, const QString& text) {
-  QMenu* menu = j.tray() ? j.tray()->menu() : nullptr;
-  if (!menu) return nullptr;
-  for (QAction* a : menu->actions()) {
-    if (a->text() == text) return a;
-  }
-  return nullptr;
-}
 
 const QString kSpace = QStringLiteral("Quarn Crew");
 

@@ -8,28 +8,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <functional>
-
 using namespace quarn::journey;
 
 namespace {
-
-struct Tr {
-  bool zh;
-  QString operator()(const char* en, const char* cn) const { return QString::fromUtf8(zh ? cn : en); }
-};
-
-// Zhou Yi's goal runs from ten days ago to twenty days ahead, written "MM.dd–MM.dd".
-QString yiGoalPeriod() {
-  const QDate today = QDateTime::currentDateTimeUtc().date();
-  return today.addDays(-10).toString(QStringLiteral("MM.dd")) + QChar(0x2013) +
-         today.addDays(20).toString(QStringLiteral("MM.dd"));
-}
-
-void walkItems(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
-  visit(item);
-  for (QQuickItem* child : item->childItems()) walkItems(child, visit);
-}
 
 // The pages of the feed's pager, built ones only.
 QList<QQuickItem*> feedPages(const Journey& j) {
@@ -44,12 +25,6 @@ QList<QQuickItem*> feedPages(const Journey& j) {
 QString recordTextOf(QQuickItem* page) {
   auto* text = page->findChild<QQuickItem*>(QStringLiteral("recordText"));
   return text ? Journey::textOf(text) : QString();
-}
-
-bool isWithin(const QQuickItem* item, const QQuickItem* ancestor) {
-  for (const QQuickItem* i = item; i; i = i->parentItem())
-    if (i == ancestor) return true;
-  return false;
 }
 
 // The names of the nodes of `page` the accessibility tree does not mark invisible.

@@ -43,12 +43,6 @@ Texts textsOf(const QString& language) {
           "Reply to %1..."};
 }
 
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
 // The comment input: the text field the screen reader names by its hint.
 QQuickItem* commentInput(const Journey& j) {
   const QList<QQuickItem*> inputs = j.findByObjectName(QStringLiteral("commentInput"));

@@ -90,12 +90,6 @@ Texts textsOf(const QString& language) {
           "“notes.jpg” is not a picture that can be read"};
 }
 
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
 // Pixels of the colour emoji's yellow face inside the reachable part of `item` (monochrome emoji
 // and text have none).
 int yellowPixels(const Journey& j, QQuickItem* item) {

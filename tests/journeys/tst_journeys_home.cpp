@@ -3,22 +3,13 @@
 #include "journey.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrlQuery>
 
-#include <functional>
-
 using namespace quarn::journey;
 
 namespace {
-
-// The strip's avatar of `member`, and whether it carries the ring.
-QQuickItem* stripAvatar(const Journey& j, const QString& member) {
-  const QList<QQuickItem*> strips = j.findByObjectName(QStringLiteral("memberRow"));
-  return strips.isEmpty() ? nullptr : j.findWithin(strips.constFirst(), member);
-}
 
 // --- Browsing the home screen.
 
@@ -36,18 +27,6 @@ const QList<Member>& crew() {
                                      {"Momo", "Run 5 km every morning"},
                                      {"Ava Hart", "Frank Herbert"}};
   return members;
-}
-
-// Zhou Yi's goal runs from ten days ago to twenty days ahead; the status bar writes "MM.dd–MM.dd".
-QString yiGoalPeriod() {
-  const QDate today = QDateTime::currentDateTimeUtc().date();
-  return today.addDays(-10).toString(QStringLiteral("MM.dd")) + QChar(0x2013) +
-         today.addDays(20).toString(QStringLiteral("MM.dd"));
-}
-
-void walkItems(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
-  visit(item);
-  for (QQuickItem* child : item->childItems()) walkItems(child, visit);
 }
 
 // What a screen reader reads of `item`'s state `flag` ("selected", "checked").
@@ -70,10 +49,6 @@ QQuickItem* withinContaining(const Journey& j, QQuickItem* scope, const QString&
     if (Journey::nameOf(i).contains(part) || Journey::textOf(i).contains(part)) found = i;
   });
   return found;
-}
-
-QQuickItem* only(const QList<QQuickItem*>& items) {
-  return items.size() == 1 ? items.constFirst() : nullptr;
 }
 
 // The record on the page in view names `author` and shows `text`.
@@ -138,12 +113,6 @@ bool homeShown(Journey& j) {
   for (const Member& m : crew())
     if (!j.waitUntil([&] { return stripAvatar(j, m.name) != nullptr; }, m.name)) return false;
   return j.waitUntil([&] { return showsMember(j, crew()[0]); }, "the first member shown");
-}
-
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
 }
 
 }  // namespace

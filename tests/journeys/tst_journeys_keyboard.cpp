@@ -13,18 +13,6 @@ using namespace quarn::journey;
 
 namespace {
 
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
-// The text of `language`.
-struct Tr {
-  bool zh;
-  QString operator()(const char* en, const char* cn) const { return QString::fromUtf8(zh ? cn : en); }
-};
-
 // Starts signed in on the space "Quarn Crew" with no teammate activity (a comment arriving
 // would move the lists under the focus), its first member shown.
 bool startHome(Journey& j) {
@@ -57,6 +45,77 @@ bool tabToInComment(Journey& j, const QString& name, const QString& comment) {
   return false;
 }
 
+// Tabs to `name` and presses `key` on it.
+bool press(Journey& j, const QString& name, Qt::Key key = Qt::Key_Return) {
+  if (!j.tabTo(name)) return false;
+  j.key(key);
+  return true;
+}
+
+// The same for the control `name` of the comment whose text is `comment`.
+bool pressInComment(Journey& j, const QString& name, const QString& comment) {
+  if (!tabToInComment(j, name, comment)) return false;
+  j.key(Qt::Key_Return);
+  return true;
+}
+
+// Reply mode on the comment `comment` by its "Reply"; with `shot`, a screenshot of the focus on
+// "Reply" first.
+bool replyTo(Journey& j, const Tr& t, const QString& comment, const QString& shot = {}) {
+  if (!tabToInComment(j, t("Reply", "回复"), comment)) return false;
+  if (!shot.isEmpty()) j.screenshot(shot);
+  j.key(Qt::Key_Return);
+  return j.waitFor(t("Leave reply mode", "取消回复"));
+}
+
+// The space switcher, opened by Return on the space chip (reached backwards by Shift+Tab when
+// `backwards`).
+bool openSwitcher(Journey& j, const Tr& t, bool backwards = false) {
+  if (!j.tabTo(QStringLiteral("Quarn Crew"), backwards)) return false;
+  j.key(Qt::Key_Return);
+  return j.waitFor(t("Switch space", "切换空间"));
+}
+
+// "My records" taken in the switcher; true once the switcher has closed.
+bool intoMyRecords(Journey& j, const Tr& t) {
+  return openSwitcher(j, t) && press(j, t("My records", "我的记录")) &&
+         j.waitGone(t("Switch space", "切换空间"));
+}
+
+// The settings, opened by the switcher's settings button.
+bool openSettings(Journey& j, const Tr& t, bool backwards = false) {
+  return openSwitcher(j, t, backwards) && press(j, t("Settings", "设置"));
+}
+
+// "+" by Space and `text` typed at once; true once the composer's field shows.
+bool startComposing(Journey& j, const Tr& t, const QString& text) {
+  if (!press(j, t("New record", "写记录"), Qt::Key_Space)) return false;
+  j.typeText(text);
+  return j.waitFor(t("Note this moment…", "记录此刻…"));
+}
+
+// The card palette by "Card", and `card` taken from it.
+bool attachCard(Journey& j, const Tr& t, const QString& card) {
+  return press(j, t("Card", "卡片")) && j.waitFor(card) && press(j, card);
+}
+
+// "Post", then "Confirm and post" on the preview; true once the service has received the record.
+bool postThroughPreview(Journey& j, const Tr& t) {
+  return press(j, t("Post", "发布")) && j.waitFor(t("Confirm and post", "确认发布")) &&
+         press(j, t("Confirm and post", "确认发布")) && j.waitForRequest("POST", "/api/v1/content");
+}
+
+// The card data of a posted record: its "block_data" text read as JSON.
+Json blockData(const Json& body) {
+  return Json::parse(body.value("block_data", std::string("{}")), nullptr, false);
+}
+
+// The writes of the user's preferences the service has received.
+int preferenceWrites(const Journey& j) {
+  return j.countRequests("PUT", "/api/v1/user/preferences") +
+         j.countRequests("POST", "/api/v1/user/preferences");
+}
+
 }  // namespace
 
 class TestKeyboardJourneys : public QObject {
@@ -72,43 +131,29 @@ class TestKeyboardJourneys : public QObject {
     QVERIFY(startHome(j));
 
     // Into "My records" and back into the space through the switcher's rows.
-    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
-    QVERIFY(j.tabTo(t("My records", "我的记录")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitGone(t("Switch space", "切换空间")));
+    QVERIFY(intoMyRecords(j, t));
     QVERIFY(j.waitFor(t("My records", "我的记录")));
-    QVERIFY(j.tabTo(t("My records", "我的记录")));
-    j.key(Qt::Key_Enter);
+    QVERIFY(press(j, t("My records", "我的记录"), Qt::Key_Enter));
     QVERIFY(j.waitFor(t("Switch space", "切换空间")));
     const int touches = j.countRequests("POST", "/api/v1/team/touch");
-    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, QStringLiteral("Quarn Crew")));
     QVERIFY(j.waitGone(t("Switch space", "切换空间")));
     QTRY_VERIFY_WITH_TIMEOUT(j.countRequests("POST", "/api/v1/team/touch") > touches, 10000);
     QCOMPARE(text(lastBody(j, "POST", "/api/v1/team/touch"), "team_id"), QStringLiteral("t1"));
     QVERIFY(j.waitFor(QStringLiteral("Ava Hart")));
 
     // The own card from the strip, its "Delete" and the confirmation's "Delete" by Enter.
-    QVERIFY(j.tabTo(QStringLiteral("linq")));
-    j.key(Qt::Key_Space);
+    QVERIFY(press(j, QStringLiteral("linq"), Qt::Key_Space));
     QVERIFY(j.waitShowing(QStringLiteral("Shipped the viewer")));
-    QVERIFY(j.tabTo(t("Delete", "删除")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, t("Delete", "删除")));
     QVERIFY(j.waitFor(t("Delete this record?", "删掉这条记录?")));
     j.screenshot(language + "-delete-dialog");
-    QVERIFY(j.tabTo(t("Delete", "删除")));
-    j.key(Qt::Key_Enter);
+    QVERIFY(press(j, t("Delete", "删除"), Qt::Key_Enter));
     QVERIFY(j.waitGone(t("Delete this record?", "删掉这条记录?")));
     QVERIFY(j.waitForRequest("DELETE", "/api/v1/content/p124"));
 
     // The space switcher's settings button opens the settings; Escape leaves them.
-    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew"), true));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
-    QVERIFY(j.tabTo(t("Settings", "设置")));
-    j.key(Qt::Key_Return);
+    QVERIFY(openSettings(j, t, true));
     QVERIFY(j.waitFor(t("Animation mode", "动画模式")));
     j.key(Qt::Key_Escape);
     QVERIFY(j.waitGone(t("Animation mode", "动画模式")));
@@ -126,16 +171,12 @@ class TestKeyboardJourneys : public QObject {
     Journey j({.language = language, .activityEveryMs = 0});
     QVERIFY(startHome(j));
 
-    QVERIFY(j.tabTo(t("New record", "写记录")));
-    j.key(Qt::Key_Space);
-    j.typeText(QStringLiteral("Plan"));
-    QVERIFY(j.waitFor(field));
+    QVERIFY(startComposing(j, t, QStringLiteral("Plan")));
     QQuickItem* input = j.find(field);
     QTRY_COMPARE_WITH_TIMEOUT(Journey::textOf(input), QStringLiteral("Plan"), 3000);
 
     // The emoji sheet: one Tab stop for the grid, the arrows move, Return puts one in.
-    QVERIFY(j.tabTo(t("Emoji", "表情")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, t("Emoji", "表情")));
     QVERIFY(j.waitUntil([&] { return !j.findByObjectName(QStringLiteral("emojiGrid")).isEmpty(); },
                         "the emoji sheet"));
     QVERIFY(j.waitUntil(
@@ -161,14 +202,9 @@ class TestKeyboardJourneys : public QObject {
     QVERIFY(j.findByObjectName(QStringLiteral("emojiGrid")).isEmpty());
 
     // A checklist: "Add an item" gives the new item the keys; Space types, it opens no palette.
-    QVERIFY(j.tabTo(t("Card", "卡片")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Checklist", "清单")));
-    QVERIFY(j.tabTo(t("Checklist", "清单")));
-    j.key(Qt::Key_Return);
+    QVERIFY(attachCard(j, t, t("Checklist", "清单")));
     QVERIFY(j.waitFor(t("Add an item", "添加一项")));
-    QVERIFY(j.tabTo(t("Add an item", "添加一项")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, t("Add an item", "添加一项")));
     QVERIFY(j.waitFocus(t("List item", "清单项")));
     j.typeText(QStringLiteral("Milk"));
     j.key(Qt::Key_Space);
@@ -182,25 +218,18 @@ class TestKeyboardJourneys : public QObject {
     j.key(Qt::Key_Space);
     j.screenshot(language + "-checklist");
 
-    QVERIFY(j.tabTo(t("Post", "发布")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Confirm and post", "确认发布")));
-    QVERIFY(j.tabTo(t("Confirm and post", "确认发布")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    QVERIFY(postThroughPreview(j, t));
     const Json body = lastBody(j, "POST", "/api/v1/content");
     QCOMPARE(text(body, "content"), withEmoji + QStringLiteral(" ok"));
     QCOMPARE(body.value("block_type", -1), 15);
-    const Json card = Json::parse(body.value("block_data", std::string("{}")), nullptr, false);
+    const Json card = blockData(body);
     const std::string dumped = card.dump();
     QVERIFY2(dumped.find("Milk tea") != std::string::npos, dumped.c_str());
     QVERIFY2(dumped.find("true") != std::string::npos, dumped.c_str());
 
     // The next "+" gives the text field the keys again.
     QVERIFY(j.waitFor(t("New record", "写记录"), 15000));
-    QVERIFY(j.tabTo(t("New record", "写记录")));
-    j.key(Qt::Key_Space);
-    j.typeText(QStringLiteral("Next"));
+    QVERIFY(startComposing(j, t, QStringLiteral("Next")));
     QVERIFY(j.waitFocus(field));
     QCOMPARE(Journey::textOf(j.find(field)), QStringLiteral("Next"));
     // Escape leaves composing.
@@ -220,51 +249,39 @@ class TestKeyboardJourneys : public QObject {
     Journey j({.language = language, .activityEveryMs = 0});
     QVERIFY(startHome(j));
 
-    QVERIFY(j.tabTo(t("Comments", "评论")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, t("Comments", "评论")));
     QVERIFY(j.waitFor(addComment));
 
     const QString note = QStringLiteral("Keyboard note %1").arg(language);
     QVERIFY(j.tabTo(addComment));
     j.typeText(note);
-    QVERIFY(j.tabTo(t("Post", "发表")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, t("Post", "发表")));
     QVERIFY(j.waitForRequest("POST", "/api/v1/comment"));
     QCOMPARE(text(lastBody(j, "POST", "/api/v1/comment"), "comment"), note);
     QVERIFY(j.waitFor(note));
 
-    QVERIFY(tabToInComment(j, t("Reply", "回复"), note));
-    j.screenshot(language + "-reply-focus");
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Leave reply mode", "取消回复")));
+    QVERIFY(replyTo(j, t, note, language + "-reply-focus"));
     const QString answer = QStringLiteral("Keyboard answer %1").arg(language);
     j.typeText(answer);
-    QVERIFY(j.tabTo(t("Post", "发表")));
-    j.key(Qt::Key_Space);
+    QVERIFY(press(j, t("Post", "发表"), Qt::Key_Space));
     QVERIFY(j.waitFor(answer));
     const Json reply = lastBody(j, "POST", "/api/v1/comment");
     QCOMPARE(text(reply, "comment"), answer);
     QVERIFY(!text(reply, "reply_comment_id").isEmpty());
 
-    QVERIFY(tabToInComment(j, t("Collapse 1 reply", "收起1条回复"), note));
-    j.key(Qt::Key_Return);
+    QVERIFY(pressInComment(j, t("Collapse 1 reply", "收起1条回复"), note));
     QVERIFY(j.waitGone(answer));
-    QVERIFY(tabToInComment(j, t("Show 1 reply", "展开1条回复"), note));
-    j.key(Qt::Key_Return);
+    QVERIFY(pressInComment(j, t("Show 1 reply", "展开1条回复"), note));
     QVERIFY(j.waitFor(answer));
 
-    QVERIFY(tabToInComment(j, t("Delete this reply", "删除这条回复"), note));
-    j.key(Qt::Key_Return);
+    QVERIFY(pressInComment(j, t("Delete this reply", "删除这条回复"), note));
     QVERIFY(j.waitFor(t("OK", "确定")));
-    QVERIFY(j.tabTo(t("OK", "确定")));
-    j.key(Qt::Key_Return);
+    QVERIFY(press(j, t("OK", "确定")));
     QVERIFY(j.waitForRequest("DELETE", "/api/v1/comment"));
     QVERIFY(j.waitGone(answer));
 
     // Escape leaves reply mode first, then the screen.
-    QVERIFY(tabToInComment(j, t("Reply", "回复"), note));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Leave reply mode", "取消回复")));
+    QVERIFY(replyTo(j, t, note));
     j.key(Qt::Key_Escape);
     QVERIFY(j.waitGone(t("Leave reply mode", "取消回复")));
     QVERIFY(j.find(addComment));
@@ -281,19 +298,14 @@ class TestKeyboardJourneys : public QObject {
     const Tr t{language == QLatin1String("zh")};
     Journey j({.language = language, .activityEveryMs = 0});
     QVERIFY(startHome(j));
-    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
-    QVERIFY(j.tabTo(t("Settings", "设置")));
-    j.key(Qt::Key_Return);
+    QVERIFY(openSettings(j, t));
     QVERIFY(j.waitFor(t("Keep window on top", "窗口置顶")));
 
     const QString onTop = t("Keep window on top", "窗口置顶");
     QVERIFY(j.tabTo(onTop));
     QQuickItem* control = j.focused();
     const bool was = control->property("checked").toBool();
-    const int puts = j.countRequests("PUT", "/api/v1/user/preferences") +
-                     j.countRequests("POST", "/api/v1/user/preferences");
+    const int puts = preferenceWrites(j);
     j.key(Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(control->property("checked").toBool(), !was, 3000);
     if (!was) {
@@ -303,10 +315,7 @@ class TestKeyboardJourneys : public QObject {
     }
     j.key(Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(control->property("checked").toBool(), was, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(j.countRequests("PUT", "/api/v1/user/preferences") +
-                                     j.countRequests("POST", "/api/v1/user/preferences") >=
-                                 puts + 2,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(preferenceWrites(j) >= puts + 2, 10000);
 
     // Down to the last control of the page: it is scrolled into view.
     QVERIFY(j.tabTo(t("Switch account", "切换账号")));
@@ -360,15 +369,8 @@ class TestKeyboardJourneys : public QObject {
     const Tr t{language == QLatin1String("zh")};
     Journey j({.language = language, .activityEveryMs = 0});
     QVERIFY(startHome(j));
-    QVERIFY(j.tabTo(t("New record", "写记录")));
-    j.key(Qt::Key_Space);
-    j.typeText(QStringLiteral("Levels"));
-    QVERIFY(j.waitFor(t("Note this moment…", "记录此刻…")));
-    QVERIFY(j.tabTo(t("Card", "卡片")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(card));
-    QVERIFY(j.tabTo(card));
-    j.key(Qt::Key_Return);
+    QVERIFY(startComposing(j, t, QStringLiteral("Levels")));
+    QVERIFY(attachCard(j, t, card));
 
     QVERIFY(j.tabTo(level));
     auto* focusRing = j.focused()->findChild<QQuickItem*>(ring);
@@ -380,14 +382,8 @@ class TestKeyboardJourneys : public QObject {
     j.key(Qt::Key_Tab);
     QVERIFY(!focusRing->property("shown").toBool());
 
-    QVERIFY(j.tabTo(t("Post", "发布")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Confirm and post", "确认发布")));
-    QVERIFY(j.tabTo(t("Confirm and post", "确认发布")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
-    const Json body = lastBody(j, "POST", "/api/v1/content");
-    const Json data = Json::parse(body.value("block_data", std::string("{}")), nullptr, false);
+    QVERIFY(postThroughPreview(j, t));
+    const Json data = blockData(lastBody(j, "POST", "/api/v1/content"));
     QVERIFY2(data.is_object() && data.value(key.toStdString(), 0) == 4, data.dump().c_str());
   }
 
@@ -399,12 +395,7 @@ class TestKeyboardJourneys : public QObject {
     const Tr t{language == QLatin1String("zh")};
     Journey j({.language = language, .activityEveryMs = 0});
     QVERIFY(startHome(j));
-    QVERIFY(j.tabTo(QStringLiteral("Quarn Crew")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitFor(t("Switch space", "切换空间")));
-    QVERIFY(j.tabTo(t("My records", "我的记录")));
-    j.key(Qt::Key_Return);
-    QVERIFY(j.waitGone(t("Switch space", "切换空间")));
+    QVERIFY(intoMyRecords(j, t));
     // Into the wall's page, then Right page by page to the checklist.
     QVERIFY(j.tabTo(t("Like", "赞")));
     QQuickItem* pager = j.findByObjectName(QStringLiteral("wallPager")).value(0);
@@ -428,8 +419,7 @@ class TestKeyboardJourneys : public QObject {
     j.screenshot(language + "-check-focus");
     j.key(Qt::Key_Space);
     QVERIFY(j.waitForRequest("PUT", "/api/v1/content/memo"));
-    const Json sent = lastBody(j, "PUT", "/api/v1/content/memo");
-    const Json data = Json::parse(sent.value("block_data", std::string("{}")), nullptr, false);
+    const Json data = blockData(lastBody(j, "PUT", "/api/v1/content/memo"));
     QVERIFY2(data.is_object() && data["items"].size() == 3 && data["items"][1].value("done", false),
              data.dump().c_str());
   }

@@ -15,35 +15,6 @@ using namespace quarn::journey;
 
 namespace {
 
-// The strip's avatar of `member`.
-QQuickItem* stripAvatar(const Journey& j, const QString& member) {
-  const QList<QQuickItem*> strips = j.findByObjectName(QStringLiteral("memberRow"));
-  return strips.isEmpty() ? nullptr : j.findWithin(strips.constFirst(), member);
-}
-
-// Shows the member card of `member` by its avatar in the strip, and waits for `text` on it.
-bool showMember(Journey& j, const QString& member, const QString& text) {
-  if (!j.waitUntil([&] { return stripAvatar(j, member) != nullptr; },
-                   member + QStringLiteral(" in the strip"), 20000))
-    return false;
-  if (!j.tapItem(stripAvatar(j, member)) || !j.waitShowing(text, 10000)) return false;
-  // The pager has come to rest on the card.
-  int still = 0;
-  return j.waitUntil(
-      [&] {
-        const QList<QQuickItem*> pagers = j.findByObjectName(QStringLiteral("feedPager"));
-        QQuickItem* pager = pagers.isEmpty() ? nullptr : pagers.constFirst();
-        const bool resting =
-            pager && !pager->property("moving").toBool() &&
-            std::fmod(pager->property("contentX").toReal() - pager->property("originX").toReal(),
-                      pager->width()) == 0;
-        still = resting ? still + 1 : 0;
-        QTest::qWait(60);
-        return still >= 3;
-      },
-      QStringLiteral("the pager coming to rest"));
-}
-
 // The first name or text on screen that starts with one of `prefixes`, "" when none does.
 QString nameStartingWith(const Journey& j, const QStringList& prefixes) {
   for (const QString& entry : j.namesOnScreen()) {
@@ -58,16 +29,6 @@ QString nameStartingWith(const Journey& j, const QStringList& prefixes) {
 
 constexpr const char* kFeed = "/api/v1/content/team";
 constexpr const char* kWall = "/api/v1/content/memos";
-
-// The first name or text on screen that contains `part`, "" when none does.
-QString nameContaining(const Journey& j, const QString& part) {
-  for (const QString& entry : j.namesOnScreen()) {
-    for (const QString& name : entry.split(QStringLiteral(" / "))) {
-      if (name.contains(part)) return name;
-    }
-  }
-  return {};
-}
 
 int loads(const Journey& j, const QString& path) {
   return int(j.requestsTo(QStringLiteral("GET"), path).size());

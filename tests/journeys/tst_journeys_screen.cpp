@@ -15,24 +15,8 @@ using namespace quarn::journey;
 
 namespace {
 
-void walkItems(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
-  visit(item);
-  for (QQuickItem* child : item->childItems()) walkItems(child, visit);
-}
-
-bool within(const QQuickItem* item, const QQuickItem* ancestor) {
-  for (const QQuickItem* i = item; i; i = i->parentItem()) {
-    if (i == ancestor) return true;
-  }
-  return false;
-}
-
 QString describe(const QRectF& r) {
   return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QQuickItem* only(const QList<QQuickItem*>& items) {
-  return items.size() == 1 ? items.constFirst() : nullptr;
 }
 
 // The card inside the window frame, where every screen belongs.
@@ -83,39 +67,8 @@ bool wholeInCard(Journey& j, const QString& name) {
   return false;
 }
 
-// The strip's avatar of `member`.
-QQuickItem* stripAvatar(const Journey& j, const QString& member) {
-  const QList<QQuickItem*> strips = j.findByObjectName(QStringLiteral("memberRow"));
-  return strips.isEmpty() ? nullptr : j.findWithin(strips.constFirst(), member);
-}
-
 QQuickItem* feedPager(const Journey& j) {
   return only(j.findByObjectName(QStringLiteral("feedPager")));
-}
-
-// The pager has come to rest on a whole page.
-bool pagerAtRest(Journey& j, QQuickItem* pager) {
-  int still = 0;
-  return j.waitUntil(
-      [&] {
-        const bool resting =
-            pager && !pager->property("moving").toBool() &&
-            std::fmod(pager->property("contentX").toReal() - pager->property("originX").toReal(),
-                      pager->width()) == 0;
-        still = resting ? still + 1 : 0;
-        QTest::qWait(60);
-        return still >= 3;
-      },
-      QStringLiteral("the pager coming to rest"));
-}
-
-// Shows the member card of `member` by its avatar in the strip, and waits for `text` on it.
-bool showMember(Journey& j, const QString& member, const QString& text) {
-  if (!j.waitUntil([&] { return stripAvatar(j, member) != nullptr; },
-                   member + QStringLiteral(" in the strip"), 20000))
-    return false;
-  if (!j.tapItem(stripAvatar(j, member)) || !j.waitShowing(text, 10000)) return false;
-  return pagerAtRest(j, feedPager(j));
 }
 
 // The page (member card or wall page) of the pager on display.
@@ -227,7 +180,7 @@ class TestScreenJourneys : public QObject {
     QVERIFY(wholeInCard(j, QStringLiteral("Add a comment...")));
     QQuickItem* title = nullptr;
     for (QQuickItem* i : j.findAll(QStringLiteral("Comments"))) {
-      if (within(i, page)) title = i;
+      if (isWithin(i, page)) title = i;
     }
     QVERIFY(title);
     const qreal titleCentre = j.reachableRect(title).center().x();
@@ -490,7 +443,7 @@ class TestScreenJourneys : public QObject {
     QVERIFY(j.tap(QStringLiteral("Hotpot")));
     QVERIFY(j.waitForRequest("POST", "/api/v1/vote"));
     QQuickItem* focused = j.window()->activeFocusItem();
-    QVERIFY2(focused && within(focused, page), qPrintable(focusName(j)));
+    QVERIFY2(focused && isWithin(focused, page), qPrintable(focusName(j)));
     const QString focusedName = focusName(j);
     // Scrolled down a notch.
     const QRectF r = j.reachableRect(page);
@@ -542,14 +495,7 @@ class TestScreenJourneys : public QObject {
       QVERIFY(showMember(j, QStringLiteral("Sam Reed"), title));
     } else {
       // A matter of the user's own, started from the composer: their latest record.
-      QVERIFY(j.tap(QStringLiteral("New record"), 10000));
-      j.typeText(title);
-      QVERIFY(j.tap(QStringLiteral("Shared matter")));
-      QVERIFY(j.tap(QStringLiteral("Get it done together")));
-      QVERIFY(j.waitShowing("Start · Get it done together"));
-      QVERIFY(j.tap(QStringLiteral("Post")));
-      QVERIFY(j.tap(QStringLiteral("Confirm and post")));
-      QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+      QVERIFY(postSharedMatter(j, title));
       QVERIFY(j.waitGone(QStringLiteral("Cancel")));
       QVERIFY(showMember(j, QStringLiteral("linq"), title));
     }

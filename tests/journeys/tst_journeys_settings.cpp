@@ -116,15 +116,6 @@ QStringList trayTexts(const Journey& j) {
   return out;
 }
 
-QAction* trayAction(const Journey& j, const QString& text) {
-  QMenu* menu = j.tray() ? j.tray()->menu() : nullptr;
-  if (!menu) return nullptr;
-  for (QAction* a : menu->actions()) {
-    if (a->text() == text) return a;
-  }
-  return nullptr;
-}
-
 // The texts of the screens and the tray in one language.
 struct Texts {
   QString settings, theme, purple, blue, language, animation, onTop, hide, aiRow, switchAccount, back, close,
@@ -221,12 +212,6 @@ bool scrollToControl(Journey& j, const QString& name, QQuickItem** found) {
   return false;
 }
 
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
 }  // namespace
 
 class TestSettingsJourneys : public QObject {
@@ -234,14 +219,7 @@ class TestSettingsJourneys : public QObject {
  private Q_SLOTS:
   // The accent, the language (there and back through "Follow system") and the three window
   // switches of the settings screen, starting with animation mode on and with it off.
-  void settings_data() {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("animation");
-    QTest::newRow("en") << "en" << true;
-    QTest::newRow("zh") << "zh" << true;
-    QTest::newRow("en_still") << "en" << false;
-    QTest::newRow("zh_still") << "zh" << false;
-  }
+  void settings_data() { languageAnimationRows(); }
   void settings() {
     QFETCH(QString, language);
     QFETCH(bool, animation);

@@ -10,16 +10,6 @@ using namespace quarn::journey;
 
 namespace {
 
-// The first name or text on screen that contains `part`, "" when none does.
-QString nameContaining(const Journey& j, const QString& part) {
-  for (const QString& entry : j.namesOnScreen()) {
-    for (const QString& name : entry.split(QStringLiteral(" / "))) {
-      if (name.contains(part)) return name;
-    }
-  }
-  return {};
-}
-
 bool waitNameContaining(const Journey& j, const QString& part, QString* found, int ms = 15000) {
   QDeadlineTimer deadline(ms);
   while (!deadline.hasExpired()) {
@@ -75,23 +65,6 @@ Texts textsOf(const QString& language) {
     return {"评论", "发表评论...", "发表", "回复", "删除这条回复", "确定", "表情", "回到记录", "Quarn Crew"};
   return {"Comments", "Add a comment...",   "Post",      "Reply", "Delete this reply", "OK",
           "Emoji",    "Back to the record", "Quarn Crew"};
-}
-
-void languageRows() {
-  QTest::addColumn<QString>("language");
-  QTest::newRow("en") << "en";
-  QTest::newRow("zh") << "zh";
-}
-
-// Both languages, each with animation mode on (the comments on the page flip's back face) and
-// off (the route "/comment").
-void languageAnimationRows() {
-  QTest::addColumn<QString>("language");
-  QTest::addColumn<bool>("animation");
-  QTest::newRow("en") << "en" << true;
-  QTest::newRow("zh") << "zh" << true;
-  QTest::newRow("en_still") << "en" << false;
-  QTest::newRow("zh_still") << "zh" << false;
 }
 
 // The way back from the comment screen: the flip tab, or the route's back button.
@@ -466,14 +439,7 @@ class TestSocialJourneys : public QObject {
     Journey j;
     QVERIFY(j.started());
     QVERIFY(j.waitShowing("Quarn Crew", 20000));
-    QVERIFY(j.tap(QStringLiteral("New record"), 10000));
-    j.typeText(QStringLiteral("Paint the meeting room"));
-    QVERIFY(j.tap(QStringLiteral("Shared matter")));
-    QVERIFY(j.tap(QStringLiteral("Get it done together")));
-    QVERIFY(j.waitShowing("Start · Get it done together"));
-    QVERIFY(j.tap(QStringLiteral("Post")));
-    QVERIFY(j.tap(QStringLiteral("Confirm and post")));
-    QVERIFY(j.waitForRequest("POST", "/api/v1/content"));
+    QVERIFY(postSharedMatter(j, QStringLiteral("Paint the meeting room")));
     const Json body = lastBody(j, "POST", "/api/v1/content");
     QCOMPARE(body.value("content", ""), std::string("Paint the meeting room"));
     QCOMPARE(body.value("joinable", false), true);
