@@ -135,7 +135,7 @@ Rectangle {
             objectName: "showReplies"
             visible: !card.repliesLoaded && card.replyCount > 0
             x: 36 - padding
-            text: L10n.t(card.replyCount === 1 ? "Show 1 reply" : "Show %1 replies", "展开%1条回复").arg(card.replyCount)
+            text: L10n.t(card.replyCount === 1 ? "Show %1 reply" : "Show %1 replies", "展开%1条回复").arg(card.replyCount)
             onClicked: card.page.loadReplies(card.commentId)
         }
         Rectangle {
