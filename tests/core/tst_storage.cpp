@@ -160,6 +160,18 @@ class TestStorage : public QObject {
     QVERIFY(!QDir(s.folders.appSupport() + QStringLiteral("/snapshots/u1")).exists());
   }
 
+  // A read waiting for a write ends well after its store is gone, as at the end of a run.
+  void readWaitingOutlivesItsStore() {
+    Snapshots s;
+    s.signIn(QStringLiteral("u1"));
+    auto store = std::make_unique<SnapshotStore>(AuthStorage(s.secure), s.folders.appSupport());
+    QCoro::Task<void> written = store->write(QStringLiteral("feed_42"), bigValue());
+    QCoro::Task<std::optional<Json>> read = store->read(QStringLiteral("feed_42"));
+    store.reset();
+    QCOMPARE(await(std::move(read)), std::optional<Json>(bigValue()));
+    await(std::move(written));
+  }
+
   void storedFiles_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("expected");  // JSON text, or empty for none

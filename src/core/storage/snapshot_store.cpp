@@ -94,10 +94,10 @@ bool SnapshotStore::isSafeName(const QString& name) {
   return plain.match(name).hasMatch();
 }
 
-QCoro::Task<QString> SnapshotStore::_folder() {
-  const QString userId = co_await signedInUserId(_storage);
-  if (_root.isEmpty() || !isSafeName(userId)) co_return QString();
-  co_return _root + QStringLiteral("/snapshots/") + userId;
+QCoro::Task<QString> SnapshotStore::_folder(AuthStorage storage, QString root) {
+  const QString userId = co_await signedInUserId(std::move(storage));
+  if (root.isEmpty() || !isSafeName(userId)) co_return QString();
+  co_return root + QStringLiteral("/snapshots/") + userId;
 }
 
 QCoro::Task<void> SnapshotStore::write(QString key, Json value) {
@@ -112,7 +112,7 @@ QCoro::Task<void> SnapshotStore::write(QString key, std::shared_ptr<const Json> 
   ended.start();
   writes->running.insert(number, ended.future());
   writes->latest.insert(key, number);
-  const QString folder = co_await _folder();
+  const QString folder = co_await _folder(_storage, _root);
   if (!folder.isEmpty()) {
     auto job = [writes, folder, key, number, value = std::move(value)] {
       writes->land(folder, key, number, *value);
@@ -132,11 +132,13 @@ QCoro::Task<void> SnapshotStore::flushed() {
 
 QCoro::Task<std::optional<Json>> SnapshotStore::read(QString key) {
   if (!isSafeName(key)) co_return std::nullopt;
+  AuthStorage storage = _storage;
+  QString root = _root;
   if (const auto latest = _writes->latest.constFind(key); latest != _writes->latest.cend()) {
     QFuture<void> written = _writes->running.value(*latest);
     co_await written;
   }
-  const QString folder = co_await _folder();
+  const QString folder = co_await _folder(std::move(storage), std::move(root));
   if (folder.isEmpty()) co_return std::nullopt;
   QFile file(folder + u'/' + key + QStringLiteral(".json"));
   if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
@@ -157,7 +159,7 @@ bool SnapshotStore::holdsAnyUser() const {
 }
 
 QCoro::Task<void> SnapshotStore::clear() {
-  const QString folder = co_await _folder();
+  const QString folder = co_await _folder(_storage, _root);
   co_await flushed();
   if (folder.isEmpty()) co_return;
   QDir dir(folder);

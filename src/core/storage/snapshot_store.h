@@ -40,8 +40,9 @@ class SnapshotStore {
   static bool isSafeName(const QString& name);
 
  private:
-  // The signed-in user's folder, or "" when there is none or its id is not a plain name.
-  QCoro::Task<QString> _folder();
+  // The signed-in user's folder, or "" when there is none or its id is not a plain name. Takes
+  // copies, as a read may go on after the store is gone.
+  static QCoro::Task<QString> _folder(AuthStorage storage, QString root);
 
   struct Writes;
 
