@@ -4,7 +4,7 @@
 // the window's thread in the client, is measured: its CPU time and its longest stall from the
 // request until the holder shows the answer. Then the steps the window's thread takes on such
 // an answer, timed one by one: reading the records out of the decoded JSON, writing the feed
-// snapshot, and destroying the JSON.
+// snapshot (its main-thread share, and the time until the worker wrote it), and destroying the JSON.
 //
 //   bench_big_answer [megabytes = 60]
 #include "core/platform/clock.h"
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
 
   // The steps one by one, on the decoded answers.
   for (const auto& [name, bytes] : {std::pair{"feed", &feed}, std::pair{"comments", &comments}}) {
-    auto decoded = std::make_unique<Json>(parseBoundedJson(*bytes).value());
+    auto decoded = std::make_shared<const Json>(parseBoundedJson(*bytes).value());
     const bool isFeed = std::string_view(name) == "feed";
     qsizetype records = 0;
     const double read = timed([&] {
@@ -190,15 +190,21 @@ int main(int argc, char** argv) {
                        : ContentApi::parseCommentPage(*decoded).comments.size();
     });
     double snapshot = 0;
+    double written = 0;
     if (isFeed) {
-      snapshot = timed([&] {
-        QCoro::waitFor(snapshotStoreProvider(scope).write(QStringLiteral("bench_feed"), *decoded));
-      });
+      // The main thread's share of a snapshot, handed over as the feed hands it, then the wait
+      // for the worker to write it.
+      QElapsedTimer wall;
+      wall.start();
+      snapshot = timed(
+          [&] { QCoro::waitFor(snapshotStoreProvider(scope).write(QStringLiteral("bench_feed"), decoded)); });
+      written = double(wall.elapsed());
     }
     const double destroy = timed([&] { decoded.reset(); });
     std::printf(
-        "%s, %lld records: read out %.0f ms, snapshot copy and write %.0f ms, JSON destroyed %.0f ms\n", name,
-        static_cast<long long>(records), read, snapshot, destroy);
+        "%s, %lld records: read out %.0f ms, snapshot %.0f ms on the main thread (written after %.0f ms), "
+        "JSON destroyed %.0f ms\n",
+        name, static_cast<long long>(records), read, snapshot, written, destroy);
   }
   std::fflush(stdout);
 

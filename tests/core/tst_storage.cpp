@@ -45,6 +45,13 @@ struct Snapshots {
 
 const QByteArray kValid = R"({"v":1,"data":{"planted":true}})";
 
+// A value of about a megabyte, whose text takes the worker a while to make and write.
+Json bigValue() {
+  Json list = Json::array();
+  for (int i = 0; i < 20000; ++i) list.push_back({{"id", i}, {"text", std::string(40, 'x')}});
+  return list;
+}
+
 }  // namespace
 
 class TestStorage : public QObject {
@@ -103,6 +110,66 @@ class TestStorage : public QObject {
     // Without the limit the same write lands.
     await(s.store.write(QStringLiteral("feed_42"), large));
     QCOMPARE(await(s.store.read(QStringLiteral("feed_42"))), large);
+  }
+
+  // Writes land on a worker. Two writes of a key handed over together: the later one stays,
+  // also when the earlier one's user id is answered after the later one's.
+  void laterWriteOfAKeyWins_data() {
+    QTest::addColumn<int>("firstLatencyMs");
+    QTest::newRow("the earlier one larger") << 0;
+    QTest::newRow("the earlier one's folder found later") << 100;
+  }
+  void laterWriteOfAKeyWins() {
+    QFETCH(int, firstLatencyMs);
+    Snapshots s;
+    s.signIn(QStringLiteral("u1"));
+    s.secure->readLatency = std::chrono::milliseconds(firstLatencyMs);
+    QCoro::Task<void> earlier = s.store.write(QStringLiteral("feed_42"), bigValue());
+    s.secure->readLatency = std::chrono::milliseconds(0);
+    QCoro::Task<void> later = s.store.write(QStringLiteral("feed_42"), Json{{"n", 2}});
+    await(std::move(later));
+    await(std::move(earlier));
+    await(s.store.flushed());
+    QFile file(s.fileOf(QStringLiteral("u1"), QStringLiteral("feed_42")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(R"({"v":1,"data":{"n":2}})"));
+    QCOMPARE(await(s.store.read(QStringLiteral("feed_42"))), (Json{{"n", 2}}));
+  }
+
+  // A read right after a write, while the write is still finding its folder or on the worker,
+  // gives the new value; a sign-out's clear right after one leaves no folder behind.
+  void readAndClearWaitForPendingWrites_data() {
+    QTest::addColumn<int>("latencyMs");
+    QTest::newRow("on the worker") << 0;
+    QTest::newRow("finding its folder") << 50;
+  }
+  void readAndClearWaitForPendingWrites() {
+    QFETCH(int, latencyMs);
+    Snapshots s;
+    s.signIn(QStringLiteral("u1"));
+    await(s.store.write(QStringLiteral("feed_42"), Json{{"n", 1}}));
+    s.secure->readLatency = std::chrono::milliseconds(latencyMs);
+    const Json big = bigValue();
+    QCoro::Task<void> pending = s.store.write(QStringLiteral("feed_42"), big);
+    QCOMPARE(await(s.store.read(QStringLiteral("feed_42"))), big);
+    QVERIFY(pending.isReady());
+
+    QCoro::Task<void> another = s.store.write(QStringLiteral("teams"), big);
+    await(s.store.clear());
+    await(std::move(another));
+    QVERIFY(!QDir(s.folders.appSupport() + QStringLiteral("/snapshots/u1")).exists());
+  }
+
+  // A read waiting for a write ends well after its store is gone, as at the end of a run.
+  void readWaitingOutlivesItsStore() {
+    Snapshots s;
+    s.signIn(QStringLiteral("u1"));
+    auto store = std::make_unique<SnapshotStore>(AuthStorage(s.secure), s.folders.appSupport());
+    QCoro::Task<void> written = store->write(QStringLiteral("feed_42"), bigValue());
+    QCoro::Task<std::optional<Json>> read = store->read(QStringLiteral("feed_42"));
+    store.reset();
+    QCOMPARE(await(std::move(read)), std::optional<Json>(bigValue()));
+    await(std::move(written));
   }
 
   void storedFiles_data() {

@@ -125,8 +125,13 @@ QCoro::Task<QList<ContentInfo>> ContentApi::listContentsWithTeam(QString teamId,
   if (groupId) query.append({QLatin1String("group_id"), *groupId});
   if (pocketOnly) query.append({kPocket, kOnly});
   Json answer = co_await _http.get(path, query);
-  // Only the unfiltered feed is what the space shows first next time.
-  if (!groupId && !pocketOnly) _snapshots.write(feedSnapshotKey(teamId), answer);
+  // Only the unfiltered feed is what the space shows first next time. The store writes it on
+  // its worker while the records are read out here; both only read the answer.
+  if (!groupId && !pocketOnly) {
+    const auto shared = std::make_shared<const Json>(std::move(answer));
+    _snapshots.write(feedSnapshotKey(teamId), shared);
+    co_return readAnswer(path, [&] { return parseContentList(*shared); });
+  }
   co_return readAnswer(path, [&] { return parseContentList(answer); });
 }
 
