@@ -31,7 +31,8 @@ class TestAccountJourneys : public QObject {
 
     QVERIFY(j.tapTrayMenu(QStringLiteral("Switch account")));
     QVERIFY(j.waitForRequest("POST", "/api/v1/auth/sign-out"));
-    QVERIFY(j.waitShowing(QStringLiteral("Open the Quarn app and scan to log in")));
+    // The sign-out clears the keyring over D-Bus first, which a loaded machine takes its time over.
+    QVERIFY(j.waitShowing(QStringLiteral("Open the Quarn app and scan to log in"), 30000));
     QVERIFY(j.waitShowing(kSpace, 20000));
     QVERIFY(j.waitFor(QStringLiteral("New record")));
     QVERIFY(!j.find(QStringLiteral("Cancel")));

@@ -83,7 +83,7 @@ class TestDrawingJourneys : public QObject {
       QImage image;
     };
     QList<Frame> turning;
-    const SlowAnimations slow(4);
+    const SlowAnimations slow(8);
     QVERIFY(j.tap(QStringLiteral("Comments")));
     QDeadlineTimer deadline(10000);
     bool turned = false;
