@@ -7,6 +7,7 @@
 // snapshot (its main-thread share, and the time until the worker wrote it), and destroying the JSON.
 //
 //   bench_big_answer [megabytes = 60]
+#include "bench_stall.h"
 #include "core/platform/clock.h"
 #include "core/state/root_scope.h"
 #include "core/storage/snapshot_store.h"
@@ -34,12 +35,6 @@ using namespace quarn;
 using namespace quarn::test;
 
 namespace {
-
-double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
 
 std::string filler(int i) {
   std::string text = "Record " + std::to_string(i) + ": ";
@@ -85,31 +80,20 @@ QByteArray commentAnswer(int megabytes) {
 // Runs `start` and spins the main loop until `done`; prints its CPU time and longest stall.
 void measure(QCoreApplication& app, const char* what, const std::function<void()>& start,
              const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
-  const double cpuBefore = threadCpuMs();
-  clock.start();
-  tick.start(5);
+  bench::StallWatch watch;
   start();
-  while (!done() && clock.elapsed() < 120000) app.processEvents(QEventLoop::AllEvents, 5);
-  const qint64 wall = clock.elapsed();
-  longest = std::max(longest, wall - last);  // the stall that ended with the answer shown
+  while (!done() && watch.elapsed() < 120000) app.processEvents(QEventLoop::AllEvents, 5);
+  const qint64 wall = watch.elapsed();
+  const qint64 longest = watch.longest();  // the stall that ended with the answer shown
   std::printf("%s: shown after %lld ms; main thread CPU %.0f ms, longest stall %lld ms\n", what,
-              static_cast<long long>(wall), threadCpuMs() - cpuBefore, static_cast<long long>(longest));
+              static_cast<long long>(wall), watch.cpuMs(), static_cast<long long>(longest));
   std::fflush(stdout);
 }
 
 double timed(const std::function<void()>& step) {
-  const double before = threadCpuMs();
+  const double before = bench::threadCpuMs();
   step();
-  return threadCpuMs() - before;
+  return bench::threadCpuMs() - before;
 }
 
 }  // namespace
@@ -172,7 +156,8 @@ int main(int argc, char** argv) {
         auto run = [](CommentController* holder, bool* done) -> QCoro::Task<> {
           ContentInfo memo;
           memo.id = QStringLiteral("m1");
-          co_await holder->setMemo(memo, {});
+          QHash<QString, UserDto> members;
+          co_await holder->setMemo(memo, std::move(members));
           *done = true;
         };
         run(&commentHolder, &commentsDone);

@@ -9,6 +9,7 @@
 //   bench_bridge_burst [requests = 120] [megabytes per body = 4] [idle sockets = 500] [seconds = 35]
 #include "bench_bridge.h"
 #include "bench_http.h"
+#include "bench_stall.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,22 +46,11 @@ qint64 serveWhile(QCoreApplication& app, const std::function<void()>& work, doub
     work();
     done = true;
   }));
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0;
-  qint64 longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-    *peak = std::max(*peak, residentMiB());
-  });
-  tick.start(5);
+  bench::StallWatch watch([peak] { *peak = std::max(*peak, residentMiB()); });
   thread->start();
   while (!done) app.processEvents(QEventLoop::AllEvents, 5);
   thread->wait();
-  return longest;
+  return watch.longest();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // The fake service runs on a thread of its own, so its sending costs the main thread nothing.
 //
 //   bench_partner_burst [notices = 100000]
+#include "bench_stall.h"
 #include "core/state/root_scope.h"
 #include "fake_service.h"
 #include "features/auth/auth_controller.h"
@@ -33,12 +34,6 @@ using namespace quarn;
 using namespace quarn::test;
 
 namespace {
-
-double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
 
 // Runs `work` on `thread` and waits for it.
 void onThread(QObject* context, const std::function<void()>& work) {
@@ -106,18 +101,7 @@ int main(int argc, char** argv) {
       return false;
     };
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.elapsed();
-      longest = std::max(longest, now - last);
-      last = now;
-    });
-    const double cpuBefore = threadCpuMs();
-    clock.start();
-    tick.start(5);
+    bench::StallWatch watch;
     QMetaObject::invokeMethod(&serviceContext, [&] {
       for (int i = 0; i < count; ++i) {
         const Json notice = {
@@ -131,11 +115,11 @@ int main(int argc, char** argv) {
         fake->sendToWebSockets(QByteArray::fromStdString(notice.dump()));
       }
     });
-    while (!counted() && clock.elapsed() < 120000) app.processEvents(QEventLoop::AllEvents, 5);
-    const qint64 wall = clock.elapsed();
-    longest = std::max(longest, wall - last);  // the stall that ended with the last reply counted
-    const double cpu = threadCpuMs() - cpuBefore;
-    tick.stop();
+    while (!counted() && watch.elapsed() < 120000) app.processEvents(QEventLoop::AllEvents, 5);
+    const qint64 wall = watch.elapsed();
+    const qint64 longest = watch.longest();  // the stall that ended with the last reply counted
+    const double cpu = watch.cpuMs();
+    watch.stop();
     int delta = 0;
     for (const PartnerNotice& n : pulse.state().notices) delta += n.commentDelta;
     std::printf(
