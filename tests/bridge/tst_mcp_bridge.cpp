@@ -181,6 +181,8 @@ class TstMcpBridge : public QObject {
 
   void handshakeFileAndNonce() {
     startBridge();
+    // Another program on the default port makes every start take a new nonce (see ports()).
+    if (bridge->port() != McpBridge::kDefaultPort) QSKIP("47800 is held by another program");
     const QString first = bridge->nonce();
     QCOMPARE(first.size(), 64);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(first).hasMatch());
@@ -206,11 +208,13 @@ class TstMcpBridge : public QObject {
     QVERIFY(!probe.waitForConnected(1000));
     QCOMPARE(handshake()["nonce"], first.toStdString());
     QCoro::waitFor(bridge->start());
+    if (bridge->port() != McpBridge::kDefaultPort) QSKIP("47800 was taken by another program meanwhile");
     QCOMPARE(bridge->nonce(), first);
 
     // A fresh process reads the stored nonce; a short or missing one is replaced.
     bridge.reset();
     startBridge();
+    if (bridge->port() != McpBridge::kDefaultPort) QSKIP("47800 was taken by another program meanwhile");
     QCOMPARE(bridge->nonce(), first);
     bridge.reset();
     QFile f(McpBridge::handshakePath(*tp.folders));
@@ -219,6 +223,7 @@ class TstMcpBridge : public QObject {
     f.write(QByteArray("{\"nonce\":\"") + reused.toLatin1() + "\"}");
     f.close();
     startBridge();
+    if (bridge->port() != McpBridge::kDefaultPort) QSKIP("47800 was taken by another program meanwhile");
     QCOMPARE(bridge->nonce(), reused);
     bridge.reset();
     QVERIFY(f.open(QIODevice::WriteOnly));
