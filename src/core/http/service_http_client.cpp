@@ -1,6 +1,7 @@
 #include "core/http/service_http_client.h"
 
 #include "core/http/reason_texts.h"
+#include "core/http/reply_bounds.h"
 #include "l10n/app_localizations.h"
 #include "shared/util/bounded_json.h"
 #include "shared/util/json_reader.h"
@@ -204,33 +205,11 @@ QCoro::Task<HttpResponse> ServiceHttpClient::_transport(HttpRequestPtr request) 
   QObject::connect(raw, &QNetworkReply::requestSent, timer, restart);
   QObject::connect(raw, &QNetworkReply::uploadProgress, timer, restart);
   QObject::connect(raw, &QNetworkReply::downloadProgress, timer, restart);
-  // The whole answer has a deadline of its own, which progress does not move: an answer that
-  // trickles a byte now and then ends all the same.
-  auto* deadline = new QTimer(raw);
-  deadline->setSingleShot(true);
-  deadline->setInterval(_answerDeadline);
-  struct Ending {
-    bool pastDeadline = false;
-    bool tooLarge = false;
-  };
-  const auto ending = std::make_shared<Ending>();
-  QObject::connect(deadline, &QTimer::timeout, raw, [raw, ending] {
-    ending->pastDeadline = true;
-    raw->abort();
-  });
-  const auto leave = [deadline] {
-    if (!deadline->isActive()) deadline->start();
-  };
-  QObject::connect(raw, &QNetworkReply::socketStartedConnecting, deadline, leave);
-  QObject::connect(raw, &QNetworkReply::requestSent, deadline, leave);
-  // A body past the cap, announced or arriving, ends the request before it is all held.
+  // The whole answer has a deadline of its own, which progress does not move (an answer that
+  // trickles a byte now and then ends all the same), and a body past the cap ends the request
+  // before it is all held.
   const qint64 cap = _maxAnswerBytes;
-  QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                   [raw, cap, ending](qint64 received, qint64 total) {
-                     if (ending->tooLarge || (received <= cap && total <= cap)) return;
-                     ending->tooLarge = true;
-                     raw->abort();
-                   });
+  const std::shared_ptr<const ReplyBounds> ending = boundReply(raw, _answerDeadline, cap);
   QPointer<ServiceHttpClient> alive(this);
   co_await reply.get();
   if (!alive) throw HttpFailure{HttpFailure::Kind::cancel, QStringLiteral("request cancelled"), request};

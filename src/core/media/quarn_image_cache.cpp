@@ -1,6 +1,7 @@
 #include "core/media/quarn_image_cache.h"
 
 #include "core/config/app_profile.h"
+#include "core/http/reply_bounds.h"
 #include "core/media/media_log.h"
 #include "core/platform/clock.h"
 #include "core/state/root_scope.h"
@@ -167,37 +168,16 @@ QCoro::Task<void> QuarnImageCache::_download(QString url, QString key, std::shar
     QNetworkRequest request(target);
     request.setTransferTimeout(static_cast<int>(kDownloadTimeout.count()));
     std::unique_ptr<QNetworkReply> reply(_network->get(request));
-    // A picture past the cap, announced or arriving, is dropped before it is all held.
-    const auto tooLarge = std::make_shared<bool>(false);
+    // A picture past the cap is dropped before it is all held, and the whole picture has a
+    // deadline that no progress moves.
     const qint64 cap = _maxPictureBytes;
-    QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                     [raw, tooLarge, cap](qint64 received, qint64 total) {
-                       if (*tooLarge || (received <= cap && total <= cap)) return;
-                       *tooLarge = true;
-                       raw->abort();
-                     });
-    // The whole picture has a deadline, counted from when the request leaves (not while it
-    // waits for a free connection), which no progress moves.
-    const auto pastDeadline = std::make_shared<bool>(false);
-    auto* deadline = new QTimer(raw);
-    deadline->setSingleShot(true);
-    deadline->setInterval(_downloadDeadline);
-    QObject::connect(deadline, &QTimer::timeout, raw, [raw, pastDeadline] {
-      *pastDeadline = true;
-      raw->abort();
-    });
-    const auto leave = [deadline] {
-      if (!deadline->isActive()) deadline->start();
-    };
-    QObject::connect(raw, &QNetworkReply::socketStartedConnecting, deadline, leave);
-    QObject::connect(raw, &QNetworkReply::requestSent, deadline, leave);
+    const std::shared_ptr<const ReplyBounds> bounds = boundReply(reply.get(), _downloadDeadline, cap);
     const qint64 deadlineMs = _downloadDeadline.count();
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*tooLarge) {
+    if (bounds->tooLarge) {
       result.error = QStringLiteral("picture larger than %1 bytes").arg(cap);
-    } else if (*pastDeadline) {
+    } else if (bounds->pastDeadline) {
       result.error = QStringLiteral("picture not complete after %1 ms").arg(deadlineMs);
     } else if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
       // The error text of a reply names the (signed) address: keep it out of messages.
